@@ -1,0 +1,1 @@
+# Compiles a resource script into the standard .res image and embeds it in a target.

@@ -1,0 +1,1 @@
+# Sources of the resource reader, added to kovix_framework.
