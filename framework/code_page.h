@@ -1,0 +1,28 @@
+// Conversion between the resources' UTF-16 texts and the byte strings of the active code page.
+//
+// On POSIX the active code page is the character set of the process's LC_CTYPE locale
+// (nl_langinfo(CODESET)) at the time of the call; the program's start-up is expected to have
+// called setlocale(LC_ALL, ""). A UTF-8 locale converts directly; any other character set
+// (Shift_JIS, EUC-JP, ...) goes through iconv.
+#ifndef FRAMEWORK_CODE_PAGE_H
+#define FRAMEWORK_CODE_PAGE_H
+
+#include <string>
+
+// UTF-16 to the active code page. A character that the code page cannot hold, and an unpaired
+// surrogate, becomes '?'. Never fails.
+std::string ConvertToActiveCodePage(const std::u16string& str);
+
+// The active code page to UTF-16. A byte sequence that is not valid in the code page becomes
+// U+FFFD, one per invalid byte. Never fails.
+std::u16string ConvertFromActiveCodePage(const std::string& str);
+
+// The same with the character set named explicitly, as iconv names it ("UTF-8", "SHIFT_JIS",
+// "CP932", ...). A character set that iconv does not know is treated as ASCII.
+std::string ConvertToCodePage(const std::u16string& str, const std::string& strCharset);
+std::u16string ConvertFromCodePage(const std::string& str, const std::string& strCharset);
+
+// The character set name of the active code page ("UTF-8" for a UTF-8 locale).
+std::string GetActiveCharset();
+
+#endif
