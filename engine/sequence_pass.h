@@ -36,14 +36,14 @@ struct ParkedEntry
 // and nothing else.
 struct SequenceReport
 {
-    bool bStarted = false;      // false: the pass refused to start and moved nothing
-    std::string strRefusal;     // why it refused
-    int nRefusalError = 0;      // native error number of the refusal, 0 when none
-    int nRenamed = 0;           // entries that received their new name
+    bool bStarted = false;  // false: the pass refused to start and moved nothing
+    std::string strRefusal; // why it refused
+    int nRefusalError = 0;  // native error number of the refusal, 0 when none
+    int nRenamed = 0;       // entries that received their new name
     std::vector<KeptEntry> vecKept;
     std::vector<ParkedEntry> vecParked;
     bool bWorkFolderLeft = false;
-    std::string strWorkFolder;  // the work folder's path when it was left behind
+    std::string strWorkFolder; // the work folder's path when it was left behind
     std::string strWorkFolderReason;
     int nWorkFolderError = 0;
 
@@ -63,7 +63,7 @@ struct SequenceReport
 // take its new name. Runs to its end before it returns and shows nothing.
 //
 // The first form works on the platform's file system in its native path syntax.
-SequenceReport RunSequencePass(const SequenceRequest& request);
-SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,
+SequenceReport RunSequencePass(const SequenceRequest &request);
+SequenceReport RunSequencePass(const SequenceRequest &request, CFileSystem &fileSystem,
                                PathSyntax eSyntax = kNativePathSyntax,
                                int nCodePage = GetActiveCodePage());
