@@ -179,6 +179,8 @@
 #define SM_CYICON           12
 #define SM_CXSMICON         49
 #define SM_CYSMICON         50
+#define SM_CXFULLSCREEN     16
+#define SM_CYFULLSCREEN     17
 
 /* Window icons. */
 #define ICON_SMALL          0
@@ -223,5 +225,79 @@
 #define AFX_IDP_PARSE_REAL          0xF111
 #define AFX_IDP_PARSE_INT_RANGE     0xF112
 #define AFX_IDP_FAILED_MEMORY_ALLOC 0xF191
+
+/* Show commands. */
+#define SW_HIDE             0
+#define SW_SHOWNORMAL       1
+#define SW_NORMAL           1
+#define SW_SHOWMINIMIZED    2
+#define SW_SHOWMAXIMIZED    3
+#define SW_MAXIMIZE         3
+#define SW_SHOW             5
+#define SW_MINIMIZE         6
+#define SW_RESTORE          9
+
+/* More window messages. */
+#define WM_SETFOCUS         0x0007
+#define WM_KILLFOCUS        0x0008
+#define WM_ENABLE           0x000A
+#define WM_SHOWWINDOW       0x0018
+#define WM_NEXTDLGCTL       0x0028
+#define WM_SETFONT          0x0030
+#define WM_GETICON          0x007F
+#define WM_NCDESTROY        0x0082
+#define WM_KEYDOWN          0x0100
+#define WM_KEYUP            0x0101
+#define WM_CHAR             0x0102
+#define WM_SYSKEYDOWN       0x0104
+#define WM_LBUTTONDOWN      0x0201
+#define WM_RBUTTONDOWN      0x0204
+#define WM_RBUTTONUP        0x0205
+
+/* Button and edit control messages. */
+#define BM_GETCHECK         0x00F0
+#define BM_SETCHECK         0x00F1
+#define BM_CLICK            0x00F5
+#define BST_UNCHECKED       0x0000
+#define BST_CHECKED         0x0001
+#define EM_SETSEL           0x00B1
+
+/* Dialog manager messages. */
+#define DM_GETDEFID         (WM_USER + 0)
+#define DM_SETDEFID         (WM_USER + 1)
+#define DC_HASDEFID         0x534B
+
+/* 32-bit up-down control messages. */
+#define UDM_SETRANGE32      (WM_USER + 111)
+#define UDM_GETRANGE32      (WM_USER + 112)
+#define UDM_SETPOS32        (WM_USER + 113)
+#define UDM_GETPOS32        (WM_USER + 114)
+
+/* Virtual keys. */
+#define VK_BACK             0x08
+#define VK_TAB              0x09
+#define VK_RETURN           0x0D
+#define VK_SHIFT            0x10
+#define VK_CONTROL          0x11
+#define VK_MENU             0x12
+#define VK_ESCAPE           0x1B
+#define VK_SPACE            0x20
+#define VK_PRIOR            0x21
+#define VK_NEXT             0x22
+#define VK_END              0x23
+#define VK_HOME             0x24
+#define VK_LEFT             0x25
+#define VK_UP               0x26
+#define VK_RIGHT            0x27
+#define VK_DOWN             0x28
+#define VK_DELETE           0x2E
+#define VK_APPS             0x5D
+#define VK_F1               0x70
+#define VK_F4               0x73
+#define VK_F10              0x79
+
+/* More menu flags. */
+#define MF_CHECKED          0x0008
+#define MF_POPUP            0x0010
 
 #endif

@@ -1,0 +1,53 @@
+// The seam between the framework and the window system's modal common dialogs: the Open
+// dialog and the message box. Everything that shows one goes through the current
+// ICommonDialogs; tests replace it with a scripted one (framework/testing.h).
+//
+// The framework disables the owner before calling either operation and enables it again after,
+// so an implementation sees the owner disabled while its dialog is open.
+#ifndef FRAMEWORK_COMMON_DIALOGS_H
+#define FRAMEWORK_COMMON_DIALOGS_H
+
+#include "framework/win_types.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FileFilter
+{
+    std::string strName;       // "All Files"
+    std::string strPatterns;   // "*.*", several separated by ';'
+};
+
+struct OpenFileRequest
+{
+    HWND hOwner = nullptr;
+    BOOL bOpenFileDialog = TRUE;   // FALSE: a Save dialog
+    std::string strDefExt;
+    std::string strFileName;       // initial name
+    DWORD dwFlags = 0;             // OFN_ flags
+    std::vector<FileFilter> vecFilters;
+};
+
+class ICommonDialogs
+{
+public:
+    virtual ~ICommonDialogs() = default;
+    // Runs the Open (or Save) dialog modally. Returns TRUE with the chosen full path in
+    // rstrPath (bytes of the active code page), FALSE when it was cancelled or failed.
+    virtual BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) = 0;
+    // Shows a modal message box with text, caption and nType's buttons and icon; returns the
+    // id of the button that closed it (IDOK for an OK-only box).
+    virtual int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                           UINT nType) = 0;
+};
+
+// Replaces the common dialogs; returns the previous ones. nullptr restores the window system's
+// own. The object is not owned and must outlive its use.
+ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs);
+ICommonDialogs& AfxGetCommonDialogs();
+
+// Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
+std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);
+
+#endif

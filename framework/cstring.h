@@ -1,0 +1,57 @@
+// CString: a byte string in the active code page, the framework's text type.
+//
+// The bytes are exactly those the engine's std::string holds; nothing here knows characters.
+// Conversion to the window system's Unicode happens only at the window system's edge.
+#ifndef FRAMEWORK_CSTRING_H
+#define FRAMEWORK_CSTRING_H
+
+#include "framework/win_types.h"
+
+#include <string>
+
+class CString
+{
+public:
+    CString() = default;
+    CString(const char* psz) : m_str(psz ? psz : "") {}
+    CString(const std::string& str) : m_str(str) {}
+    CString(const char* pch, int nLength) : m_str(pch, static_cast<size_t>(nLength)) {}
+
+    // The text, ended by a zero byte; valid until the string is next changed.
+    operator LPCTSTR() const { return m_str.c_str(); }
+    LPCTSTR GetString() const { return m_str.c_str(); }
+    // The length in bytes.
+    int GetLength() const { return static_cast<int>(m_str.size()); }
+    BOOL IsEmpty() const { return m_str.empty(); }
+    void Empty() { m_str.clear(); }
+    char GetAt(int nIndex) const { return m_str[static_cast<size_t>(nIndex)]; }
+
+    CString& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
+    CString& operator=(const std::string& str) { m_str = str; return *this; }
+    CString& operator+=(const CString& str) { m_str += str.m_str; return *this; }
+    CString& operator+=(const char* psz) { if (psz) m_str += psz; return *this; }
+    CString& operator+=(char ch) { m_str += ch; return *this; }
+
+    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
+    friend CString operator+(const CString& a, const char* b) { return CString(a.m_str + (b ? b : "")); }
+    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_str); }
+    friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
+    friend bool operator==(const CString& a, const char* b) { return a.m_str == (b ? b : ""); }
+    friend bool operator==(const char* a, const CString& b) { return b == a; }
+    friend bool operator!=(const CString& a, const CString& b) { return !(a == b); }
+    friend bool operator!=(const CString& a, const char* b) { return !(a == b); }
+    friend bool operator!=(const char* a, const CString& b) { return !(b == a); }
+
+    // The bytes as the engine's string type.
+    std::string Str() const { return m_str; }
+    const std::string& StdString() const { return m_str; }
+
+    // Loads string-table entry nID from the program's resources, converted into the active
+    // code page. An absent or empty entry leaves the string empty and returns FALSE.
+    BOOL LoadString(UINT nID);
+
+private:
+    std::string m_str;
+};
+
+#endif

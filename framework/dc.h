@@ -1,0 +1,37 @@
+// Device contexts: enough to draw an icon into a window while it paints.
+#ifndef FRAMEWORK_DC_H
+#define FRAMEWORK_DC_H
+
+#include "framework/win_types.h"
+
+class CWnd;
+
+class CDC
+{
+public:
+    CDC() = default;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+    virtual ~CDC() = default;
+
+    HDC m_hDC = nullptr;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+    // Draws hIcon with its top-left corner at (x, y) of the window's client area, at the
+    // standard icon size. Returns FALSE without a device context or icon.
+    BOOL DrawIcon(int x, int y, HICON hIcon);
+};
+
+// The device context of one WM_PAINT: begins painting the window on construction and ends it
+// on destruction (also when left by an exception).
+class CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* pWnd);
+    ~CPaintDC() override;
+
+private:
+    HWND m_hWnd = nullptr;
+};
+
+#endif

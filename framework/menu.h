@@ -1,0 +1,48 @@
+// CMenu: a menu of the window system, here only the system menu of a window.
+#ifndef FRAMEWORK_MENU_H
+#define FRAMEWORK_MENU_H
+
+#include "framework/cstring.h"
+#include "framework/win_types.h"
+
+#include <string>
+#include <vector>
+
+struct MenuItem
+{
+    UINT nFlags = MF_STRING;   // MF_STRING or MF_SEPARATOR, with MF_GRAYED / MF_DISABLED
+    UINT nID = 0;
+    std::string strText;       // active code page; '&' marks the mnemonic, '\t' starts the key text
+};
+
+class CMenu
+{
+public:
+    CMenu() = default;
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu = nullptr;   // this object, as a handle
+
+    // Appends an item: MF_SEPARATOR (id and text ignored) or MF_STRING with an id and text,
+    // optionally MF_GRAYED or MF_DISABLED. Returns FALSE for a string item without text or for
+    // any other kind of item (bitmaps, owner-drawn items and pop-ups are not supported).
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
+    // Enables or greys item nIDEnableItem (MF_BYCOMMAND or MF_BYPOSITION with MF_ENABLED,
+    // MF_GRAYED or MF_DISABLED). Returns the previous state, or -1 when there is no such item.
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT GetMenuItemCount() const { return static_cast<UINT>(m_vecItems.size()); }
+    UINT GetMenuItemID(int nPos) const;
+    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
+    UINT GetMenuState(UINT nID, UINT nFlags) const;
+
+    const std::vector<MenuItem>& GetItems() const { return m_vecItems; }
+    std::vector<MenuItem>& GetItems() { return m_vecItems; }
+
+private:
+    const MenuItem* FindItem(UINT nID, UINT nFlags) const;
+
+    std::vector<MenuItem> m_vecItems;
+};
+
+#endif

@@ -1,0 +1,112 @@
+// The window system's basic types: integers of fixed width, handles, rectangles and the helpers
+// that pack two 16-bit values into one message parameter.
+#ifndef FRAMEWORK_WIN_TYPES_H
+#define FRAMEWORK_WIN_TYPES_H
+
+#include "framework/win_constants.h"
+
+#include <cstdint>
+
+typedef int BOOL;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef unsigned int UINT;
+typedef int32_t LONG;
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
+typedef UINT_PTR WPARAM;
+typedef INT_PTR LPARAM;
+typedef INT_PTR LRESULT;
+typedef const char* LPCTSTR;
+typedef char* LPTSTR;
+
+// Handles are opaque: each names an object that the framework keeps. They are never
+// dereferenced by the code that holds them.
+struct HWND__;
+struct HICON__;
+struct HMENU__;
+struct HDC__;
+typedef HWND__* HWND;
+typedef HICON__* HICON;
+typedef HICON HCURSOR;
+typedef HMENU__* HMENU;
+typedef HDC__* HDC;
+
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
+
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
+};
+
+class CRect : public RECT
+{
+public:
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
+    CRect(const RECT& rc) : RECT(rc) {}
+
+    LONG Width() const { return right - left; }
+    LONG Height() const { return bottom - top; }
+    bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    void OffsetRect(LONG dx, LONG dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    bool PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
+    bool operator==(const RECT& rc) const
+    {
+        return left == rc.left && top == rc.top && right == rc.right && bottom == rc.bottom;
+    }
+    bool operator!=(const RECT& rc) const { return !(*this == rc); }
+};
+
+inline constexpr WORD LOWORD(UINT_PTR value) { return static_cast<WORD>(value & 0xFFFF); }
+inline constexpr WORD HIWORD(UINT_PTR value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+inline constexpr LONG MAKELONG(WORD wLow, WORD wHigh)
+{
+    return static_cast<LONG>(static_cast<DWORD>(wLow) | (static_cast<DWORD>(wHigh) << 16));
+}
+// Both parameters take the 32-bit value zero-extended, as the window system packs them.
+inline constexpr WPARAM MAKEWPARAM(WORD wLow, WORD wHigh)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(wLow, wHigh)));
+}
+inline constexpr LPARAM MAKELPARAM(WORD wLow, WORD wHigh)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(wLow, wHigh)));
+}
+// The signed coordinates packed into a mouse message's parameter.
+inline constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(lParam))); }
+inline constexpr int GET_Y_LPARAM(LPARAM lParam) { return static_cast<int16_t>(HIWORD(static_cast<UINT_PTR>(lParam))); }
+
+// Multiplies two 32-bit values and divides by a third, rounding half away from zero, without
+// overflowing in between. Returns -1 when nDenominator is 0.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
+// System metrics: the standard icon sizes (SM_CXICON, SM_CYICON: 32; SM_CXSMICON,
+// SM_CYSMICON: 16) and the screen size once the window system has started. 0 for an index it
+// does not know.
+int GetSystemMetrics(int nIndex);
+
+#endif

@@ -1,0 +1,168 @@
+// The window system, as the framework's core sees it: an abstract interface that a backend
+// (framework/qt/ on Qt Widgets) implements, and the entry points through which the backend
+// hands the user's actions back to the core.
+//
+// Handles are made by the core (AfxAllocateHandle) and passed to the backend with each window
+// it creates; the backend keeps its own objects by handle. Texts cross this interface as UTF-16.
+// All calls happen on the one user-interface thread.
+#ifndef FRAMEWORK_WINDOW_SYSTEM_H
+#define FRAMEWORK_WINDOW_SYSTEM_H
+
+#include "framework/common_dialogs.h"
+#include "framework/menu.h"
+#include "framework/win_types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct IconImage;
+
+// Modifier keys, for key events in both directions.
+constexpr UINT AFX_KEY_SHIFT = 0x1;
+constexpr UINT AFX_KEY_CONTROL = 0x2;
+constexpr UINT AFX_KEY_ALT = 0x4;
+
+enum class WindowKind
+{
+    Dialog,      // a top-level dialog window
+    PushButton,  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
+    RadioButton, // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
+    CheckBox,    // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE
+    GroupBox,    // BS_GROUPBOX
+    Edit,
+    StaticText,
+    StaticIcon,  // SS_ICON
+    UpDown,
+    Other,       // a class the framework does not know: an empty, inert window
+};
+
+struct FontSpec
+{
+    std::u16string strFace;   // the family to use (already mapped to an installed one)
+    int nPixelHeight = 0;     // character height in pixels, internal leading excluded
+    int nWeight = 400;
+    bool bItalic = false;
+};
+
+struct WindowCreateInfo
+{
+    HWND hWnd = nullptr;      // the handle the core chose
+    WindowKind kind = WindowKind::Other;
+    HWND hParent = nullptr;   // children: the dialog
+    HWND hOwner = nullptr;    // top-level windows: the owner, or nullptr
+    DWORD dwStyle = 0;
+    DWORD dwExStyle = 0;
+    int nID = 0;
+    RECT rc{0, 0, 0, 0};      // children: in the parent's client area; top-level: the client
+                              // area in screen coordinates
+    std::u16string strText;   // the text, with '&' marking a mnemonic unless SS_NOPREFIX
+    HICON hIcon = nullptr;    // StaticIcon: the icon it shows
+    FontSpec font;
+};
+
+class IWindowSystem
+{
+public:
+    virtual ~IWindowSystem() = default;
+
+    // Starts the window system. Returns false with a short reason ("no display is available
+    // (DISPLAY is not set)") when it cannot; it may then be tried again.
+    virtual bool Start(int argc, char** argv, std::string& rstrError) = 0;
+
+    // Windows. Every window is created hidden; the core shows it.
+    virtual void CreateWindow(const WindowCreateInfo& info) = 0;
+    virtual void DestroyWindow(HWND hWnd) = 0;
+    virtual void SetWindowText(HWND hWnd, const std::u16string& str) = 0;
+    virtual std::u16string GetWindowText(HWND hWnd) const = 0;
+    virtual void SetCheck(HWND hWnd, bool bChecked) = 0;
+    virtual bool GetCheck(HWND hWnd) const = 0;
+    virtual void SetDefaultButton(HWND hWnd, bool bDefault) = 0;
+    virtual void EnableWindow(HWND hWnd, bool bEnable) = 0;
+    virtual bool IsWindowEnabled(HWND hWnd) const = 0;
+    // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMINIMIZED, SW_MAXIMIZE, SW_RESTORE.
+    virtual void ShowWindow(HWND hWnd, int nCmdShow) = 0;
+    virtual bool IsWindowVisible(HWND hWnd) const = 0;
+    virtual bool IsIconic(HWND hWnd) const = 0;
+    virtual bool IsZoomed(HWND hWnd) const = 0;
+    // Top-level windows: brings the window to the front and gives it the input.
+    virtual void ActivateWindow(HWND hWnd) = 0;
+    virtual void SetFocus(HWND hWnd) = 0;
+    // The focused window among the framework's, or nullptr.
+    virtual HWND GetFocus() const = 0;
+    // Edit boxes: selects the whole text.
+    virtual void SelectAllText(HWND hWnd) = 0;
+    // Children: in the parent's client area. Top-level: the client area in screen coordinates.
+    virtual void SetWindowRect(HWND hWnd, const RECT& rc) = 0;
+    virtual RECT GetWindowRect(HWND hWnd) const = 0;
+    // The work area of the screen that holds hNear (the primary screen for nullptr).
+    virtual RECT GetWorkArea(HWND hNear) const = 0;
+    virtual SIZE GetScreenSize() const = 0;
+    virtual void SetIcon(HWND hWnd, HICON hIcon, bool bBig) = 0;
+    // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
+    virtual void BeginMove(HWND hWnd) = 0;
+
+    // Fonts: the dialog manager's base units of a font, from the width of the 52 letters
+    // "A".."Z", "a".."z" and the font's height.
+    virtual void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const = 0;
+    // Whether a font family is installed.
+    virtual bool HasFontFamily(const std::u16string& strFamily) const = 0;
+
+    // Painting: the device context of the window's paint in progress (or of a paint of its
+    // client area started now when none is in progress), and its end.
+    virtual HDC BeginPaint(HWND hWnd) = 0;
+    virtual void EndPaint(HWND hWnd, HDC hDC) = 0;
+    virtual void EraseBackground(HDC hDC) = 0;
+    virtual bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) = 0;
+
+    // Runs a nested event loop until EndModalLoop(hWnd) is called.
+    virtual void RunModalLoop(HWND hWnd) = 0;
+    virtual void EndModalLoop(HWND hWnd) = 0;
+    // Runs the application's event loop until QuitMessageLoop; returns its exit code.
+    virtual int RunMessageLoop() = 0;
+    virtual void QuitMessageLoop(int nExitCode) = 0;
+
+    // Shows a popup menu at pt (screen) owned by hOwner and returns the id of the chosen item,
+    // or 0 when none was chosen. onOpen, when given, is called once the menu is open and taking
+    // input; when it returns with the menu still open, the menu is closed.
+    virtual UINT TrackPopupMenu(HWND hOwner, const std::vector<MenuItem>& vecItems, POINT pt,
+                                const std::function<void()>& onOpen) = 0;
+    virtual POINT GetCursorPos() const = 0;
+
+    // Sends a key press and release to hWnd as the user's (nullptr: the open popup menu).
+    virtual void SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers) = 0;
+    // Sends a typed character to hWnd as the user's.
+    virtual void SendChar(HWND hWnd, char16_t ch) = 0;
+
+    // The window system's own common dialogs.
+    virtual ICommonDialogs& GetCommonDialogs() = 0;
+};
+
+// The backend that AfxWinInit starts. A backend library registers its factory at static
+// initialisation; the last registration wins.
+void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
+// The started window system, or nullptr before AfxWinInit succeeded.
+IWindowSystem* AfxGetWindowSystem();
+
+// A fresh handle value for a window.
+HWND AfxAllocateHandle();
+
+// --- Entry points for the backend -----------------------------------------------------------
+
+// Delivers a message to the window's object (message map, then default processing).
+LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The user clicked a button: an auto radio button or check box changes its state first, then
+// the parent gets WM_COMMAND with BN_CLICKED.
+void AfxNotifyButtonClicked(HWND hButton);
+// The user clicked an up-down control's arrow: nDelta +1 for up, -1 for down.
+void AfxNotifyUpDownStep(HWND hUpDown, int nDelta);
+// A key went down in a dialog (hFocus is the control with the focus, or the dialog). Returns
+// true when the dialog manager used the key; the backend then does nothing more with it.
+bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers);
+// A typed character in an edit box. Returns false when the control refuses it (ES_NUMBER and
+// not a digit); the backend then drops it.
+bool AfxFilterEditChar(HWND hEdit, char16_t ch);
+// The icon's image, for the backend to draw; nullptr for an unknown handle.
+const IconImage* AfxGetIconImage(HICON hIcon);
+
+#endif
