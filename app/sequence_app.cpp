@@ -1,0 +1,48 @@
+#include "app/sequence_app.h"
+
+#include "app/pass_report.h"
+#include "engine/sequence_pass.h"
+#include "ui/sequence_dlg.h"
+
+CSequenceApp::CSequenceApp() = default;
+
+CSequenceApp::~CSequenceApp() = default;
+
+const MessageMap* CSequenceApp::GetThisMessageMap()
+{
+    static const MessageMap map{CWinApp::GetThisMessageMap(), {
+        MapCommand(ID_HELP, &CWinApp::OnHelp)}};
+    return &map;
+}
+
+const MessageMap* CSequenceApp::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+BOOL CSequenceApp::InitInstance()
+{
+    Enable3dControlsStatic();
+
+    CSequenceDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.m_nOrder = 0;
+    dlg.m_nDigit = 1;
+
+    if (dlg.DoModal() == IDOK) {
+        SequenceRequest request;
+        request.strPath = dlg.m_strPath.Str();
+        request.strBase = dlg.m_strBase.Str();
+        request.nWidth = dlg.m_nDigit;
+        request.bDescending = dlg.m_nOrder != 0;
+        const SequenceReport report = RunSequencePass(request);
+
+        // A pass that left anything undone says so. The main dialog is gone by now, so the
+        // message box has no owner; its caption is the program's own, like the dialog's checks.
+        const std::string strMessage = FormatPassReport(request, report);
+        if (!strMessage.empty()) {
+            AfxGetCommonDialogs().MessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
+        }
+    }
+    return FALSE;
+}
