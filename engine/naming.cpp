@@ -87,9 +87,9 @@ int CodePageFromCharset(std::string_view strCharset)
         {"GBK", kCodePageGbk},           {"GB2312", kCodePageGbk},
         {"CP936", kCodePageGbk},         {"EUCKR", kCodePageKorean},
         {"UHC", kCodePageKorean},        {"CP949", kCodePageKorean},
-        {"BIG5", kCodePageBig5},         {"CP950", kCodePageBig5},
-        {"JOHAB", kCodePageJohab},       {"CP1361", kCodePageJohab},
-        {"UTF8", kCodePageUtf8},
+        {"BIG5", kCodePageBig5},         {"BIG5HKSCS", kCodePageBig5},
+        {"CP950", kCodePageBig5},        {"JOHAB", kCodePageJohab},
+        {"CP1361", kCodePageJohab},      {"UTF8", kCodePageUtf8},
     };
     for (const Entry &entry : entries)
     {
