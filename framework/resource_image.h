@@ -22,6 +22,7 @@ constexpr uint16_t RT_MENU = 4;
 constexpr uint16_t RT_DIALOG = 5;
 constexpr uint16_t RT_STRING = 6;
 constexpr uint16_t RT_ACCELERATOR = 9;
+constexpr uint16_t RT_RCDATA = 10;
 constexpr uint16_t RT_GROUP_CURSOR = 12;
 constexpr uint16_t RT_GROUP_ICON = 14;
 constexpr uint16_t RT_VERSION = 16;

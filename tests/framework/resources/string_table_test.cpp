@@ -1,0 +1,121 @@
+// String tables from the compiled script, and the code-page conversion of their texts.
+#include "framework/code_page.h"
+#include "framework/string_table.h"
+#include "framework/win_constants.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kJapanese = 0x0411;
+
+std::u16string Load(uint16_t nId, uint16_t nLanguage = kJapanese)
+{
+    std::u16string str = u"not cleared";
+    bool bFound = LoadResourceString(AfxGetResourceImage(), nId, nLanguage, str);
+    EXPECT_EQ(bFound, !str.empty()) << nId;
+    return str;
+}
+
+TEST(StringTable, LoadsJapaneseTextsAsUtf16)
+{
+    struct { uint16_t nId; const char16_t* pszText; } const cases[] = {
+        {101, u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."},
+        {102, u"日本語のテキスト"},
+        {117, u"次のブロック"},
+        {AFX_IDP_PARSE_INT, u"整数を入力してください。"},
+        {AFX_IDP_PARSE_INT_RANGE, u"%1 から %2 までの整数を入力してください。"},
+        {AFX_IDP_FAILED_MEMORY_ALLOC, u"メモリが不足しています。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Load(c.nId), c.pszText) << c.nId;
+    EXPECT_EQ(Load(101).size(), 24u);
+}
+
+TEST(StringTable, AbsentEntriesLoadEmpty)
+{
+    EXPECT_EQ(Load(100), u"");    // in a block that exists
+    EXPECT_EQ(Load(103), u"");
+    EXPECT_EQ(Load(5000), u"");   // in a block that does not
+    EXPECT_EQ(Load(AFX_IDP_PARSE_REAL), u"");
+}
+
+TEST(StringTable, LanguageOfTheEntryFollowsItsBlock)
+{
+    EXPECT_EQ(Load(102, 0x0409), u"English text");
+    // The English block holds only 102, so 101 is absent there: the fallback is per block.
+    EXPECT_EQ(Load(101, 0x0409), u"");
+}
+
+TEST(StringTable, ShortOrTruncatedBlocksFailCleanly)
+{
+    // Entry 0 "ab", entry 1 absent, entry 2 claims 5 characters but holds 1.
+    const std::vector<uint8_t> block = {2, 0, 'a', 0, 'b', 0, 0, 0, 5, 0, 'c', 0};
+    std::u16string str;
+    EXPECT_TRUE(ReadStringTableEntry(block.data(), block.size(), 0, str));
+    EXPECT_EQ(str, u"ab");
+    EXPECT_FALSE(ReadStringTableEntry(block.data(), block.size(), 1, str));
+    EXPECT_FALSE(ReadStringTableEntry(block.data(), block.size(), 2, str));
+    EXPECT_EQ(str, u"");
+    EXPECT_FALSE(ReadStringTableEntry(block.data(), block.size(), 3, str));
+    EXPECT_FALSE(ReadStringTableEntry(block.data(), block.size(), 16, str));
+}
+
+TEST(CodePage, ConvertsToUtf8AndShiftJis)
+{
+    struct { const char16_t* pszText; const char* pszCharset; const char* pszBytes; } const cases[] = {
+        {u"整数を入力してください。", "UTF-8", u8"整数を入力してください。"},
+        {u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...", "utf8", u8"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."},
+        {u"\U0001F600", "UTF-8", "\xF0\x9F\x98\x80"},
+        {u"整数", "SHIFT_JIS", "\x90\xae\x90\x94"},
+        {u"ﾊﾞA", "SHIFT_JIS", "\xca\xde" "A"},
+        // Characters the code page lacks become one '?' each.
+        {u"a\u00e9\U0001F600b", "SHIFT_JIS", "a??b"},
+        {u"x\u6574", "ANSI_X3.4-1968", "x?"},
+        {u"x\u6574", "NO-SUCH-CHARSET", "x?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertToCodePage(c.pszText, c.pszCharset), c.pszBytes) << c.pszCharset;
+
+    // An unpaired surrogate is not a character of any code page.
+    const std::u16string strLone = {u'a', char16_t(0xD800), u'b'};
+    EXPECT_EQ(ConvertToCodePage(strLone, "UTF-8"), "a?b");
+    EXPECT_EQ(ConvertToCodePage(strLone, "SHIFT_JIS"), "a?b");
+}
+
+TEST(CodePage, ConvertsFromUtf8AndShiftJis)
+{
+    struct { const char* pszBytes; const char* pszCharset; const char16_t* pszText; } const cases[] = {
+        {u8"整数を入力", "UTF-8", u"整数を入力"},
+        {"\xF0\x9F\x98\x80", "UTF-8", u"\U0001F600"},
+        {"\x90\xae\x90\x94", "SHIFT_JIS", u"整数"},
+        {"\xca\xde" "A", "SHIFT_JIS", u"ﾊﾞA"},
+        // Invalid sequences give one replacement character per byte that starts them.
+        {"a\xff" "b", "UTF-8", u"a\uFFFDb"},
+        {"a\xC0\xAF" "b", "UTF-8", u"a\uFFFD\uFFFDb"},   // overlong '/'
+        {"a\xE6\x95", "UTF-8", u"a\uFFFD\uFFFD"},         // cut short
+        {"\x90" , "SHIFT_JIS", u"\uFFFD"},                // lead byte without its trail
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertFromCodePage(c.pszBytes, c.pszCharset), c.pszText) << c.pszCharset;
+}
+
+TEST(CodePage, ActiveCodePageFollowsTheLocale)
+{
+    std::string strSaved = std::setlocale(LC_CTYPE, nullptr);
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        GTEST_SKIP() << "the C.UTF-8 locale is not available";
+    EXPECT_EQ(GetActiveCharset(), "UTF-8");
+    EXPECT_EQ(ConvertToActiveCodePage(u"整数"), u8"整数");
+    EXPECT_EQ(ConvertFromActiveCodePage(u8"整数"), u"整数");
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(ConvertToActiveCodePage(u"a整"), "a?");
+    std::setlocale(LC_CTYPE, strSaved.c_str());
+}
+
+}
