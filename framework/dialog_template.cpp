@@ -5,7 +5,6 @@
 #include <utility>
 
 static constexpr uint32_t kDsSetFont = 0x0040;
-static constexpr uint32_t kDsFixedSys = 0x0008;
 
 static bool EqualsAsciiNoCase(const std::u16string& str, const char* psz)
 {
@@ -100,7 +99,7 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     if (reader.IsFailed())
         return fail("dialog template header is truncated");
 
-    if (result.dwStyle & (kDsSetFont | kDsFixedSys)) {
+    if (result.dwStyle & kDsSetFont) {
         result.bHasFont = true;
         reader.ReadU16(result.nPointSize);
         if (result.bExtended) {

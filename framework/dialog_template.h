@@ -64,8 +64,9 @@ struct DialogTemplate
     ResourceId idMenu;    // IsNone() without a menu
     ResourceId idClass;   // IsNone() for the default dialog class
     std::u16string strCaption;
-    // The font, present when the style has DS_SETFONT (or DS_FIXEDSYS). Classic templates
-    // carry only the point size and face; weight, italic and character set then stay 0.
+    // The font, present when the style has DS_SETFONT (DS_SHELLFONT includes it; DS_FIXEDSYS
+    // alone stores no font). Classic templates carry only the point size and face; weight,
+    // italic and character set then stay 0.
     bool bHasFont = false;
     uint16_t nPointSize = 0;
     uint16_t nWeight = 0;

@@ -182,6 +182,25 @@ TEST(DialogTemplate, EveryTruncationIsRefused)
     }
 }
 
+TEST(DialogTemplate, FontIsReadOnlyWithSetFontStyle)
+{
+    // A classic template with DS_FIXEDSYS but not DS_SETFONT, no menu, class or caption, and
+    // one static control: no font fields lie between the caption and the control.
+    const std::vector<uint8_t> bytes = {
+        0x08, 0, 0, 0,  0, 0, 0, 0,  1, 0,  0, 0, 0, 0, 10, 0, 20, 0,  0, 0,  0, 0,  0, 0,
+        0, 0, 0, 0x50,  0, 0, 0, 0,  1, 0, 2, 0, 3, 0, 4, 0,  7, 0,  0xFF, 0xFF, 0x82, 0,
+        0, 0,  0, 0};
+    DialogTemplate tmpl;
+    ASSERT_TRUE(ParseDialogTemplate(bytes.data(), bytes.size(), tmpl));
+    EXPECT_FALSE(tmpl.bHasFont);
+    EXPECT_EQ(tmpl.cy, 20);
+    ASSERT_EQ(tmpl.vecItems.size(), 1u);
+    EXPECT_EQ(tmpl.vecItems[0].nId, 7);
+    EXPECT_EQ(tmpl.vecItems[0].dwStyle, 0x50000000u);
+    EXPECT_EQ(tmpl.vecItems[0].cy, 4);
+    EXPECT_EQ(tmpl.vecItems[0].GetControlClass(), DialogControlClass::Static);
+}
+
 TEST(DialogTemplate, UnknownLayoutVersionIsRefused)
 {
     // Version 2 of the extended layout does not exist.
