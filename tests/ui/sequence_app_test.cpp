@@ -1,0 +1,103 @@
+// The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
+// a real temporary folder, says what a pass left undone, and routes F1 to the help handler.
+#include <gtest/gtest.h>
+
+#include "app/sequence_app.h"
+#include "dialog_runner.h"
+#include "temp_folder.h"
+#include "ui/sequence_dlg.h"
+
+namespace {
+
+BOOL RunInitInstance()
+{
+    return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance();
+}
+
+TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
+{
+    CTempFolder folder;
+    for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png", "notes.txt"}) {
+        folder.WriteFile(pszName);
+    }
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder.PathOf("img3.jpg"));
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
+        EXPECT_EQ(AfxGetMainWnd(), &dlg);
+        dlg.SetDlgItemText(IDC_DIGIT, "2");
+        AfxClickButton(&dlg, IDC_DESC);
+        AfxClickButton(&dlg, IDOK);
+    });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    const std::map<std::string, std::string> expected{
+        {"img01.jpg", "img10.jpg"}, {"img02.jpg", "img7.jpg"}, {"img03.jpg", "img3.jpg"},
+        {"img2.png", "img2.png"},   {"notes.txt", "notes.txt"}};
+    EXPECT_EQ(folder.Entries(), expected);
+}
+
+TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
+{
+    CTempFolder folder;
+    folder.WriteFile("img5.jpg");
+    folder.WriteFile("img9.jpg");
+    const auto before = folder.Entries();
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenCancel();
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
+        // The application's presets: ascending, width 1.
+        EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "1");
+        EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_ASC), 1u);
+        runner.Dialogs().QueueOpenFile(folder.PathOf("img9.jpg"));
+        AfxClickButton(&dlg, IDC_BROWSE);
+        AfxClickButton(&dlg, IDCANCEL);
+    });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    EXPECT_EQ(runner.m_vecRan, std::vector<UINT>{IDD_MAIN});
+    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    EXPECT_EQ(folder.Entries(), before);
+}
+
+TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
+{
+    CTempFolder folder;
+    folder.WriteFile("img1.jpg");
+    folder.WriteFile("img4.jpg");
+    // A file where the work folder must go keeps the pass from starting.
+    folder.WriteFile("rename.tmp");
+    const auto before = folder.Entries();
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder.PathOf("img4.jpg"));
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
+    const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
+    EXPECT_EQ(box.strCaption, "kovix");
+    EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(box.strText.rfind("The renaming did not start: ", 0), 0u) << box.strText;
+    EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
+    EXPECT_EQ(folder.Entries(), before);
+}
+
+TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)
+{
+    EXPECT_NE(AfxGetApp()->FindMessageEntry(WM_COMMAND, 0, ID_HELP), nullptr);
+    CDialogRunner runner;
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
+        EXPECT_TRUE(dlg.OnCmdMsg(ID_HELP, 0));
+        AfxPressKey(&dlg, VK_F1);
+        EXPECT_FALSE(dlg.IsEnded());
+        AfxClickButton(&dlg, IDCANCEL);
+    });
+    EXPECT_FALSE(RunInitInstance());
+    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+}
+
+}  // namespace
