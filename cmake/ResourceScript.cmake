@@ -24,8 +24,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
   endif()
   math(EXPR byte_count "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # Sixteen bytes to a line keeps the generated source readable in a debugger.
-  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+  # Sixteen bytes to a line keeps the generated source readable in a debugger. (CMake's
+  # regular expressions have no counted repetition, so the pattern is spelled out.)
+  string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line_pattern)
+  string(REGEX REPLACE "(${line_pattern})" "\\1\n    " bytes "${bytes}")
+  string(STRIP "${bytes}" bytes)
   file(WRITE "${OUTPUT_FILE}"
 "// Generated from a compiled resource script; do not edit.
 #include \"framework/resource_image.h\"
