@@ -2,10 +2,11 @@
 #
 #   add_resource_image(<target> <script.rc> [INCLUDE_DIRS dirs...] [DEPENDS files...])
 #
-# Runs windres on the script with the host C preprocessor (no system include path at all: a
-# script includes only files of this tree, such as "framework/win_constants.h", searched from the
-# top of the tree, the script's own folder and INCLUDE_DIRS). The default code page is UTF-8, so
-# scripts are written in UTF-8 and may say so with #pragma code_page(65001).
+# Runs windres on the script with the host C preprocessor, with RC_INVOKED defined as resource
+# compilers do, and no system include path at all: a script includes only files of this tree,
+# such as "framework/win_constants.h", searched from the top of the tree, the script's own folder
+# and INCLUDE_DIRS. The default code page is UTF-8, so scripts are written in UTF-8 and may say so
+# with #pragma code_page(65001).
 #
 # <target> becomes an OBJECT library whose one generated source holds the image's bytes and
 # hands them to AfxRegisterResourceImage during static initialisation; whatever links <target>
@@ -98,7 +99,9 @@ function(add_resource_image target script)
     OUTPUT "${res_file}"
     COMMAND "${KOVIX_WINDRES}"
       "--preprocessor=${KOVIX_RC_PREPROCESSOR}"
+      --preprocessor-arg=-xc
       --preprocessor-arg=-nostdinc
+      --preprocessor-arg=-DRC_INVOKED
       --preprocessor-arg=-MD
       --preprocessor-arg=-MF
       "--preprocessor-arg=${dep_file}"
