@@ -76,8 +76,21 @@ std::u16string DecodeUtf8(const std::string& str)
     size_t i = 0;
     while (i < str.size()) {
         unsigned char b = static_cast<unsigned char>(str[i]);
-        size_t nLength = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        char32_t ch = nLength == 1 ? b : nLength == 2 ? (b & 0x1F) : nLength == 3 ? (b & 0x0F) : (b & 0x07);
+        size_t nLength = 0;
+        char32_t ch = 0;
+        if (b < 0x80) {
+            nLength = 1;
+            ch = b;
+        } else if ((b >> 5) == 0x6) {
+            nLength = 2;
+            ch = b & 0x1F;
+        } else if ((b >> 4) == 0xE) {
+            nLength = 3;
+            ch = b & 0x0F;
+        } else if ((b >> 3) == 0x1E) {
+            nLength = 4;
+            ch = b & 0x07;
+        }
         bool bValid = nLength != 0 && i + nLength <= str.size();
         for (size_t k = 1; bValid && k < nLength; ++k) {
             unsigned char c = static_cast<unsigned char>(str[i + k]);
@@ -206,7 +219,7 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
     if (!conv.IsValid()) {
         for (char ch : str) {
             unsigned char b = static_cast<unsigned char>(ch);
-            strOut.push_back(b < 0x80 ? static_cast<char16_t>(b) : static_cast<char16_t>(kReplacement));
+            strOut.push_back(static_cast<char16_t>(b < 0x80 ? b : kReplacement));
         }
         return strOut;
     }

@@ -89,15 +89,19 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
 {
     const uint32_t colours[2][2] = {{0xFF0000, 0x0000FF}, {0x00FF00, 0xFFFFFF}};
     std::vector<uint8_t> v;
-    auto put32 = [&v](uint32_t n) {
-        for (int i = 0; i < 4; ++i)
-            v.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    auto put16 = [&v](uint32_t n) {
+        v.push_back(static_cast<uint8_t>(n));
+        v.push_back(static_cast<uint8_t>(n >> 8));
+    };
+    auto put32 = [&put16](uint32_t n) {
+        put16(n & 0xFFFF);
+        put16(n >> 16);
     };
     put32(40);
     put32(2);
-    put32(4);
-    v.push_back(1), v.push_back(0);
-    v.push_back(static_cast<uint8_t>(nBits)), v.push_back(0);
+    put32(4);   // colour rows and mask rows
+    put16(1);
+    put16(static_cast<uint32_t>(nBits));
     for (int i = 0; i < 6; ++i)
         put32(0);
     if (nBits <= 8) {
@@ -112,24 +116,23 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
         for (int x = 0; x < 2; ++x) {
             unsigned nIndex = static_cast<unsigned>(y * 2 + x);
             uint32_t nRgb = colours[y][x];
-            if (nBits == 1)
-                nIndex &= 1, row[0] |= static_cast<uint8_t>(nIndex << (7 - x));
-            else if (nBits == 4)
+            if (nBits == 1) {
+                row[0] |= static_cast<uint8_t>((nIndex & 1) << (7 - x));
+            } else if (nBits == 4) {
                 row[0] |= static_cast<uint8_t>(nIndex << (x == 0 ? 4 : 0));
-            else if (nBits == 8)
+            } else if (nBits == 8) {
                 row[x] = static_cast<uint8_t>(nIndex);
-            else
+            } else {
                 for (int k = 0; k < nBits / 8; ++k)
                     row[x * (nBits / 8) + k] =
                         static_cast<uint8_t>(k < 3 ? nRgb >> (8 * k) : nAlpha);
+            }
         }
         v.insert(v.end(), row.begin(), row.end());
     }
     if (bWithMask) {
-        for (int y = 1; y >= 0; --y) {
-            v.push_back(y == 1 ? 0x40 : 0x00);
-            v.push_back(0), v.push_back(0), v.push_back(0);
-        }
+        put32(0x40);   // bottom row: its second pixel masked
+        put32(0x00);   // top row
     }
     return v;
 }

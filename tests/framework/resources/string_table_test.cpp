@@ -68,7 +68,12 @@ TEST(StringTable, ShortOrTruncatedBlocksFailCleanly)
 
 TEST(CodePage, ConvertsToUtf8AndShiftJis)
 {
-    struct { const char16_t* pszText; const char* pszCharset; const char* pszBytes; } const cases[] = {
+    struct
+    {
+        const char16_t* pszText;
+        const char* pszCharset;
+        const char* pszBytes;
+    } const cases[] = {
         {u"整数を入力してください。", "UTF-8", u8"整数を入力してください。"},
         {u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...", "utf8", u8"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."},
         {u"\U0001F600", "UTF-8", "\xF0\x9F\x98\x80"},
@@ -90,7 +95,12 @@ TEST(CodePage, ConvertsToUtf8AndShiftJis)
 
 TEST(CodePage, ConvertsFromUtf8AndShiftJis)
 {
-    struct { const char* pszBytes; const char* pszCharset; const char16_t* pszText; } const cases[] = {
+    struct
+    {
+        const char* pszBytes;
+        const char* pszCharset;
+        const char16_t* pszText;
+    } const cases[] = {
         {u8"整数を入力", "UTF-8", u"整数を入力"},
         {"\xF0\x9F\x98\x80", "UTF-8", u"\U0001F600"},
         {"\x90\xae\x90\x94", "SHIFT_JIS", u"整数"},
