@@ -166,9 +166,9 @@ bool ResourceId::operator==(const ResourceId& other) const
     return true;
 }
 
-// Size of the fixed part of a record header: the two sizes, the data version, flags,
-// language, version and characteristics.
-static constexpr size_t kMinHeaderSize = 4 + 4 + 4 + 2 + 2 + 4 + 4;
+// Smallest record header: the two sizes, type and name as empty strings (one word each), the
+// data version, flags, language, version and characteristics.
+static constexpr size_t kMinHeaderSize = 4 + 4 + 2 + 2 + 4 + 2 + 2 + 4 + 4;
 
 bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
 {
@@ -187,7 +187,7 @@ bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
         uint32_t dwDataSize = 0, dwHeaderSize = 0;
         if (!reader.ReadU32(dwDataSize) || !reader.ReadU32(dwHeaderSize))
             return fail("truncated resource header", nRecord);
-        if (dwHeaderSize < kMinHeaderSize + 4 || dwHeaderSize > nSize - nRecord)
+        if (dwHeaderSize < kMinHeaderSize || dwHeaderSize > nSize - nRecord)
             return fail("resource header size out of range", nRecord);
         if (dwDataSize > nSize - nRecord - dwHeaderSize)
             return fail("resource data runs past the end of the image", nRecord);
