@@ -35,13 +35,13 @@ namespace
 std::atomic<std::size_t> g_nLiveBytes{0};
 std::atomic<std::size_t> g_nPeakBytes{0};
 
-void *CountedAllocate(std::size_t nBytes, std::size_t nAlign = 0)
+void* CountedAllocate(std::size_t nBytes, std::size_t nAlign = 0)
 {
     if (nBytes == 0)
     {
         nBytes = 1;
     }
-    void *p = nullptr;
+    void* p = nullptr;
     if (nAlign <= alignof(std::max_align_t))
     {
         p = std::malloc(nBytes);
@@ -62,7 +62,7 @@ void *CountedAllocate(std::size_t nBytes, std::size_t nAlign = 0)
     return p;
 }
 
-void CountedFree(void *p)
+void CountedFree(void* p)
 {
     if (p != nullptr)
     {
@@ -72,51 +72,51 @@ void CountedFree(void *p)
 }
 } // namespace
 
-void *operator new(std::size_t nBytes)
+void* operator new(std::size_t nBytes)
 {
     return CountedAllocate(nBytes);
 }
-void *operator new[](std::size_t nBytes)
+void* operator new[](std::size_t nBytes)
 {
     return CountedAllocate(nBytes);
 }
-void *operator new(std::size_t nBytes, std::align_val_t nAlign)
+void* operator new(std::size_t nBytes, std::align_val_t nAlign)
 {
     return CountedAllocate(nBytes, static_cast<std::size_t>(nAlign));
 }
-void *operator new[](std::size_t nBytes, std::align_val_t nAlign)
+void* operator new[](std::size_t nBytes, std::align_val_t nAlign)
 {
     return CountedAllocate(nBytes, static_cast<std::size_t>(nAlign));
 }
-void operator delete(void *p, std::align_val_t) noexcept
+void operator delete(void* p, std::align_val_t) noexcept
 {
     CountedFree(p);
 }
-void operator delete[](void *p, std::align_val_t) noexcept
+void operator delete[](void* p, std::align_val_t) noexcept
 {
     CountedFree(p);
 }
-void operator delete(void *p, std::size_t, std::align_val_t) noexcept
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
     CountedFree(p);
 }
-void operator delete[](void *p, std::size_t, std::align_val_t) noexcept
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
     CountedFree(p);
 }
-void operator delete(void *p) noexcept
+void operator delete(void* p) noexcept
 {
     CountedFree(p);
 }
-void operator delete[](void *p) noexcept
+void operator delete[](void* p) noexcept
 {
     CountedFree(p);
 }
-void operator delete(void *p, std::size_t) noexcept
+void operator delete(void* p, std::size_t) noexcept
 {
     CountedFree(p);
 }
-void operator delete[](void *p, std::size_t) noexcept
+void operator delete[](void* p, std::size_t) noexcept
 {
     CountedFree(p);
 }
@@ -161,8 +161,8 @@ public:
         std::error_code error;
         std::filesystem::remove_all(m_strPath, error);
     }
-    CBenchFolder(const CBenchFolder &) = delete;
-    CBenchFolder &operator=(const CBenchFolder &) = delete;
+    CBenchFolder(const CBenchFolder&) = delete;
+    CBenchFolder& operator=(const CBenchFolder&) = delete;
 
     std::string EntryName(int i) const
     {
@@ -178,7 +178,7 @@ private:
     std::string m_strPath;
 };
 
-void Pass(benchmark::State &state)
+void Pass(benchmark::State& state)
 {
     const int nEntries = static_cast<int>(state.range(0));
     CBenchFolder folder(nEntries);
@@ -200,7 +200,7 @@ void Pass(benchmark::State &state)
     state.counters["peak_bytes_per_entry"] = static_cast<double>(nPeakPerEntry);
 }
 
-void Baseline(benchmark::State &state)
+void Baseline(benchmark::State& state)
 {
     const int nEntries = static_cast<int>(state.range(0));
     CBenchFolder folder(nEntries);
@@ -243,9 +243,9 @@ BENCHMARK(Baseline)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->
 class CCollectingReporter : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run &run : runs)
+        for (const Run& run : runs)
         {
             if (!run.error_occurred)
             {
@@ -260,12 +260,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double Time(const std::string &strName) const
+    double Time(const std::string& strName) const
     {
         const auto it = m_mapSeconds.find(strName);
         return it != m_mapSeconds.end() ? it->second : 0.0;
     }
-    double Peak(const std::string &strName) const
+    double Peak(const std::string& strName) const
     {
         const auto it = m_mapPeak.find(strName);
         return it != m_mapPeak.end() ? it->second : 0.0;
@@ -276,13 +276,13 @@ private:
     std::map<std::string, double> m_mapPeak;
 };
 
-const char *Verdict(bool bMet)
+const char* Verdict(bool bMet)
 {
     return bMet ? "met" : "NOT MET";
 }
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -293,10 +293,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const char *pszPass10k = "Pass/10000/iterations:10/real_time";
-    const char *pszBase10k = "Baseline/10000/iterations:10/real_time";
-    const char *pszPass100k = "Pass/100000/iterations:3/real_time";
-    const char *pszBase100k = "Baseline/100000/iterations:3/real_time";
+    const char* pszPass10k = "Pass/10000/iterations:10/real_time";
+    const char* pszBase10k = "Baseline/10000/iterations:10/real_time";
+    const char* pszPass100k = "Pass/100000/iterations:3/real_time";
+    const char* pszBase100k = "Baseline/100000/iterations:3/real_time";
     if (reporter.Time(pszPass100k) <= 0 || reporter.Time(pszBase100k) <= 0 ||
         reporter.Time(pszPass10k) <= 0 || reporter.Time(pszBase10k) <= 0)
     {

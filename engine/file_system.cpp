@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-bool MatchesWildcard(const std::string &strName, const std::string &strPattern)
+bool MatchesWildcard(const std::string& strName, const std::string& strPattern)
 {
     // Greedy match with one point of return: the last '*' seen and the name position it has
     // swallowed up to. Linear in practice, never worse than the product of the two lengths.

@@ -18,7 +18,7 @@ public:
 
     // Gives the next matching entry's name (without folder) and returns true, or returns false
     // when no entry follows.
-    virtual bool Next(std::string &strName) = 0;
+    virtual bool Next(std::string& strName) = 0;
 };
 
 class CFileSystem
@@ -31,21 +31,21 @@ public:
     // every other byte stands for itself. Entries of every kind match. A folder without a
     // matching entry gives a search that reports nothing. Fails, leaving pSearch empty, when the
     // folder cannot be searched.
-    virtual int BeginSearch(const std::string &strPattern,
-                            std::unique_ptr<CDirectorySearch> &pSearch) = 0;
+    virtual int BeginSearch(const std::string& strPattern,
+                            std::unique_ptr<CDirectorySearch>& pSearch) = 0;
 
     // Creates the folder strPath, or finds it. On 0, bExisted says whether a folder of that name
     // was there before. Fails with ENOTDIR when the name is taken by an entry that is not a
     // folder, with ELOOP when it is a symbolic link (to whatever it points at), and with the
     // creation's own error when the folder can neither be created nor found.
-    virtual int CreateFolder(const std::string &strPath, bool &bExisted) = 0;
+    virtual int CreateFolder(const std::string& strPath, bool& bExisted) = 0;
 
     // Moves or renames one entry of any kind within the same file system. Never replaces: when
     // strTo exists the move fails (EEXIST) and both entries stay as they were.
-    virtual int MoveEntry(const std::string &strFrom, const std::string &strTo) = 0;
+    virtual int MoveEntry(const std::string& strFrom, const std::string& strTo) = 0;
 
     // Removes the folder strPath; fails, leaving it in place, when it is not empty.
-    virtual int RemoveFolder(const std::string &strPath) = 0;
+    virtual int RemoveFolder(const std::string& strPath) = 0;
 };
 
 // The POSIX file system, in Posix path syntax.
@@ -78,19 +78,19 @@ public:
     {
     }
 
-    int BeginSearch(const std::string &strPattern,
-                    std::unique_ptr<CDirectorySearch> &pSearch) override;
-    int CreateFolder(const std::string &strPath, bool &bExisted) override;
-    int MoveEntry(const std::string &strFrom, const std::string &strTo) override;
-    int RemoveFolder(const std::string &strPath) override;
+    int BeginSearch(const std::string& strPattern,
+                    std::unique_ptr<CDirectorySearch>& pSearch) override;
+    int CreateFolder(const std::string& strPath, bool& bExisted) override;
+    int MoveEntry(const std::string& strFrom, const std::string& strTo) override;
+    int RemoveFolder(const std::string& strPath) override;
 
 private:
     MoveMethod m_eMoveMethod;
 };
 
 // The file system of the platform the program runs on; lives for the whole process.
-CFileSystem &GetNativeFileSystem();
+CFileSystem& GetNativeFileSystem();
 
 // Whether strName matches strPattern, where '*' matches any run of bytes (also an empty one)
 // and every other byte stands for itself, compared exactly.
-bool MatchesWildcard(const std::string &strName, const std::string &strPattern);
+bool MatchesWildcard(const std::string& strName, const std::string& strPattern);

@@ -10,19 +10,19 @@ namespace
 // Chunks of this size hold many elements; a request larger than a chunk gets a chunk of its own.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-char *CopyText(std::pmr::memory_resource &resource, const char *psz)
+char* CopyText(std::pmr::memory_resource& resource, const char* psz)
 {
     const std::size_t nBytes = std::strlen(psz) + 1;
-    char *pszCopy = static_cast<char *>(resource.allocate(nBytes, 1));
+    char* pszCopy = static_cast<char*>(resource.allocate(nBytes, 1));
     std::memcpy(pszCopy, psz, nBytes);
     return pszCopy;
 }
 } // namespace
 
-int CompareKeys(const char *pszA, const char *pszB)
+int CompareKeys(const char* pszA, const char* pszB)
 {
-    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(pszA);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(pszB);
     while (*a != 0 && *a == *b)
     {
         ++a;
@@ -35,22 +35,22 @@ CNameList::CArena::~CArena()
 {
     while (m_pChunk != nullptr)
     {
-        Chunk *pPrev = m_pChunk->pPrevChunk;
+        Chunk* pPrev = m_pChunk->pPrevChunk;
         m_pUpstream->deallocate(m_pChunk, m_pChunk->nBytes, alignof(std::max_align_t));
         m_pChunk = pPrev;
     }
 }
 
-void *CNameList::CArena::do_allocate(std::size_t nBytes, std::size_t nAlign)
+void* CNameList::CArena::do_allocate(std::size_t nBytes, std::size_t nAlign)
 {
-    auto alignUp = [nAlign](char *p)
+    auto alignUp = [nAlign](char* p)
     {
         const auto n = reinterpret_cast<std::uintptr_t>(p);
-        return reinterpret_cast<char *>((n + nAlign - 1) & ~(std::uintptr_t{nAlign} - 1));
+        return reinterpret_cast<char*>((n + nAlign - 1) & ~(std::uintptr_t{nAlign} - 1));
     };
     if (m_pFree != nullptr)
     {
-        char *p = alignUp(m_pFree);
+        char* p = alignUp(m_pFree);
         if (p <= m_pEnd && static_cast<std::size_t>(m_pEnd - p) >= nBytes)
         {
             m_pFree = p + nBytes;
@@ -65,33 +65,33 @@ void *CNameList::CArena::do_allocate(std::size_t nBytes, std::size_t nAlign)
         nChunk = kChunkBytes;
     }
     // Throws std::bad_alloc when the upstream resource has no memory; nothing has changed then.
-    Chunk *pChunk = static_cast<Chunk *>(m_pUpstream->allocate(nChunk, alignof(std::max_align_t)));
+    Chunk* pChunk = static_cast<Chunk*>(m_pUpstream->allocate(nChunk, alignof(std::max_align_t)));
     pChunk->pPrevChunk = m_pChunk;
     pChunk->nBytes = nChunk;
     m_pChunk = pChunk;
-    char *pStart = reinterpret_cast<char *>(pChunk) + nHeader;
-    char *p = alignUp(pStart);
+    char* pStart = reinterpret_cast<char*>(pChunk) + nHeader;
+    char* p = alignUp(pStart);
     m_pFree = p + nBytes;
-    m_pEnd = reinterpret_cast<char *>(pChunk) + nChunk;
+    m_pEnd = reinterpret_cast<char*>(pChunk) + nChunk;
     return p;
 }
 
-bool CNameList::KeyGroupLess::operator()(const KeyGroup &a, const KeyGroup &b) const
+bool CNameList::KeyGroupLess::operator()(const KeyGroup& a, const KeyGroup& b) const
 {
     return CompareKeys(a.pszKey, b.pszKey) < 0;
 }
 
-bool CNameList::KeyGroupLess::operator()(const KeyGroup &a, const char *b) const
+bool CNameList::KeyGroupLess::operator()(const KeyGroup& a, const char* b) const
 {
     return CompareKeys(a.pszKey, b) < 0;
 }
 
-bool CNameList::KeyGroupLess::operator()(const char *a, const KeyGroup &b) const
+bool CNameList::KeyGroupLess::operator()(const char* a, const KeyGroup& b) const
 {
     return CompareKeys(a, b.pszKey) < 0;
 }
 
-CNameList::CNameList(std::pmr::memory_resource *pUpstream)
+CNameList::CNameList(std::pmr::memory_resource* pUpstream)
     : m_arena(pUpstream), m_setGroups(&m_arena)
 {
 }
@@ -100,14 +100,14 @@ CNameList::CNameList(std::pmr::memory_resource *pUpstream)
 // order of declaration, which does exactly that.
 CNameList::~CNameList() = default;
 
-int CNameList::Insert(const char *pszKey, const char *pszName)
+int CNameList::Insert(const char* pszKey, const char* pszName)
 {
-    NameNode *pNode = nullptr;
+    NameNode* pNode = nullptr;
     decltype(m_setGroups)::iterator itGroup;
     bool bNewGroup = false;
     try
     {
-        pNode = static_cast<NameNode *>(m_arena.allocate(sizeof(NameNode), alignof(NameNode)));
+        pNode = static_cast<NameNode*>(m_arena.allocate(sizeof(NameNode), alignof(NameNode)));
         pNode->pNext = nullptr;
         pNode->pPrev = nullptr;
         pNode->pszKey = CopyText(m_arena, pszKey);
@@ -119,7 +119,7 @@ int CNameList::Insert(const char *pszKey, const char *pszName)
             bNewGroup = true;
         }
     }
-    catch (const std::bad_alloc &)
+    catch (const std::bad_alloc&)
     {
         // What the arena handed out stays unused until the list goes; no link was made.
         return -1;
@@ -127,7 +127,7 @@ int CNameList::Insert(const char *pszKey, const char *pszName)
 
     // The element goes after the last element whose key is less than or equal to the new key:
     // the last of its own group, or else the last of the nearest smaller group.
-    NameNode *pAfter = nullptr;
+    NameNode* pAfter = nullptr;
     if (!bNewGroup)
     {
         pAfter = itGroup->pLast;
@@ -138,7 +138,7 @@ int CNameList::Insert(const char *pszKey, const char *pszName)
         pAfter = std::prev(itGroup)->pLast;
     }
 
-    NameNode *pBefore = pAfter != nullptr ? pAfter->pNext : m_pHead;
+    NameNode* pBefore = pAfter != nullptr ? pAfter->pNext : m_pHead;
     pNode->pPrev = pAfter;
     pNode->pNext = pBefore;
     if (pAfter != nullptr)

@@ -8,10 +8,10 @@
 // zero-terminated copy, linked toward the head (pPrev) and the tail (pNext).
 struct NameNode
 {
-    NameNode *pNext;
-    NameNode *pPrev;
-    char *pszKey;
-    char *pszName;
+    NameNode* pNext;
+    NameNode* pPrev;
+    char* pszKey;
+    char* pszName;
 };
 
 // A doubly linked list of (sort key, entry name) pairs kept in ascending key order and read
@@ -28,21 +28,21 @@ class CNameList
 public:
     // Elements, copies and index come from chunks obtained from pUpstream, which must outlive
     // the list. A failure of pUpstream to give memory makes Insert return -1.
-    explicit CNameList(std::pmr::memory_resource *pUpstream = std::pmr::new_delete_resource());
+    explicit CNameList(std::pmr::memory_resource* pUpstream = std::pmr::new_delete_resource());
     ~CNameList();
-    CNameList(const CNameList &) = delete;
-    CNameList &operator=(const CNameList &) = delete;
+    CNameList(const CNameList&) = delete;
+    CNameList& operator=(const CNameList&) = delete;
 
     // Links a new element made from copies of pszKey and pszName (zero-terminated byte strings)
     // in at its place in key order. Returns 0, or -1 when memory cannot be obtained; on -1 the
     // head, the tail, the cursor and every link are as they were. The cursor never moves.
-    int Insert(const char *pszKey, const char *pszName);
+    int Insert(const char* pszKey, const char* pszName);
 
-    NameNode *GetHead() const { return m_pHead; }
-    NameNode *GetTail() const { return m_pTail; }
+    NameNode* GetHead() const { return m_pHead; }
+    NameNode* GetTail() const { return m_pTail; }
 
     // pNode must be an element of this list, or null.
-    void SetCursor(NameNode *pNode) { m_pCursor = pNode; }
+    void SetCursor(NameNode* pNode) { m_pCursor = pNode; }
 
     // Require the cursor to be on an element. Return 1 and leave the cursor where it is when no
     // element follows (precedes); otherwise move it there and return 0.
@@ -51,7 +51,7 @@ public:
 
     // The name of the element under the cursor (the element's own copy); requires the cursor to
     // be on an element.
-    const char *GetCursorName() const { return m_pCursor->pszName; }
+    const char* GetCursorName() const { return m_pCursor->pszName; }
 
 private:
     // Hands out memory from large chunks and gives it all back at once when destroyed, so an
@@ -59,51 +59,51 @@ private:
     class CArena : public std::pmr::memory_resource
     {
     public:
-        explicit CArena(std::pmr::memory_resource *pUpstream) : m_pUpstream(pUpstream) {}
+        explicit CArena(std::pmr::memory_resource* pUpstream) : m_pUpstream(pUpstream) {}
         ~CArena() override;
-        CArena(const CArena &) = delete;
-        CArena &operator=(const CArena &) = delete;
+        CArena(const CArena&) = delete;
+        CArena& operator=(const CArena&) = delete;
 
     private:
         struct Chunk
         {
-            Chunk *pPrevChunk;
+            Chunk* pPrevChunk;
             std::size_t nBytes;
         };
-        void *do_allocate(std::size_t nBytes, std::size_t nAlign) override;
-        void do_deallocate(void *, std::size_t, std::size_t) override {}
-        bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
+        void* do_allocate(std::size_t nBytes, std::size_t nAlign) override;
+        void do_deallocate(void*, std::size_t, std::size_t) override {}
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
         {
             return this == &other;
         }
 
-        std::pmr::memory_resource *m_pUpstream;
-        Chunk *m_pChunk = nullptr;
-        char *m_pFree = nullptr;
-        char *m_pEnd = nullptr;
+        std::pmr::memory_resource* m_pUpstream;
+        Chunk* m_pChunk = nullptr;
+        char* m_pFree = nullptr;
+        char* m_pEnd = nullptr;
     };
 
     // One entry per distinct key: the key (the copy of the first element that carried it) and
     // the element nearest the tail with that key, after which an equal key is linked in.
     struct KeyGroup
     {
-        const char *pszKey;
-        mutable NameNode *pLast;
+        const char* pszKey;
+        mutable NameNode* pLast;
     };
     struct KeyGroupLess
     {
         using is_transparent = void;
-        bool operator()(const KeyGroup &a, const KeyGroup &b) const;
-        bool operator()(const KeyGroup &a, const char *b) const;
-        bool operator()(const char *a, const KeyGroup &b) const;
+        bool operator()(const KeyGroup& a, const KeyGroup& b) const;
+        bool operator()(const KeyGroup& a, const char* b) const;
+        bool operator()(const char* a, const KeyGroup& b) const;
     };
 
     CArena m_arena;
     std::pmr::set<KeyGroup, KeyGroupLess> m_setGroups;
-    NameNode *m_pHead = nullptr;
-    NameNode *m_pTail = nullptr;
-    NameNode *m_pCursor = nullptr;
+    NameNode* m_pHead = nullptr;
+    NameNode* m_pTail = nullptr;
+    NameNode* m_pCursor = nullptr;
 };
 
 // The key order of CNameList: negative when a sorts before b, 0 when equal, positive after.
-int CompareKeys(const char *pszA, const char *pszB);
+int CompareKeys(const char* pszA, const char* pszB);

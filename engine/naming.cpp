@@ -35,7 +35,7 @@ std::optional<std::string> Fitting(std::string strText, PathSyntax eSyntax)
     return strText;
 }
 
-std::string CutToField(std::string_view strText, PathSyntax eSyntax, bool &bTruncated)
+std::string CutToField(std::string_view strText, PathSyntax eSyntax, bool& bTruncated)
 {
     const std::size_t nLimit = GetFieldLimit(eSyntax);
     if (strText.size() > nLimit)
@@ -48,7 +48,7 @@ std::string CutToField(std::string_view strText, PathSyntax eSyntax, bool &bTrun
 
 // The number that an entry's name carries after the base: read from its file-name component,
 // from byte position len(base) on. A component shorter than the base carries 0.
-int EntryNumberAfterBase(const std::string &strEntryName, const std::string &strBase,
+int EntryNumberAfterBase(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax, int nCodePage)
 {
     const PathComponents parts = SplitPathComponents(strEntryName, eSyntax, nCodePage);
@@ -78,7 +78,7 @@ int CodePageFromCharset(std::string_view strCharset)
     }
     struct Entry
     {
-        const char *pszName;
+        const char* pszName;
         int nCodePage;
     };
     static const Entry entries[] = {
@@ -91,7 +91,7 @@ int CodePageFromCharset(std::string_view strCharset)
         {"CP950", kCodePageBig5},        {"JOHAB", kCodePageJohab},
         {"CP1361", kCodePageJohab},      {"UTF8", kCodePageUtf8},
     };
-    for (const Entry &entry : entries)
+    for (const Entry& entry : entries)
     {
         if (strName == entry.pszName)
         {
@@ -135,7 +135,7 @@ bool IsDigitByte(unsigned char byte)
     return byte >= '0' && byte <= '9';
 }
 
-FileAnalysis AnalyzeChosenFile(const std::string &strPathName, const std::string &strFileName,
+FileAnalysis AnalyzeChosenFile(const std::string& strPathName, const std::string& strFileName,
                                int nCodePage)
 {
     FileAnalysis analysis;
@@ -177,7 +177,7 @@ FileAnalysis AnalyzeChosenFile(const std::string &strPathName, const std::string
     }
     analysis.strPath = strPathName.substr(nStart, nEnd - nStart);
 
-    const std::string &strTitle = analysis.strTitle;
+    const std::string& strTitle = analysis.strTitle;
     std::size_t nFirstDigit = strTitle.size();
     for (std::size_t i = 0; i < strTitle.size(); i += CharLength(strTitle, i, nCodePage))
     {
@@ -193,7 +193,7 @@ FileAnalysis AnalyzeChosenFile(const std::string &strPathName, const std::string
     return analysis;
 }
 
-PathComponents SplitPathComponents(const std::string &strPath, PathSyntax eSyntax, int nCodePage)
+PathComponents SplitPathComponents(const std::string& strPath, PathSyntax eSyntax, int nCodePage)
 {
     PathComponents parts;
     std::string_view strRest(strPath);
@@ -231,7 +231,7 @@ PathComponents SplitPathComponents(const std::string &strPath, PathSyntax eSynta
     return parts;
 }
 
-ChosenPathSplit SplitChosenPath(const std::string &strPath, PathSyntax eSyntax, int nCodePage)
+ChosenPathSplit SplitChosenPath(const std::string& strPath, PathSyntax eSyntax, int nCodePage)
 {
     PathComponents parts = SplitPathComponents(strPath, eSyntax, nCodePage);
     ChosenPathSplit split;
@@ -296,46 +296,46 @@ std::string ZeroFillNumber(int nValue, int nWidth)
     return bNegative ? "-" + strDigits : strDigits;
 }
 
-std::optional<std::string> MakeSearchPattern(const std::string &strFolder,
-                                             const std::string &strBase,
-                                             const std::string &strExtension, PathSyntax eSyntax)
+std::optional<std::string> MakeSearchPattern(const std::string& strFolder,
+                                             const std::string& strBase,
+                                             const std::string& strExtension, PathSyntax eSyntax)
 {
     return Fitting(strFolder + strBase + "*" + strExtension, eSyntax);
 }
 
-std::optional<std::string> MakeWorkFolderPath(const std::string &strFolder, PathSyntax eSyntax)
+std::optional<std::string> MakeWorkFolderPath(const std::string& strFolder, PathSyntax eSyntax)
 {
     return Fitting(strFolder + kWorkFolderName, eSyntax);
 }
 
-std::optional<std::string> MakeEntryPath(const std::string &strFolder,
-                                         const std::string &strEntryName, PathSyntax eSyntax)
+std::optional<std::string> MakeEntryPath(const std::string& strFolder,
+                                         const std::string& strEntryName, PathSyntax eSyntax)
 {
     return Fitting(strFolder + strEntryName, eSyntax);
 }
 
-std::optional<std::string> MakeParkedPath(const std::string &strWorkFolderPath,
-                                          const std::string &strEntryName, PathSyntax eSyntax)
+std::optional<std::string> MakeParkedPath(const std::string& strWorkFolderPath,
+                                          const std::string& strEntryName, PathSyntax eSyntax)
 {
     const char cSeparator = eSyntax == PathSyntax::Windows ? '\\' : '/';
     return Fitting(strWorkFolderPath + cSeparator + strEntryName, eSyntax);
 }
 
-std::optional<std::string> MakeSortKey(const std::string &strEntryName, const std::string &strBase,
+std::optional<std::string> MakeSortKey(const std::string& strEntryName, const std::string& strBase,
                                        int nWidth, PathSyntax eSyntax, int nCodePage)
 {
     const int nNumber = EntryNumberAfterBase(strEntryName, strBase, eSyntax, nCodePage);
     return Fitting(strBase + ZeroFillNumber(nNumber, nWidth), eSyntax);
 }
 
-std::optional<std::string> MakeTargetPath(const std::string &strFolder, const std::string &strBase,
+std::optional<std::string> MakeTargetPath(const std::string& strFolder, const std::string& strBase,
                                           int nWidth, int nSequence,
-                                          const std::string &strExtension, PathSyntax eSyntax)
+                                          const std::string& strExtension, PathSyntax eSyntax)
 {
     return Fitting(strFolder + strBase + ZeroFillNumber(nSequence, nWidth) + strExtension, eSyntax);
 }
 
-std::string MakeOrderKey(const std::string &strEntryName, const std::string &strBase,
+std::string MakeOrderKey(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax, int nCodePage)
 {
     const int nNumber = EntryNumberAfterBase(strEntryName, strBase, eSyntax, nCodePage);

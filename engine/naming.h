@@ -70,7 +70,7 @@ struct FileAnalysis
 // strPathName and strFileName as the Open dialog reports them (full path, file name only).
 // Gives a result for every input. nDigits counts every byte after the first digit, digits or
 // not, and may exceed 9.
-FileAnalysis AnalyzeChosenFile(const std::string &strPathName, const std::string &strFileName,
+FileAnalysis AnalyzeChosenFile(const std::string& strPathName, const std::string& strFileName,
                                int nCodePage = GetActiveCodePage());
 
 // The parts of a path. Each component is cut to the field limit of the syntax when longer, which
@@ -83,7 +83,7 @@ struct PathComponents
     std::string strExtension; // from the name part's last '.' to the end, or empty
     bool bTruncated = false;
 };
-PathComponents SplitPathComponents(const std::string &strPath,
+PathComponents SplitPathComponents(const std::string& strPath,
                                    PathSyntax eSyntax = kNativePathSyntax,
                                    int nCodePage = GetActiveCodePage());
 
@@ -95,7 +95,7 @@ struct ChosenPathSplit
     std::string strExtension;
     bool bTruncated = false;
 };
-ChosenPathSplit SplitChosenPath(const std::string &strPath, PathSyntax eSyntax = kNativePathSyntax,
+ChosenPathSplit SplitChosenPath(const std::string& strPath, PathSyntax eSyntax = kNativePathSyntax,
                                 int nCodePage = GetActiveCodePage());
 
 // Reads a number as the C library's atoi does, from the start of strText: whitespace bytes, at
@@ -119,30 +119,30 @@ std::string ZeroFillNumber(int nValue, int nWidth);
 //   target path:    folder + base + sequence number written by ZeroFillNumber + extension
 inline constexpr char kWorkFolderName[] = "rename.tmp";
 
-std::optional<std::string> MakeSearchPattern(const std::string &strFolder,
-                                             const std::string &strBase,
-                                             const std::string &strExtension,
+std::optional<std::string> MakeSearchPattern(const std::string& strFolder,
+                                             const std::string& strBase,
+                                             const std::string& strExtension,
                                              PathSyntax eSyntax = kNativePathSyntax);
-std::optional<std::string> MakeWorkFolderPath(const std::string &strFolder,
+std::optional<std::string> MakeWorkFolderPath(const std::string& strFolder,
                                               PathSyntax eSyntax = kNativePathSyntax);
-std::optional<std::string> MakeEntryPath(const std::string &strFolder,
-                                         const std::string &strEntryName,
+std::optional<std::string> MakeEntryPath(const std::string& strFolder,
+                                         const std::string& strEntryName,
                                          PathSyntax eSyntax = kNativePathSyntax);
-std::optional<std::string> MakeParkedPath(const std::string &strWorkFolderPath,
-                                          const std::string &strEntryName,
+std::optional<std::string> MakeParkedPath(const std::string& strWorkFolderPath,
+                                          const std::string& strEntryName,
                                           PathSyntax eSyntax = kNativePathSyntax);
-std::optional<std::string> MakeSortKey(const std::string &strEntryName, const std::string &strBase,
+std::optional<std::string> MakeSortKey(const std::string& strEntryName, const std::string& strBase,
                                        int nWidth, PathSyntax eSyntax = kNativePathSyntax,
                                        int nCodePage = GetActiveCodePage());
-std::optional<std::string> MakeTargetPath(const std::string &strFolder, const std::string &strBase,
+std::optional<std::string> MakeTargetPath(const std::string& strFolder, const std::string& strBase,
                                           int nWidth, int nSequence,
-                                          const std::string &strExtension,
+                                          const std::string& strExtension,
                                           PathSyntax eSyntax = kNativePathSyntax);
 
 // The key under which the renaming pass lists an entry: the base followed by the entry's number
 // (read as MakeSortKey reads it) in a fixed-width form of ten digits, the number plus 2^31, so
 // that byte order of keys is numeric order of numbers, negative before positive, whatever the
 // number of digits. Keys of equal numbers are equal.
-std::string MakeOrderKey(const std::string &strEntryName, const std::string &strBase,
+std::string MakeOrderKey(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax = kNativePathSyntax,
                          int nCodePage = GetActiveCodePage());

@@ -24,9 +24,9 @@ namespace
 class CPosixSearch : public CDirectorySearch
 {
 public:
-    int Read(const std::string &strFolder, const std::string &strNamePattern)
+    int Read(const std::string& strFolder, const std::string& strNamePattern)
     {
-        DIR *pDir = opendir(strFolder.c_str());
+        DIR* pDir = opendir(strFolder.c_str());
         if (pDir == nullptr)
         {
             return errno;
@@ -35,7 +35,7 @@ public:
         for (;;)
         {
             errno = 0;
-            const dirent *pEntry = readdir(pDir);
+            const dirent* pEntry = readdir(pDir);
             if (pEntry == nullptr)
             {
                 break;
@@ -53,14 +53,14 @@ public:
         {
             return nError;
         }
-        const char *pszNames = m_strNames.data();
+        const char* pszNames = m_strNames.data();
         std::sort(m_vecStarts.begin(), m_vecStarts.end(),
                   [pszNames](std::size_t a, std::size_t b)
                   { return std::strcmp(pszNames + a, pszNames + b) < 0; });
         return 0;
     }
 
-    bool Next(std::string &strName) override
+    bool Next(std::string& strName) override
     {
         if (m_nNext == m_vecStarts.size())
         {
@@ -78,7 +78,7 @@ private:
 
 // Moves a non-directory by giving it the new name and then taking the old one away. linkat
 // fails when strTo exists, so nothing is replaced; it does not follow a symbolic link.
-int MoveByLink(const std::string &strFrom, const std::string &strTo, int nRefusal)
+int MoveByLink(const std::string& strFrom, const std::string& strTo, int nRefusal)
 {
     struct stat st;
     if (lstat(strFrom.c_str(), &st) != 0)
@@ -104,8 +104,8 @@ int MoveByLink(const std::string &strFrom, const std::string &strTo, int nRefusa
 }
 } // namespace
 
-int CPosixFileSystem::BeginSearch(const std::string &strPattern,
-                                  std::unique_ptr<CDirectorySearch> &pSearch)
+int CPosixFileSystem::BeginSearch(const std::string& strPattern,
+                                  std::unique_ptr<CDirectorySearch>& pSearch)
 {
     pSearch.reset();
     const std::size_t nSlash = strPattern.rfind('/');
@@ -126,7 +126,7 @@ int CPosixFileSystem::BeginSearch(const std::string &strPattern,
     return 0;
 }
 
-int CPosixFileSystem::CreateFolder(const std::string &strPath, bool &bExisted)
+int CPosixFileSystem::CreateFolder(const std::string& strPath, bool& bExisted)
 {
     bExisted = false;
     if (mkdir(strPath.c_str(), 0777) == 0)
@@ -151,7 +151,7 @@ int CPosixFileSystem::CreateFolder(const std::string &strPath, bool &bExisted)
     return 0;
 }
 
-int CPosixFileSystem::MoveEntry(const std::string &strFrom, const std::string &strTo)
+int CPosixFileSystem::MoveEntry(const std::string& strFrom, const std::string& strTo)
 {
     if (m_eMoveMethod == MoveMethod::LinkAndUnlink)
     {
@@ -171,12 +171,12 @@ int CPosixFileSystem::MoveEntry(const std::string &strFrom, const std::string &s
     return nError;
 }
 
-int CPosixFileSystem::RemoveFolder(const std::string &strPath)
+int CPosixFileSystem::RemoveFolder(const std::string& strPath)
 {
     return rmdir(strPath.c_str()) == 0 ? 0 : errno;
 }
 
-CFileSystem &GetNativeFileSystem()
+CFileSystem& GetNativeFileSystem()
 {
     static CPosixFileSystem fileSystem;
     return fileSystem;
@@ -184,6 +184,6 @@ CFileSystem &GetNativeFileSystem()
 
 std::string GetLocaleCharset()
 {
-    const char *pszCodeset = nl_langinfo(CODESET);
+    const char* pszCodeset = nl_langinfo(CODESET);
     return pszCodeset != nullptr ? std::string(pszCodeset) : std::string();
 }

@@ -9,7 +9,7 @@
 namespace
 {
 // A phrase for the user, followed by the error's own text when there is an error.
-std::string Reason(const char *pszPhrase, int nError)
+std::string Reason(const char* pszPhrase, int nError)
 {
     std::string strReason = pszPhrase;
     if (nError != 0)
@@ -20,7 +20,7 @@ std::string Reason(const char *pszPhrase, int nError)
     return strReason;
 }
 
-bool HasSeparator(const std::string &strText, PathSyntax eSyntax)
+bool HasSeparator(const std::string& strText, PathSyntax eSyntax)
 {
     for (char c : strText)
     {
@@ -35,8 +35,8 @@ bool HasSeparator(const std::string &strText, PathSyntax eSyntax)
 // Whether the search reported an entry the pass may move: one that begins with the base and
 // ends with the extension, compared byte for byte, and that is neither the folder itself, its
 // parent, nor the work folder. A name holding a separator would address another entry.
-bool IsCandidate(const std::string &strName, const std::string &strBase,
-                 const std::string &strExtension, PathSyntax eSyntax)
+bool IsCandidate(const std::string& strName, const std::string& strBase,
+                 const std::string& strExtension, PathSyntax eSyntax)
 {
     if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
         HasSeparator(strName, eSyntax))
@@ -52,7 +52,7 @@ bool IsCandidate(const std::string &strName, const std::string &strBase,
                            strExtension) == 0;
 }
 
-SequenceReport Refuse(SequenceReport &report, const char *pszPhrase, int nError)
+SequenceReport Refuse(SequenceReport& report, const char* pszPhrase, int nError)
 {
     report.bStarted = false;
     report.strRefusal = Reason(pszPhrase, nError);
@@ -60,25 +60,25 @@ SequenceReport Refuse(SequenceReport &report, const char *pszPhrase, int nError)
     return report;
 }
 
-const char *ParkFailure(int nError)
+const char* ParkFailure(int nError)
 {
     return nError == EEXIST ? "the name is already taken in the work folder"
                             : "it could not be moved into the work folder";
 }
 
-const char *ReturnFailure(int nError)
+const char* ReturnFailure(int nError)
 {
     return nError == EEXIST ? "the new name is already taken in the folder"
                             : "it could not be moved back to the folder";
 }
 } // namespace
 
-SequenceReport RunSequencePass(const SequenceRequest &request)
+SequenceReport RunSequencePass(const SequenceRequest& request)
 {
     return RunSequencePass(request, GetNativeFileSystem());
 }
 
-SequenceReport RunSequencePass(const SequenceRequest &request, CFileSystem &fileSystem,
+SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,
                                PathSyntax eSyntax, int nCodePage)
 {
     SequenceReport report;
@@ -100,9 +100,9 @@ SequenceReport RunSequencePass(const SequenceRequest &request, CFileSystem &file
     {
         return Refuse(report, "the chosen path is too long", ENAMETOOLONG);
     }
-    const std::string &strFolder = split.strFolder;
-    const std::string &strExtension = split.strExtension;
-    const std::string &strBase = request.strBase;
+    const std::string& strFolder = split.strFolder;
+    const std::string& strExtension = split.strExtension;
+    const std::string& strBase = request.strBase;
     const std::optional<std::string> strPattern =
         MakeSearchPattern(strFolder, strBase, strExtension, eSyntax);
     const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
@@ -231,7 +231,7 @@ SequenceReport RunSequencePass(const SequenceRequest &request, CFileSystem &file
     {
         if (const int nError = fileSystem.RemoveFolder(*strWorkFolder); nError != 0)
         {
-            const char *pszPhrase =
+            const char* pszPhrase =
                 !report.vecParked.empty() ? "it still holds entries that could not be moved back"
                 : bWorkFolderExisted      ? "it also holds entries of an earlier pass"
                                           : "it could not be removed";

@@ -63,7 +63,7 @@ struct SequenceReport
 // take its new name. Runs to its end before it returns and shows nothing.
 //
 // The first form works on the platform's file system in its native path syntax.
-SequenceReport RunSequencePass(const SequenceRequest &request);
-SequenceReport RunSequencePass(const SequenceRequest &request, CFileSystem &fileSystem,
+SequenceReport RunSequencePass(const SequenceRequest& request);
+SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,
                                PathSyntax eSyntax = kNativePathSyntax,
                                int nCodePage = GetActiveCodePage());

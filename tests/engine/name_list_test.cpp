@@ -15,12 +15,12 @@ using Pair = std::pair<std::string, std::string>;
 // Walks the list from the head by its links and checks them against a walk from the tail:
 // every pPrev mirrors a pNext, the walk ends at the tail, and the reverse walk gives the same
 // elements reversed. Returns the (key, name) pairs from head to tail.
-std::vector<Pair> CheckedPairs(const CNameList &list)
+std::vector<Pair> CheckedPairs(const CNameList& list)
 {
     std::vector<Pair> pairs;
-    std::vector<const NameNode *> nodes;
-    const NameNode *pPrev = nullptr;
-    for (const NameNode *p = list.GetHead(); p != nullptr; p = p->pNext)
+    std::vector<const NameNode*> nodes;
+    const NameNode* pPrev = nullptr;
+    for (const NameNode* p = list.GetHead(); p != nullptr; p = p->pNext)
     {
         EXPECT_EQ(p->pPrev, pPrev);
         nodes.push_back(p);
@@ -28,8 +28,8 @@ std::vector<Pair> CheckedPairs(const CNameList &list)
         pPrev = p;
     }
     EXPECT_EQ(list.GetTail(), pPrev);
-    std::vector<const NameNode *> reverse;
-    for (const NameNode *p = list.GetTail(); p != nullptr; p = p->pPrev)
+    std::vector<const NameNode*> reverse;
+    for (const NameNode* p = list.GetTail(); p != nullptr; p = p->pPrev)
     {
         reverse.push_back(p);
     }
@@ -38,7 +38,7 @@ std::vector<Pair> CheckedPairs(const CNameList &list)
     return pairs;
 }
 
-std::vector<std::string> WalkNames(CNameList &list, bool bBackward)
+std::vector<std::string> WalkNames(CNameList& list, bool bBackward)
 {
     std::vector<std::string> names;
     list.SetCursor(bBackward ? list.GetTail() : list.GetHead());
@@ -56,7 +56,7 @@ public:
     explicit CBudgetResource(int nAllocations) : m_nLeft(nAllocations) {}
 
 private:
-    void *do_allocate(std::size_t nBytes, std::size_t nAlign) override
+    void* do_allocate(std::size_t nBytes, std::size_t nAlign) override
     {
         if (m_nLeft == 0)
         {
@@ -65,11 +65,11 @@ private:
         --m_nLeft;
         return std::pmr::new_delete_resource()->allocate(nBytes, nAlign);
     }
-    void do_deallocate(void *p, std::size_t nBytes, std::size_t nAlign) override
+    void do_deallocate(void* p, std::size_t nBytes, std::size_t nAlign) override
     {
         std::pmr::new_delete_resource()->deallocate(p, nBytes, nAlign);
     }
-    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
     {
         return this == &other;
     }
@@ -103,15 +103,15 @@ TEST(NameList, KeysCompareAsUnsignedBytes)
         {{"a\x80", "a\x7f"}, {"a\x7f", "a\x80"}},     {{"\xff", "\x01"}, {"\x01", "\xff"}},
         {{"a", "B", "b", "A"}, {"A", "B", "a", "b"}}, {{"img05", "img-03"}, {"img-03", "img05"}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         CNameList list;
-        for (const std::string &strKey : c.inserted)
+        for (const std::string& strKey : c.inserted)
         {
             ASSERT_EQ(list.Insert(strKey.c_str(), strKey.c_str()), 0);
         }
         std::vector<std::string> keys;
-        for (const Pair &pair : CheckedPairs(list))
+        for (const Pair& pair : CheckedPairs(list))
         {
             keys.push_back(pair.first);
         }
@@ -153,7 +153,7 @@ TEST(NameList, MatchesStableSortOfManyInsertions)
         model.emplace_back(strKey, strName);
     }
     std::stable_sort(model.begin(), model.end(),
-                     [](const Pair &a, const Pair &b)
+                     [](const Pair& a, const Pair& b)
                      { return CompareKeys(a.first.c_str(), b.first.c_str()) < 0; });
     EXPECT_EQ(CheckedPairs(list), model);
 }
@@ -182,7 +182,7 @@ TEST(NameList, FailedInsertChangesNothing)
     const std::string strLong(100 * 1024, 'x');
     struct Case
     {
-        const char *pszWhat;
+        const char* pszWhat;
         std::string strKey;
         std::string strName;
     };
@@ -190,15 +190,15 @@ TEST(NameList, FailedInsertChangesNothing)
         {"key copy", strLong, "n"},
         {"name copy", "k", strLong},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         CBudgetResource budget(1);
         CNameList list(&budget);
         ASSERT_EQ(list.Insert("b", "b"), 0);
         ASSERT_EQ(list.Insert("d", "d"), 0);
         list.SetCursor(list.GetTail());
-        const NameNode *pHead = list.GetHead();
-        const NameNode *pTail = list.GetTail();
+        const NameNode* pHead = list.GetHead();
+        const NameNode* pTail = list.GetTail();
 
         EXPECT_EQ(list.Insert(c.strKey.c_str(), c.strName.c_str()), -1) << c.pszWhat;
         EXPECT_EQ(list.GetHead(), pHead) << c.pszWhat;

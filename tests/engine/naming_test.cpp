@@ -12,7 +12,7 @@ constexpr PathSyntax kWin = PathSyntax::Windows;
 constexpr PathSyntax kPosix = PathSyntax::Posix;
 constexpr int kSingle = kCodePageSingleByte;
 
-const char *SyntaxName(PathSyntax eSyntax)
+const char* SyntaxName(PathSyntax eSyntax)
 {
     return eSyntax == kWin ? "windows" : "posix";
 }
@@ -66,7 +66,7 @@ TEST(Naming, AnalyzeChosenFileFindsTitleBaseAndDigitCount)
         // A lead byte as the last byte is a character by itself.
         {"a1\x83", kCodePageShiftJis, "a1\x83", "a", 2},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         const FileAnalysis analysis =
             AnalyzeChosenFile("/d/" + c.strFileName, c.strFileName, c.nCodePage);
@@ -96,7 +96,7 @@ TEST(Naming, AnalyzeChosenFileTrimsOnlySingleByteWhitespace)
         {"/d/a\x81 ", kSingle, "/d/a\x81"},
         {"/d/a\xa0", kSingle, "/d/a\xa0"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         EXPECT_EQ(AnalyzeChosenFile(c.strPathName, "x", c.nCodePage).strPath, c.strPath)
             << c.strPathName;
@@ -137,7 +137,7 @@ TEST(Naming, SplitChosenPathInBothSyntaxes)
         {kPosix, kSingle, "/img1.jpg", "/", ".jpg"},
         {kPosix, kSingle, "img1", "", ""},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         const ChosenPathSplit split = SplitChosenPath(c.strPath, c.eSyntax, c.nCodePage);
         EXPECT_EQ(split.strFolder, c.strFolder) << SyntaxName(c.eSyntax) << " " << c.strPath;
@@ -202,7 +202,7 @@ TEST(Naming, ReadEntryNumberFollowsAtoiAndSaturates)
         {"-2147483649", INT_MIN},
         {"-99999999999999999999", INT_MIN},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         EXPECT_EQ(ReadEntryNumber(c.strText), c.nValue) << c.strText;
     }
@@ -227,7 +227,7 @@ TEST(Naming, ZeroFillNumberPadsBetweenSignAndDigits)
         {INT_MIN, 1, "-2147483648"},
         {INT_MAX, 12, "002147483647"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         EXPECT_EQ(ZeroFillNumber(c.nValue, c.nWidth), c.strText) << c.nValue << " " << c.nWidth;
     }
@@ -250,7 +250,7 @@ TEST(Naming, SortKeyReadsTheNumberAfterTheBasesLength)
     };
     for (const PathSyntax eSyntax : {kWin, kPosix})
     {
-        for (const Case &c : cases)
+        for (const Case& c : cases)
         {
             EXPECT_EQ(MakeSortKey(c.strEntry, "img", c.nWidth, eSyntax, kSingle), c.strKey)
                 << SyntaxName(eSyntax) << " " << c.strEntry;
@@ -349,7 +349,7 @@ TEST(Naming, LeadBytesOfEachCodePage)
         {kCodePageUtf8, {}, {0x81, 0xC3, 0xE3, 0xFE}},
         {kSingle, {}, {0x81, 0xE0}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         for (unsigned byte : c.leads)
         {
@@ -368,7 +368,7 @@ TEST(Naming, CodePageFromLocaleCharset)
 {
     struct Case
     {
-        const char *pszCharset;
+        const char* pszCharset;
         int nCodePage;
     };
     const Case cases[] = {
@@ -388,7 +388,7 @@ TEST(Naming, CodePageFromLocaleCharset)
         {"EUC-JP", kSingle},
         {"", kSingle},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         EXPECT_EQ(CodePageFromCharset(c.pszCharset), c.nCodePage) << c.pszCharset;
     }

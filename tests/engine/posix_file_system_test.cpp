@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> SearchAll(CFileSystem &fileSystem, const std::string &strPattern,
-                                   int &nError)
+std::vector<std::string> SearchAll(CFileSystem& fileSystem, const std::string& strPattern,
+                                   int& nError)
 {
     std::unique_ptr<CDirectorySearch> pSearch;
     std::vector<std::string> names;
@@ -31,7 +31,7 @@ std::vector<std::string> SearchAll(CFileSystem &fileSystem, const std::string &s
     return names;
 }
 
-const char *MethodName(CPosixFileSystem::MoveMethod eMethod)
+const char* MethodName(CPosixFileSystem::MoveMethod eMethod)
 {
     return eMethod == CPosixFileSystem::MoveMethod::Auto ? "renameat2" : "link+unlink";
 }
@@ -41,8 +41,8 @@ TEST(Wildcard, OnlyTheStarIsSpecial)
 {
     struct Case
     {
-        const char *pszName;
-        const char *pszPattern;
+        const char* pszName;
+        const char* pszPattern;
         bool bMatches;
     };
     const Case cases[] = {
@@ -65,7 +65,7 @@ TEST(Wildcard, OnlyTheStarIsSpecial)
         {"ab", "ab*", true},
         {"a", "ab*", false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         EXPECT_EQ(MatchesWildcard(c.pszName, c.pszPattern), c.bMatches)
             << c.pszName << " ~ " << c.pszPattern;
@@ -191,7 +191,7 @@ TEST(PosixFileSystem, CreateFolderTellsWhatIsThere)
     CPosixFileSystem fileSystem;
     struct Case
     {
-        const char *pszName;
+        const char* pszName;
         int nError;
         bool bExisted;
     };
@@ -199,7 +199,7 @@ TEST(PosixFileSystem, CreateFolderTellsWhatIsThere)
         {"new", 0, false},         {"dir", 0, true},           {"file", ENOTDIR, false},
         {"dirlink", ELOOP, false}, {"dangling", ELOOP, false}, {"missing/new", ENOENT, false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         bool bExisted = !c.bExisted;
         EXPECT_EQ(fileSystem.CreateFolder(folder / c.pszName, bExisted), c.nError) << c.pszName;

@@ -24,25 +24,25 @@ using Layout = std::map<std::string, std::string>;
 class CFaultyFileSystem : public CFileSystem
 {
 public:
-    explicit CFaultyFileSystem(CFileSystem &inner) : m_inner(inner) {}
+    explicit CFaultyFileSystem(CFileSystem& inner) : m_inner(inner) {}
 
-    int BeginSearch(const std::string &strPattern,
-                    std::unique_ptr<CDirectorySearch> &pSearch) override
+    int BeginSearch(const std::string& strPattern,
+                    std::unique_ptr<CDirectorySearch>& pSearch) override
     {
         return m_nSearchError != 0 ? m_nSearchError : m_inner.BeginSearch(strPattern, pSearch);
     }
-    int CreateFolder(const std::string &strPath, bool &bExisted) override
+    int CreateFolder(const std::string& strPath, bool& bExisted) override
     {
         ++m_nCreations;
         return m_nCreateError != 0 ? m_nCreateError : m_inner.CreateFolder(strPath, bExisted);
     }
-    int MoveEntry(const std::string &strFrom, const std::string &strTo) override
+    int MoveEntry(const std::string& strFrom, const std::string& strTo) override
     {
         m_vecMoves.push_back(strFrom + " -> " + strTo);
         const auto it = m_mapMoveErrors.find(strFrom);
         return it != m_mapMoveErrors.end() ? it->second : m_inner.MoveEntry(strFrom, strTo);
     }
-    int RemoveFolder(const std::string &strPath) override
+    int RemoveFolder(const std::string& strPath) override
     {
         return m_nRemoveError != 0 ? m_nRemoveError : m_inner.RemoveFolder(strPath);
     }
@@ -55,7 +55,7 @@ public:
     std::vector<std::string> m_vecMoves;
 
 private:
-    CFileSystem &m_inner;
+    CFileSystem& m_inner;
 };
 
 // A file system in memory, for passes in Windows path syntax: a set of entry paths, folders
@@ -67,7 +67,7 @@ public:
     {
     public:
         explicit CSearch(std::vector<std::string> names) : m_names(std::move(names)) {}
-        bool Next(std::string &strName) override
+        bool Next(std::string& strName) override
         {
             if (m_nNext == m_names.size())
             {
@@ -82,13 +82,13 @@ public:
         std::size_t m_nNext = 0;
     };
 
-    int BeginSearch(const std::string &strPattern,
-                    std::unique_ptr<CDirectorySearch> &pSearch) override
+    int BeginSearch(const std::string& strPattern,
+                    std::unique_ptr<CDirectorySearch>& pSearch) override
     {
         const std::size_t nSeparator = strPattern.find_last_of("\\/");
         const std::string strFolder = strPattern.substr(0, nSeparator + 1);
         std::vector<std::string> names;
-        for (const std::string &strEntry : m_entries)
+        for (const std::string& strEntry : m_entries)
         {
             std::string strName = Name(strEntry);
             if (strEntry.compare(0, strFolder.size(), strFolder) == 0 &&
@@ -102,13 +102,13 @@ public:
         pSearch = std::make_unique<CSearch>(names);
         return 0;
     }
-    int CreateFolder(const std::string &strPath, bool &bExisted) override
+    int CreateFolder(const std::string& strPath, bool& bExisted) override
     {
         bExisted = m_entries.count(strPath + "\\") != 0;
         m_entries.insert(strPath + "\\");
         return 0;
     }
-    int MoveEntry(const std::string &strFrom, const std::string &strTo) override
+    int MoveEntry(const std::string& strFrom, const std::string& strTo) override
     {
         if (Find(strTo) != m_entries.end())
         {
@@ -124,9 +124,9 @@ public:
         m_entries.insert(bFolder ? strTo + "\\" : strTo);
         return 0;
     }
-    int RemoveFolder(const std::string &strPath) override
+    int RemoveFolder(const std::string& strPath) override
     {
-        for (const std::string &strEntry : m_entries)
+        for (const std::string& strEntry : m_entries)
         {
             if (strEntry.size() > strPath.size() + 1 &&
                 strEntry.compare(0, strPath.size() + 1, strPath + "\\") == 0)
@@ -140,7 +140,7 @@ public:
     std::set<std::string> m_entries;
 
 private:
-    static bool IsFolder(const std::string &strEntry) { return strEntry.back() == '\\'; }
+    static bool IsFolder(const std::string& strEntry) { return strEntry.back() == '\\'; }
     static std::string Name(std::string strEntry)
     {
         if (IsFolder(strEntry))
@@ -149,28 +149,28 @@ private:
         }
         return strEntry.substr(strEntry.find_last_of("\\/") + 1);
     }
-    std::set<std::string>::iterator Find(const std::string &strPath)
+    std::set<std::string>::iterator Find(const std::string& strPath)
     {
         const auto it = m_entries.find(strPath);
         return it != m_entries.end() ? it : m_entries.find(strPath + "\\");
     }
 };
 
-std::string ErrorText(const char *pszPhrase, int nError)
+std::string ErrorText(const char* pszPhrase, int nError)
 {
     return std::string(pszPhrase) + ": " + std::strerror(nError);
 }
 
-SequenceRequest Request(const std::string &strPath, const std::string &strBase, int nWidth,
+SequenceRequest Request(const std::string& strPath, const std::string& strBase, int nWidth,
                         bool bDescending = false)
 {
     return SequenceRequest{strPath, strBase, nWidth, bDescending};
 }
 
 // A report says exactly what the test expects, field by field.
-void ExpectReport(const SequenceReport &report, int nRenamed,
-                  const std::vector<KeptEntry> &kept = {},
-                  const std::vector<ParkedEntry> &parked = {})
+void ExpectReport(const SequenceReport& report, int nRenamed,
+                  const std::vector<KeptEntry>& kept = {},
+                  const std::vector<ParkedEntry>& parked = {})
 {
     EXPECT_TRUE(report.bStarted) << report.strRefusal;
     EXPECT_EQ(report.nRenamed, nRenamed);
@@ -191,7 +191,7 @@ void ExpectReport(const SequenceReport &report, int nRenamed,
     }
 }
 
-void ExpectRefused(const SequenceReport &report, const std::string &strRefusal, int nError)
+void ExpectRefused(const SequenceReport& report, const std::string& strRefusal, int nError)
 {
     EXPECT_FALSE(report.bStarted);
     EXPECT_FALSE(report.IsClean());
@@ -206,7 +206,7 @@ void ExpectRefused(const SequenceReport &report, const std::string &strRefusal, 
 
 struct PassCase
 {
-    const char *pszWhat;
+    const char* pszWhat;
     std::vector<TestEntry> entries;
     std::string strChosen; // file name of the chosen file
     std::string strBase;
@@ -336,7 +336,7 @@ TEST(SequencePass, RenamesInNumericOrderOfThePresentNumbers)
          false,
          {{"a\\b2.txt", "a\\b1.txt"}, {"a\\b5.txt", "a\\b2.txt"}}},
     };
-    for (const PassCase &c : cases)
+    for (const PassCase& c : cases)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), c.entries);
@@ -366,13 +366,13 @@ TEST(SequencePass, ManyEntriesFollowAStableNumericSort)
     }
     std::vector<std::string> order(names.begin(), names.end());
     std::stable_sort(order.begin(), order.end(),
-                     [](const std::string &a, const std::string &b)
+                     [](const std::string& a, const std::string& b)
                      { return std::stoi(a.substr(1)) < std::stoi(b.substr(1)); });
     for (const bool bDescending : {false, true})
     {
         CTempFolder folder;
         std::vector<TestEntry> entries;
-        for (const std::string &strName : names)
+        for (const std::string& strName : names)
         {
             entries.push_back({strName});
         }
@@ -465,8 +465,8 @@ TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
 {
     struct Case
     {
-        const char *pszWhat;
-        const char *pszRefusal;
+        const char* pszWhat;
+        const char* pszRefusal;
         int nError;
     };
     const Case cases[] = {
@@ -474,7 +474,7 @@ TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
         {"link to a folder", "the work folder is a symbolic link", ELOOP},
         {"dangling link", "the work folder is a symbolic link", ELOOP},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"elsewhere", true}});
@@ -521,7 +521,7 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
         {Request("/" + strLongFolder.substr(0, 4080) + "/img1.jpg", "img", 9),
          ErrorText("the new names would be too long", ENAMETOOLONG), ENAMETOOLONG},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
     {
         ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.nError);
     }

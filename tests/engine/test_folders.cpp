@@ -24,7 +24,7 @@ CTempFolder::~CTempFolder()
     fs::remove_all(m_strPath, error);
 }
 
-void WriteFile(const std::string &strPath, const std::string &strContent)
+void WriteFile(const std::string& strPath, const std::string& strContent)
 {
     std::ofstream file(strPath, std::ios::binary);
     file << strContent;
@@ -34,9 +34,9 @@ void WriteFile(const std::string &strPath, const std::string &strContent)
     }
 }
 
-void BuildEntries(const std::string &strFolder, const std::vector<TestEntry> &entries)
+void BuildEntries(const std::string& strFolder, const std::vector<TestEntry>& entries)
 {
-    for (const TestEntry &entry : entries)
+    for (const TestEntry& entry : entries)
     {
         const std::string strPath = strFolder + "/" + entry.strName;
         if (entry.bFolder)
@@ -51,10 +51,10 @@ void BuildEntries(const std::string &strFolder, const std::vector<TestEntry> &en
     }
 }
 
-std::map<std::string, std::string> ReadLayout(const std::string &strFolder)
+std::map<std::string, std::string> ReadLayout(const std::string& strFolder)
 {
     std::map<std::string, std::string> layout;
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(strFolder))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(strFolder))
     {
         const std::string strRelative = fs::relative(entry.path(), strFolder).string();
         if (entry.is_symlink())
@@ -75,11 +75,11 @@ std::map<std::string, std::string> ReadLayout(const std::string &strFolder)
 }
 
 std::map<std::string, std::string>
-ExpectedLayout(const std::vector<TestEntry> &entries,
-               const std::map<std::string, std::string> &finalNames)
+ExpectedLayout(const std::vector<TestEntry>& entries,
+               const std::map<std::string, std::string>& finalNames)
 {
     std::map<std::string, std::string> layout;
-    for (const TestEntry &entry : entries)
+    for (const TestEntry& entry : entries)
     {
         const auto it = finalNames.find(entry.strName);
         const std::string strFinal = it != finalNames.end() ? it->second : entry.strName;

@@ -11,13 +11,13 @@ class CTempFolder
 public:
     CTempFolder();
     ~CTempFolder();
-    CTempFolder(const CTempFolder &) = delete;
-    CTempFolder &operator=(const CTempFolder &) = delete;
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
 
     // The folder's path, without a trailing '/'.
-    const std::string &GetPath() const { return m_strPath; }
+    const std::string& GetPath() const { return m_strPath; }
     // The path of an entry of the folder.
-    std::string operator/(const std::string &strRelative) const
+    std::string operator/(const std::string& strRelative) const
     {
         return m_strPath + "/" + strRelative;
     }
@@ -35,14 +35,14 @@ struct TestEntry
     bool bFolder = false;
 };
 
-void WriteFile(const std::string &strPath, const std::string &strContent);
-void BuildEntries(const std::string &strFolder, const std::vector<TestEntry> &entries);
+void WriteFile(const std::string& strPath, const std::string& strContent);
+void BuildEntries(const std::string& strFolder, const std::vector<TestEntry>& entries);
 
 // Every file below strFolder, by path relative to it, with its content; every folder as its
 // relative path followed by '/', with an empty content.
-std::map<std::string, std::string> ReadLayout(const std::string &strFolder);
+std::map<std::string, std::string> ReadLayout(const std::string& strFolder);
 
 // The layout that BuildEntries gives after each entry was moved to the name it is mapped to.
 std::map<std::string, std::string>
-ExpectedLayout(const std::vector<TestEntry> &entries,
-               const std::map<std::string, std::string> &finalNames);
+ExpectedLayout(const std::vector<TestEntry>& entries,
+               const std::map<std::string, std::string>& finalNames);
