@@ -202,22 +202,16 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
         do
         {
             strName = list.GetCursorName();
-            // It fitted when the entry was parked.
+            // Both fit: the parked path fitted in phase 1, and every target is shorter than it,
+            // since a number takes at most ten bytes where the parked path has the work folder's
+            // name and a separator (eleven) before a name that holds base and extension.
             const std::string strParkedPath = *MakeParkedPath(*strWorkFolder, strName, eSyntax);
-            const std::optional<std::string> strTarget = MakeTargetPath(
-                strFolder, strBase, request.nWidth, nSequence, strExtension, eSyntax);
-            if (!strTarget)
+            const std::string strTarget = *MakeTargetPath(strFolder, strBase, request.nWidth,
+                                                          nSequence, strExtension, eSyntax);
+            if (const int nError = fileSystem.MoveEntry(strParkedPath, strTarget); nError != 0)
             {
                 report.vecParked.push_back(
-                    {strName,
-                     strFolder + strBase + ZeroFillNumber(nSequence, request.nWidth) + strExtension,
-                     Reason("the new name would be too long", ENAMETOOLONG), ENAMETOOLONG});
-            }
-            else if (const int nError = fileSystem.MoveEntry(strParkedPath, *strTarget);
-                     nError != 0)
-            {
-                report.vecParked.push_back(
-                    {strName, *strTarget, Reason(ReturnFailure(nError), nError), nError});
+                    {strName, strTarget, Reason(ReturnFailure(nError), nError), nError});
             }
             else
             {

@@ -461,6 +461,24 @@ TEST(SequencePass, WorkFolderOfAnEarlierPassIsUsedAndLeftWhenNotEmpty)
     }
 }
 
+// The work folder itself matches rename*.tmp; it is never moved or listed.
+TEST(SequencePass, WorkFolderMatchingThePatternStaysInPlace)
+{
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), {{"rename7.tmp"}});
+    fs::create_directory(folder / "rename.tmp");
+    WriteFile(folder / "rename.tmp/old", "old");
+    CFaultyFileSystem watching(GetNativeFileSystem());
+    const SequenceReport report =
+        RunSequencePass(Request(folder / "rename7.tmp", "rename", 1), watching);
+    ExpectReport(report, 1);
+    EXPECT_EQ(watching.m_vecMoves.size(), 2u);
+    EXPECT_EQ(report.strWorkFolderReason,
+              ErrorText("it also holds entries of an earlier pass", ENOTEMPTY));
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"rename1.tmp", "rename7.tmp"}, {"rename.tmp/", ""}, {"rename.tmp/old", "old"}}));
+}
+
 TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
 {
     struct Case
