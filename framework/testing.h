@@ -79,6 +79,10 @@ void AfxSetModalHook(std::function<void(CDialog&)> hook);
 // item; when it returns with the menu still open, the menu is closed without a choice.
 void AfxSetPopupMenuHook(std::function<void(CMenu&)> hook);
 
+// Called by every CDC::DrawIcon with a device context and icon, before it draws: the painted
+// window (nullptr for another context), the position and the icon. An empty function removes it.
+void AfxSetDrawIconHook(std::function<void(HWND hWnd, int x, int y, HICON hIcon)> hook);
+
 // Clicks control nID of pDlg as the user would: nothing when it is disabled; an auto radio
 // button becomes checked (and the others of its group unchecked) first; then the dialog gets
 // WM_COMMAND with BN_CLICKED.

@@ -1,0 +1,68 @@
+#include "framework/common_dialogs.h"
+
+#include "framework/window_registry.h"
+
+#include <cstdio>
+
+namespace {
+
+ICommonDialogs* g_pReplacement = nullptr;
+
+// What shows common dialogs before the window system has started: message boxes go to
+// stderr, Open dialogs are cancelled.
+class CConsoleCommonDialogs : public ICommonDialogs
+{
+public:
+    BOOL GetOpenFileName(const OpenFileRequest&, std::string&) override { return FALSE; }
+    int MessageBox(HWND, const std::string& strText, const std::string& strCaption, UINT) override
+    {
+        std::fprintf(stderr, "%s: %s\n", strCaption.c_str(), strText.c_str());
+        return IDOK;
+    }
+};
+
+}  // namespace
+
+ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs)
+{
+    ICommonDialogs* pPrevious = g_pReplacement;
+    g_pReplacement = pDialogs;
+    return pPrevious;
+}
+
+ICommonDialogs& AfxGetCommonDialogs()
+{
+    if (g_pReplacement != nullptr)
+        return *g_pReplacement;
+    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        return pSystem->GetCommonDialogs();
+    static CConsoleCommonDialogs console;
+    return console;
+}
+
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType)
+{
+    CModalOwnerGuard guard(hOwner);
+    return AfxGetCommonDialogs().MessageBox(hOwner, strText, strCaption, nType);
+}
+
+std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
+{
+    std::vector<FileFilter> vec;
+    if (pszFilter == nullptr)
+        return vec;
+    std::string str(pszFilter);
+    size_t nPos = 0;
+    while (nPos < str.size())
+    {
+        size_t nBar1 = str.find('|', nPos);
+        if (nBar1 == std::string::npos || nBar1 == nPos)
+            break;
+        size_t nBar2 = str.find('|', nBar1 + 1);
+        if (nBar2 == std::string::npos)
+            nBar2 = str.size();
+        vec.push_back(FileFilter{str.substr(nPos, nBar1 - nPos), str.substr(nBar1 + 1, nBar2 - nBar1 - 1)});
+        nPos = nBar2 + 1;
+    }
+    return vec;
+}

@@ -1,0 +1,41 @@
+// The dialog manager's layout rules as pure functions: base units of a font, dialog units to
+// pixels, the template font's face, centring, and mnemonics.
+#ifndef FRAMEWORK_DIALOG_LAYOUT_H
+#define FRAMEWORK_DIALOG_LAYOUT_H
+
+#include "framework/win_types.h"
+
+#include <string>
+
+// The base units of a font from the width in pixels of the 52 letters "A".."Z" followed by
+// "a".."z" and the font's height: cx is the average letter width rounded to the nearest pixel,
+// (nAlphabetWidth / 26 + 1) / 2; cy is the height.
+SIZE AfxCalcBaseUnits(int nAlphabetWidth, int nHeight);
+
+// Dialog units to pixels: x and widths by cx / 4, y and heights by cy / 8, each rounded as
+// MulDiv rounds (half away from zero).
+RECT AfxDialogUnitsToPixels(const RECT& rcDialogUnits, SIZE baseUnits);
+
+// The character height in pixels of a point size on a 96-dot-per-inch screen.
+int AfxPointsToPixels(int nPointSize);
+
+// The installed family to use for a template's face: "ＭＳ ゴシック" (and "MS Gothic") become
+// strMonospacedGothic, "ＭＳ Ｐゴシック" (and "MS PGothic") strProportionalGothic; each becomes
+// an empty string (the window system's default face) when that family is not installed
+// (bInstalled false). Any other face is kept as it is.
+std::u16string AfxMapDialogFace(const std::u16string& strFace, bool bGothicInstalled,
+                                bool bPGothicInstalled);
+extern const char16_t* const AFX_GOTHIC_FAMILY;    // u"IPAGothic"
+extern const char16_t* const AFX_PGOTHIC_FAMILY;   // u"IPAPGothic"
+
+// Where a window of rcWindow's size goes when centred over rcCenter and then moved, where
+// needed, to lie inside rcWork (its top-left corner wins when it is larger than rcWork).
+RECT AfxCenterRect(const RECT& rcWindow, const RECT& rcCenter, const RECT& rcWork);
+
+// The mnemonic of a control text: the character after the first '&' that is not part of
+// "&&", upper-cased when it is an ASCII letter; 0 when there is none.
+char16_t AfxFindMnemonic(const std::u16string& strText);
+// The text as shown: each "&&" becomes "&" and every other '&' disappears.
+std::u16string AfxStripMnemonic(const std::u16string& strText);
+
+#endif

@@ -1,0 +1,68 @@
+#include "framework/file_dialog.h"
+
+#include "framework/window_registry.h"
+#include "framework/wnd.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : m_pParentWnd(pParentWnd)
+{
+    m_request.bOpenFileDialog = bOpenFileDialog;
+    m_request.strDefExt = lpszDefExt ? lpszDefExt : "";
+    m_request.strFileName = lpszFileName ? lpszFileName : "";
+    m_request.dwFlags = dwFlags;
+    m_request.vecFilters = AfxParseFileFilter(lpszFilter);
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    HWND hOwner = nullptr;
+    if (m_pParentWnd != nullptr && m_pParentWnd->m_hWnd != nullptr)
+        hOwner = AfxGetDialogOf(m_pParentWnd->m_hWnd) ? AfxGetDialogOf(m_pParentWnd->m_hWnd) : m_pParentWnd->m_hWnd;
+    else
+        hOwner = AfxDefaultModalOwner(nullptr);
+    m_request.hOwner = hOwner;
+    std::string strPath;
+    BOOL bChosen;
+    {
+        CModalOwnerGuard guard(hOwner);
+        bChosen = AfxGetCommonDialogs().GetOpenFileName(m_request, strPath);
+    }
+    // The path and its terminating zero byte must fit the buffer.
+    if (!bChosen || strPath.empty() || strPath.size() + 1 > AFX_FILE_DIALOG_PATH_BUFFER)
+        return IDCANCEL;
+    m_strPathName = strPath;
+    return IDOK;
+}
+
+CString CFileDialog::GetPathName() const { return CString(m_strPathName); }
+
+CString CFileDialog::GetFileName() const
+{
+    size_t nSlash = m_strPathName.find_last_of(kPathSeparators);
+    return CString(nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1));
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    std::string strName = GetFileName().Str();
+    size_t nDot = strName.find_last_of('.');
+    return CString(nDot == std::string::npos ? strName : strName.substr(0, nDot));
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    std::string strName = GetFileName().Str();
+    size_t nDot = strName.find_last_of('.');
+    return CString(nDot == std::string::npos ? std::string() : strName.substr(nDot + 1));
+}

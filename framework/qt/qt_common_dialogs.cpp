@@ -1,0 +1,97 @@
+// The Open dialog and the message box on Qt.
+#include "framework/qt/qt_window_system.h"
+
+#include "framework/code_page.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+QString ToQString(const std::string& str)
+{
+    std::u16string u = ConvertFromActiveCodePage(str);
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+// "*.*" matches every name, with or without a dot, as it does on the platform the filter
+// syntax comes from; Qt's "*" does that.
+QString ToQtPatterns(const std::string& strPatterns)
+{
+    QStringList list;
+    for (const QString& pattern : ToQString(strPatterns).split(u';', Qt::SkipEmptyParts))
+    {
+        QString trimmed = pattern.trimmed();
+        list << (trimmed == QStringLiteral("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    return list.join(u' ');
+}
+
+class CQtCommonDialogs : public ICommonDialogs
+{
+public:
+    BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) override
+    {
+        QFileDialog dialog(AfxQtWidgetOf(request.hOwner),
+                           request.bOpenFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(request.bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode((request.dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.dwFlags & OFN_OVERWRITEPROMPT));
+        QStringList filters;
+        for (const FileFilter& filter : request.vecFilters)
+            filters << ToQString(filter.strName) + QStringLiteral(" (") + ToQtPatterns(filter.strPatterns) + QStringLiteral(")");
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        if (!request.strDefExt.empty())
+            dialog.setDefaultSuffix(ToQString(request.strDefExt));
+        if (!request.strFileName.empty())
+            dialog.selectFile(ToQString(request.strFileName));
+        if (dialog.exec() != QDialog::Accepted)
+            return FALSE;
+        QStringList files = dialog.selectedFiles();
+        if (files.isEmpty())
+            return FALSE;
+        QByteArray bytes = QFile::encodeName(files.first());
+        rstrPath.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        return TRUE;
+    }
+
+    int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType) override
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (nType & MB_ICONMASK)
+        {
+        case MB_ICONHAND: icon = QMessageBox::Critical; break;
+        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+        case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        default: break;
+        }
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        switch (nType & MB_TYPEMASK)
+        {
+        case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        default: break;
+        }
+        QMessageBox box(icon, ToQString(strCaption), ToQString(strText), buttons, AfxQtWidgetOf(hOwner));
+        box.setTextFormat(Qt::PlainText);
+        if (buttons == QMessageBox::Ok)
+            box.setEscapeButton(QMessageBox::Ok);
+        switch (box.exec())
+        {
+        case QMessageBox::Cancel: return IDCANCEL;
+        case QMessageBox::Yes: return IDYES;
+        case QMessageBox::No: return IDNO;
+        default: return IDOK;
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs() { return std::make_unique<CQtCommonDialogs>(); }

@@ -1,0 +1,67 @@
+// The Qt widgets that stand for the framework's windows. Each carries its handle and hands the
+// user's actions to the framework's core; none keeps state the core relies on except what Qt
+// already keeps (text, check state, focus, geometry).
+#ifndef FRAMEWORK_QT_QT_WIDGETS_H
+#define FRAMEWORK_QT_QT_WIDGETS_H
+
+#include "framework/win_types.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QWidget>
+
+class CQtWindowSystem;
+
+// A top-level dialog window.
+class CQtDialogWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    CQtDialogWidget(HWND hWnd, QWidget* pOwner, DWORD dwStyle, CQtWindowSystem& system);
+
+    bool m_bEnabled = true;   // the window system's enabled state; Qt's stays on (no grey look)
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    HWND m_hWnd;
+    CQtWindowSystem& m_system;
+};
+
+// Radio buttons and check boxes whose state only the framework changes: a click notifies the
+// framework, which checks an auto button itself.
+class CQtRadioButton : public QRadioButton
+{
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+class CQtCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// The up-down control: two arrow buttons, up above down.
+class CQtUpDownWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    CQtUpDownWidget(HWND hWnd, QWidget* pParent);
+
+private:
+    HWND m_hWnd;
+};
+
+#endif

@@ -1,0 +1,114 @@
+// The window system on Qt Widgets.
+#ifndef FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
+#define FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
+
+#include "framework/window_system.h"
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QImage;
+class QPainter;
+class QWidget;
+
+class CQtWindowSystem : public QObject, public IWindowSystem
+{
+    Q_OBJECT
+public:
+    CQtWindowSystem();
+    ~CQtWindowSystem() override;
+
+    bool Start(int argc, char** argv, std::string& rstrError) override;
+
+    void CreateWindow(const WindowCreateInfo& info) override;
+    void DestroyWindow(HWND hWnd) override;
+    void SetWindowText(HWND hWnd, const std::u16string& str) override;
+    std::u16string GetWindowText(HWND hWnd) const override;
+    void SetCheck(HWND hWnd, bool bChecked) override;
+    bool GetCheck(HWND hWnd) const override;
+    void SetDefaultButton(HWND hWnd, bool bDefault) override;
+    void EnableWindow(HWND hWnd, bool bEnable) override;
+    bool IsWindowEnabled(HWND hWnd) const override;
+    void ShowWindow(HWND hWnd, int nCmdShow) override;
+    bool IsWindowVisible(HWND hWnd) const override;
+    bool IsIconic(HWND hWnd) const override;
+    bool IsZoomed(HWND hWnd) const override;
+    void ActivateWindow(HWND hWnd) override;
+    void SetFocus(HWND hWnd) override;
+    HWND GetFocus() const override;
+    void SelectAllText(HWND hWnd) override;
+    void SetWindowRect(HWND hWnd, const RECT& rc) override;
+    RECT GetWindowRect(HWND hWnd) const override;
+    RECT GetWorkArea(HWND hNear) const override;
+    SIZE GetScreenSize() const override;
+    void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
+    void BeginMove(HWND hWnd) override;
+    void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
+    bool HasFontFamily(const std::u16string& strFamily) const override;
+    HDC BeginPaint(HWND hWnd) override;
+    void EndPaint(HWND hWnd, HDC hDC) override;
+    void EraseBackground(HDC hDC) override;
+    bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) override;
+    void RunModalLoop(HWND hWnd) override;
+    void EndModalLoop(HWND hWnd) override;
+    int RunMessageLoop() override;
+    void QuitMessageLoop(int nExitCode) override;
+    UINT TrackPopupMenu(HWND hOwner, const std::vector<MenuItem>& vecItems, POINT pt,
+                        const std::function<void()>& onOpen) override;
+    POINT GetCursorPos() const override;
+    void SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers) override;
+    void SendChar(HWND hWnd, char16_t ch) override;
+    ICommonDialogs& GetCommonDialogs() override;
+
+    // The widget of a window, or nullptr.
+    QWidget* WidgetOf(HWND hWnd) const;
+    // The window a widget stands for: the nearest of its ancestors (itself included) that is
+    // one of the framework's; nullptr when none is.
+    HWND HandleOf(const QObject* pObject) const;
+    // The pixmap of an icon at its own size; a null pixmap for an unknown handle.
+    QPixmap PixmapOf(HICON hIcon);
+    // Called by a dialog widget around its paint, so that a WM_PAINT handler paints into it.
+    void PaintDialog(HWND hWnd, QWidget* pWidget);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    struct PaintContext
+    {
+        HWND hWnd = nullptr;
+        QPainter* pPainter = nullptr;
+        std::unique_ptr<QImage> pImage;        // a paint outside the widget's own paint
+        std::unique_ptr<QPainter> pOwnPainter;
+        QWidget* pWidget = nullptr;
+    };
+
+    bool IsTopLevel(HWND hWnd) const;
+    bool IsInputBlocked(QWidget* pWidget) const;
+
+    std::map<HWND, QPointer<QWidget>> m_mapWidgets;
+    std::map<HWND, QPixmap> m_mapBigIcons, m_mapSmallIcons;
+    std::map<HICON, QPixmap> m_mapPixmaps;
+    std::map<HWND, QEventLoop*> m_mapModalLoops;
+    std::map<uintptr_t, PaintContext> m_mapPaints;
+    std::vector<HWND> m_vecActive;             // dialogs in the order they were activated
+    std::vector<std::pair<HWND, QPainter*>> m_vecWidgetPaints;
+    uintptr_t m_nNextDC = 0x30000;
+    QEventLoop* m_pMainLoop = nullptr;
+    std::unique_ptr<ICommonDialogs> m_pCommonDialogs;
+};
+
+// The Qt window system that AfxWinInit started, or nullptr (tests reach widgets through it).
+CQtWindowSystem* AfxGetQtWindowSystem();
+IWindowSystem* AfxCreateQtWindowSystem();
+// The widget that stands for a window, or nullptr.
+QWidget* AfxQtWidgetOf(HWND hWnd);
+
+#endif

@@ -1,0 +1,282 @@
+#include "framework/winapp.h"
+
+#include "framework/icon_resource.h"
+#include "framework/resource_image.h"
+#include "framework/window_registry.h"
+#include "framework/wnd.h"
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+struct StartupState
+{
+    std::string strAppName;
+    std::string strHelpFilePath;
+    std::string strExeName;
+    IWindowSystem* (*pfnCreateWindowSystem)() = nullptr;
+    std::unique_ptr<IWindowSystem> pWindowSystem;
+    bool bStarted = false;
+    std::map<UINT, HICON> mapIcons;
+};
+
+StartupState& Startup()
+{
+    static StartupState* pState = new StartupState;
+    return *pState;
+}
+
+// The file name of a path: the text after its last '/' (and '\' on Windows).
+std::string FileNameOf(const std::string& strPath)
+{
+#ifdef _WIN32
+    size_t nSlash = strPath.find_last_of("\\/");
+#else
+    size_t nSlash = strPath.find_last_of('/');
+#endif
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+std::string WithoutExtension(const std::string& strPath)
+{
+    size_t nStart = strPath.size() - FileNameOf(strPath).size();
+    size_t nDot = strPath.find_last_of('.');
+    if (nDot == std::string::npos || nDot < nStart)
+        return strPath;
+    return strPath.substr(0, nDot);
+}
+
+// The executable's own path: what the system says it is, else argv[0].
+std::string ExecutablePath(const char* pszArgv0)
+{
+    char szPath[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", szPath, sizeof szPath - 1);
+    if (n > 0)
+        return std::string(szPath, static_cast<size_t>(n));
+    return pszArgv0 ? pszArgv0 : "";
+}
+
+}  // namespace
+
+void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { Startup().pfnCreateWindowSystem = pfnCreate; }
+
+IWindowSystem* AfxGetWindowSystem() { return Startup().bStarted ? Startup().pWindowSystem.get() : nullptr; }
+
+IWindowSystem* AfxWindowSystemOrNull() { return AfxGetWindowSystem(); }
+
+HICON AfxLoadIconResource(UINT nIDResource)
+{
+    auto& map = Startup().mapIcons;
+    auto it = map.find(nIDResource);
+    if (it != map.end())
+        return it->second;
+    if (nIDResource > 0xFFFF)
+        return nullptr;
+    IconImage image;
+    if (!LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
+                       AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
+        return nullptr;
+    HICON hIcon = AfxCreateIcon(std::move(image));
+    map[nIDResource] = hIcon;
+    return hIcon;
+}
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+{
+    if (lpszAppName != nullptr)
+    {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName.c_str();
+    }
+    if (g_pApp == nullptr)
+        g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+const MessageMap* CWinApp::GetThisMessageMap()
+{
+    static const MessageMap map{CCmdTarget::GetThisMessageMap(), {}};
+    return &map;
+}
+
+const MessageMap* CWinApp::GetMessageMap() const { return GetThisMessageMap(); }
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::Run()
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem != nullptr && m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr)
+        pSystem->RunMessageLoop();
+    return ExitInstance();
+}
+
+BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const { return AfxLoadIconResource(nIDResource); }
+
+void CWinApp::OnHelp() {}
+
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
+{
+    if ((nType & MB_ICONMASK) == 0)
+    {
+        UINT nButtons = nType & MB_TYPEMASK;
+        if (nButtons == MB_OK || nButtons == MB_OKCANCEL)
+            nType |= MB_ICONEXCLAMATION;
+        else if (nButtons == MB_YESNO || nButtons == 3 /* yes, no, cancel */)
+            nType |= MB_ICONQUESTION;
+    }
+    HWND hOwner = nullptr;
+    if (pOwner != nullptr && pOwner->m_hWnd != nullptr)
+        hOwner = pOwner->m_hWnd;
+    else if (m_pMainWnd != nullptr)
+        hOwner = m_pMainWnd->m_hWnd;
+    return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "", nType);
+}
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+
+const char* AfxGetAppName()
+{
+    if (g_pApp != nullptr && g_pApp->m_pszAppName != nullptr)
+        return g_pApp->m_pszAppName;
+    return Startup().strAppName.c_str();
+}
+
+BOOL AfxWinInit(int argc, char** argv)
+{
+    StartupState& state = Startup();
+    const char* pszArgv0 = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
+    std::string strExePath = ExecutablePath(pszArgv0);
+    state.strExeName = WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
+    state.strAppName = state.strExeName;
+    state.strHelpFilePath = WithoutExtension(strExePath) + ".HLP";
+    if (g_pApp != nullptr)
+    {
+        g_pApp->m_strExeName = state.strExeName;
+        g_pApp->m_pszExeName = g_pApp->m_strExeName.c_str();
+        if (g_pApp->m_pszAppName == nullptr || g_pApp->m_strAppName.empty())
+        {
+            g_pApp->m_strAppName = state.strAppName;
+            g_pApp->m_pszAppName = g_pApp->m_strAppName.c_str();
+        }
+        g_pApp->m_strHelpFilePath = state.strHelpFilePath;
+        g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath.c_str();
+    }
+    if (state.bStarted)
+        return TRUE;
+
+    std::string strError;
+    if (state.pfnCreateWindowSystem == nullptr)
+        strError = "no window system is built into the program";
+    else
+    {
+        if (!state.pWindowSystem)
+            state.pWindowSystem.reset(state.pfnCreateWindowSystem());
+        if (state.pWindowSystem->Start(argc, argv, strError))
+            state.bStarted = true;
+    }
+    if (!state.bStarted)
+    {
+        std::fprintf(stderr, "%s: cannot open a window: %s.\n", AfxGetAppName(), strError.c_str());
+        return FALSE;
+    }
+    // Resources are parsed now, so that a malformed image is seen at start rather than later.
+    AfxGetResourceImage();
+    return TRUE;
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    if (!AfxWinInit(argc, argv))
+        return 1;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr)
+    {
+        std::fprintf(stderr, "%s: the program has no application object.\n", AfxGetAppName());
+        return 1;
+    }
+    if (!pApp->InitApplication())
+        return pApp->ExitInstance();
+    if (!pApp->InitInstance())
+    {
+        if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
+            pApp->m_pMainWnd->DestroyWindow();
+        return pApp->ExitInstance();
+    }
+    return pApp->Run();
+}
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->DoMessageBox(lpszText, nType, nIDHelp);
+    if ((nType & MB_ICONMASK) == 0 && ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
+        nType |= MB_ICONEXCLAMATION;
+    return AfxShowMessageBox(nullptr, lpszText ? lpszText : "", AfxGetAppName(), nType);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    CString strPrompt;
+    strPrompt.LoadString(nIDPrompt);
+    return AfxMessageBox(strPrompt, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
+}
+
+CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString)
+{
+    std::string out;
+    const std::string& str = strFormat.StdString();
+    for (size_t i = 0; i < str.size(); ++i)
+    {
+        if (str[i] == '%' && i + 1 < str.size() && str[i + 1] >= '1' && str[i + 1] <= '9')
+        {
+            int nArg = str[i + 1] - '1';
+            if (nArg < nString && rglpsz[nArg] != nullptr)
+            {
+                out += rglpsz[nArg];
+                ++i;
+                continue;
+            }
+        }
+        out += str[i];
+    }
+    return CString(out);
+}
+
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
+{
+    CString strFormat;
+    strFormat.LoadString(nIDS);
+    const char* rglpsz[1] = {lpsz1};
+    rString = AfxFormatStrings(strFormat, rglpsz, 1);
+}
+
+void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
+{
+    CString strFormat;
+    strFormat.LoadString(nIDS);
+    const char* rglpsz[2] = {lpsz1, lpsz2};
+    rString = AfxFormatStrings(strFormat, rglpsz, 2);
+}

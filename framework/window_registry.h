@@ -1,0 +1,111 @@
+// The core's own record of every window: what the window system does not keep for us (the
+// window's kind, styles, id, place in its dialog, attached object, up-down state, system menu,
+// icons), and the framework's process-wide state. Internal to the framework.
+#ifndef FRAMEWORK_WINDOW_REGISTRY_H
+#define FRAMEWORK_WINDOW_REGISTRY_H
+
+#include "framework/menu.h"
+#include "framework/win_types.h"
+#include "framework/window_system.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CWnd;
+class CDialog;
+class CWinApp;
+class CMenu;
+struct IconImage;
+
+struct UpDownState
+{
+    // The range as UDM_SETRANGE gives it; the Up arrow moves towards nUpper. The window
+    // system's default range runs from 100 down to 0.
+    int nLower = 100;
+    int nUpper = 0;
+    int nPos = 0;
+    HWND hBuddy = nullptr;
+};
+
+struct WindowRecord
+{
+    HWND hWnd = nullptr;
+    WindowKind kind = WindowKind::Other;
+    HWND hParent = nullptr;
+    HWND hOwner = nullptr;
+    DWORD dwStyle = 0;
+    DWORD dwExStyle = 0;
+    int nID = 0;
+    CWnd* pWnd = nullptr;                  // the attached object, permanent or temporary
+    std::unique_ptr<CWnd> pTemporary;      // the temporary wrapper, when pWnd is one
+    std::vector<HWND> vecChildren;         // dialogs: controls in template order
+    UpDownState upDown;
+    std::unique_ptr<CMenu> pSystemMenu;    // the window's own copy, made on first use
+    HICON hIconBig = nullptr;
+    HICON hIconSmall = nullptr;
+    int nDefID = IDOK;                     // dialogs: the default push button's id
+    std::u16string strMnemonicText;        // the text as created, for mnemonic lookup
+    bool bDestroying = false;
+};
+
+WindowRecord* AfxFindWindowRecord(HWND hWnd);
+WindowRecord& AfxCreateWindowRecord(HWND hWnd);
+void AfxRemoveWindowRecord(HWND hWnd);
+
+// The window system, or nullptr before start. Calls on a window system that has not started
+// are skipped by the wrappers below, so the core can be driven before start without crashing.
+IWindowSystem* AfxWindowSystemOrNull();
+
+// The messages being handled, innermost last, for CWnd::Default.
+struct CurrentMessage
+{
+    HWND hWnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<CurrentMessage>& AfxCurrentMessages();
+
+// Icons made from resource images; handles are never released.
+HICON AfxCreateIcon(IconImage image);
+
+// The modal and popup-menu hooks of framework/testing.h.
+std::function<void(CDialog&)>& AfxModalHook();
+std::function<void(CMenu&)>& AfxPopupMenuHook();
+std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook();
+
+// The language resources are looked up in (falls back to any language).
+uint16_t AfxResourceLanguage();
+
+// Converts between the window system's UTF-16 and the active code page.
+std::u16string AfxToUtf16(const std::string& str);
+std::string AfxFromUtf16(const std::u16string& str);
+
+// The dialog a control belongs to (the window itself for a dialog); nullptr when none.
+HWND AfxGetDialogOf(HWND hWnd);
+// Opens the window's system menu at its top-left corner and delivers the chosen command.
+void AfxTrackSystemMenu(HWND hWnd);
+
+// Disables the owner of a modal window for its lifetime: on construction when the owner is
+// enabled; on destruction it enables it again (only if it disabled it) and activates it.
+class CModalOwnerGuard
+{
+public:
+    explicit CModalOwnerGuard(HWND hOwner);
+    ~CModalOwnerGuard();
+    CModalOwnerGuard(const CModalOwnerGuard&) = delete;
+    CModalOwnerGuard& operator=(const CModalOwnerGuard&) = delete;
+
+private:
+    HWND m_hOwner;
+    bool m_bDisabled = false;
+};
+
+// The owner a modal window gets when none is given: the application's main window, when it
+// exists, is not hExcept and is a top-level window; else nullptr.
+HWND AfxDefaultModalOwner(HWND hExcept);
+
+#endif

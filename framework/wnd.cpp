@@ -1,0 +1,616 @@
+#include "framework/wnd.h"
+
+#include "framework/common_dialogs.h"
+#include "framework/data_exchange.h"
+#include "framework/dialog.h"
+#include "framework/dialog_layout.h"
+#include "framework/menu.h"
+#include "framework/window_registry.h"
+#include "framework/winapp.h"
+
+#include <new>
+
+// Defined with the other window classes' default processing.
+LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled);
+void AfxSetButtonCheck(HWND hButton, UINT nCheck);
+void AfxBuildSystemMenu(WindowRecord& record);
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
+
+namespace {
+
+// Pops the current-message entry on every way out of a window procedure.
+class CCurrentMessageScope
+{
+public:
+    CCurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        AfxCurrentMessages().push_back({hWnd, message, wParam, lParam});
+    }
+    ~CCurrentMessageScope() { AfxCurrentMessages().pop_back(); }
+};
+
+void DestroyWindowTree(HWND hWnd)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
+    if (pRecord == nullptr || pRecord->bDestroying)
+        return;
+    pRecord->bDestroying = true;
+    std::vector<HWND> vecChildren = pRecord->vecChildren;
+    for (HWND hChild : vecChildren)
+        DestroyWindowTree(hChild);
+    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        pSystem->DestroyWindow(hWnd);
+    if (WindowRecord* pParent = AfxFindWindowRecord(pRecord->hParent))
+    {
+        auto& vec = pParent->vecChildren;
+        for (auto it = vec.begin(); it != vec.end(); ++it)
+        {
+            if (*it == hWnd)
+            {
+                vec.erase(it);
+                break;
+            }
+        }
+    }
+    CWnd* pWnd = pRecord->pWnd;
+    std::unique_ptr<CWnd> pTemporary = std::move(pRecord->pTemporary);
+    if (pWnd != nullptr)
+        pWnd->m_hWnd = nullptr;
+    CWinApp* pApp = AfxGetApp();
+    bool bMainWindow = pApp != nullptr && pWnd != nullptr && pApp->m_pMainWnd == pWnd;
+    if (bMainWindow)
+    {
+        pApp->m_pMainWnd = nullptr;
+        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+            pSystem->QuitMessageLoop(0);
+    }
+    AfxRemoveWindowRecord(hWnd);
+    if (pTemporary)
+        pTemporary.reset();
+    else if (pWnd != nullptr)
+        pWnd->PostNcDestroy();
+}
+
+}  // namespace
+
+LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (AfxFindWindowRecord(hWnd) == nullptr)
+        return 0;
+    CWnd* pWnd = CWnd::FromHandle(hWnd);
+    CCurrentMessageScope scope(hWnd, message, wParam, lParam);
+    return pWnd->WindowProc(message, wParam, lParam);
+}
+
+CWnd::~CWnd()
+{
+    if (m_hWnd != nullptr)
+        DestroyWindow();
+}
+
+const MessageMap* CWnd::GetThisMessageMap()
+{
+    static const MessageMap map{CCmdTarget::GetThisMessageMap(), {}};
+    return &map;
+}
+
+const MessageMap* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
+    if (pRecord == nullptr)
+        return nullptr;
+    if (pRecord->pWnd == nullptr)
+    {
+        pRecord->pTemporary = std::make_unique<CWnd>();
+        pRecord->pTemporary->m_hWnd = hWnd;
+        pRecord->pWnd = pRecord->pTemporary.get();
+    }
+    return pRecord->pWnd;
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
+    if (pRecord == nullptr || pRecord->pTemporary)
+        return nullptr;
+    return pRecord->pWnd;
+}
+
+BOOL CWnd::Attach(HWND hWnd)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
+    if (pRecord == nullptr || m_hWnd != nullptr)
+        return FALSE;
+    if (pRecord->pWnd != nullptr && !pRecord->pTemporary)
+        return FALSE;
+    if (pRecord->pTemporary)
+    {
+        // The wrapper must not destroy the window it stood for.
+        pRecord->pTemporary->m_hWnd = nullptr;
+        pRecord->pTemporary.reset();
+    }
+    pRecord->pWnd = this;
+    m_hWnd = hWnd;
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    HWND hWnd = m_hWnd;
+    if (WindowRecord* pRecord = AfxFindWindowRecord(hWnd))
+    {
+        if (pRecord->pWnd == this)
+            pRecord->pWnd = nullptr;
+    }
+    m_hWnd = nullptr;
+    return hWnd;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
+{
+    if (pParent == nullptr)
+        return FALSE;
+    CWnd* pItem = pParent->GetDlgItem(static_cast<int>(nID));
+    return pItem != nullptr && Attach(pItem->m_hWnd);
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    DestroyWindowTree(m_hWnd);
+    m_hWnd = nullptr;
+    return TRUE;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr)
+        return nullptr;
+    for (HWND hChild : pRecord->vecChildren)
+    {
+        WindowRecord* pChild = AfxFindWindowRecord(hChild);
+        if (pChild != nullptr && pChild->nID == nID)
+            return FromHandle(hChild);
+    }
+    return nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    return pRecord ? pRecord->nID : 0;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr)
+        return nullptr;
+    return FromHandle(pRecord->hParent ? pRecord->hParent : pRecord->hOwner);
+}
+
+CWnd* CWnd::GetOwner() const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    return pRecord ? FromHandle(pRecord->hOwner) : nullptr;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr)
+        return nullptr;
+    return bBigIcon ? pRecord->hIconBig : pRecord->hIconSmall;
+}
+
+BOOL CWnd::IsIconic() const
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsIconic(m_hWnd);
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsZoomed(m_hWnd);
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    *lpRect = RECT{0, 0, 0, 0};
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+        return;
+    RECT rc = pSystem->GetWindowRect(m_hWnd);
+    *lpRect = RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    *lpRect = RECT{0, 0, 0, 0};
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pSystem == nullptr || pRecord == nullptr)
+        return;
+    CRect rc = pSystem->GetWindowRect(m_hWnd);
+    if (pRecord->hParent != nullptr)
+    {
+        CRect rcParent;
+        FromHandle(pRecord->hParent)->GetWindowRect(&rcParent);
+        rc.OffsetRect(rcParent.left, rcParent.top);
+    }
+    *lpRect = rc;
+}
+
+void CWnd::MoveWindow(const RECT& rc, BOOL)
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
+        pSystem->SetWindowRect(m_hWnd, rc);
+}
+
+void CWnd::CenterWindow(CWnd* pAlternateOwner)
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pSystem == nullptr || pRecord == nullptr || pRecord->hParent != nullptr)
+        return;
+    HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : pRecord->hOwner;
+    if (hCenter != nullptr && (!pSystem->IsWindowVisible(hCenter) || pSystem->IsIconic(hCenter)))
+        hCenter = nullptr;
+    RECT rcWork = pSystem->GetWorkArea(hCenter ? hCenter : m_hWnd);
+    RECT rcCenter = hCenter ? pSystem->GetWindowRect(hCenter) : rcWork;
+    RECT rc = AfxCenterRect(pSystem->GetWindowRect(m_hWnd), rcCenter, rcWork);
+    pSystem->SetWindowRect(m_hWnd, rc);
+}
+
+DWORD CWnd::GetStyle() const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr)
+        return 0;
+    DWORD dwStyle = pRecord->dwStyle & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    {
+        if (pSystem->IsWindowVisible(m_hWnd))
+            dwStyle |= WS_VISIBLE;
+        if (!pSystem->IsWindowEnabled(m_hWnd))
+            dwStyle |= WS_DISABLED;
+        if (pRecord->hParent == nullptr && pSystem->IsIconic(m_hWnd))
+            dwStyle |= WS_MINIMIZE;
+        if (pRecord->hParent == nullptr && pSystem->IsZoomed(m_hWnd))
+            dwStyle |= WS_MAXIMIZE;
+    }
+    return dwStyle;
+}
+
+DWORD CWnd::GetExStyle() const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    return pRecord ? pRecord->dwExStyle : 0;
+}
+
+LRESULT CWnd::Default()
+{
+    auto& vec = AfxCurrentMessages();
+    for (auto it = vec.rbegin(); it != vec.rend(); ++it)
+    {
+        if (it->hWnd == m_hWnd)
+            return DefWindowProc(it->message, it->wParam, it->lParam);
+    }
+    return 0;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return AfxCallWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr || !(pRecord->dwStyle & WS_SYSMENU) || pRecord->hParent != nullptr)
+        return nullptr;
+    if (bRevert)
+    {
+        pRecord->pSystemMenu.reset();
+        return nullptr;
+    }
+    if (!pRecord->pSystemMenu)
+        AfxBuildSystemMenu(*pRecord);
+    return pRecord->pSystemMenu.get();
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    std::string strCaption = lpszCaption ? lpszCaption : AfxGetAppName();
+    return AfxShowMessageBox(m_hWnd, lpszText ? lpszText : "", strCaption, nType);
+}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    try
+    {
+        DoDataExchange(&dx);
+        return TRUE;
+    }
+    catch (const CUserException&)
+    {
+        return FALSE;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The exchange is abandoned; the members already exchanged keep their values.
+        CString strMessage;
+        strMessage.LoadString(AFX_IDP_FAILED_MEMORY_ALLOC);
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->DoMessageBox(strMessage, MB_ICONEXCLAMATION, AFX_IDP_FAILED_MEMORY_ALLOC, this);
+        else
+            AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+
+void CWnd::OnPaint() { Default(); }
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+    {
+        rString.Empty();
+        return;
+    }
+    rString = AfxFromUtf16(pSystem->GetWindowText(m_hWnd));
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    CString str;
+    GetWindowText(str);
+    return str.GetLength();
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString ? lpszString : ""));
+}
+
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
+{
+    if (CWnd* pItem = GetDlgItem(nID))
+        pItem->SetWindowText(lpszString);
+}
+
+int CWnd::GetDlgItemText(int nID, CString& rString) const
+{
+    rString.Empty();
+    if (CWnd* pItem = GetDlgItem(nID))
+        pItem->GetWindowText(rString);
+    return rString.GetLength();
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+        return FALSE;
+    BOOL bWasDisabled = !pSystem->IsWindowEnabled(m_hWnd);
+    pSystem->EnableWindow(m_hWnd, bEnable != FALSE);
+    return bWasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowEnabled(m_hWnd);
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowVisible(m_hWnd);
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+        return FALSE;
+    BOOL bWasVisible = pSystem->IsWindowVisible(m_hWnd);
+    pSystem->ShowWindow(m_hWnd, nCmdShow);
+    return bWasVisible;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* pPrevious = GetFocus();
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
+        pSystem->SetFocus(m_hWnd);
+    return pPrevious;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    return pSystem ? FromHandle(pSystem->GetFocus()) : nullptr;
+}
+
+void CWnd::CheckDlgButton(int nID, UINT nCheck)
+{
+    if (CWnd* pItem = GetDlgItem(nID))
+        AfxSetButtonCheck(pItem->m_hWnd, nCheck);
+}
+
+UINT CWnd::IsDlgButtonChecked(int nID) const
+{
+    CWnd* pItem = GetDlgItem(nID);
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    if (pItem == nullptr || pSystem == nullptr)
+        return BST_UNCHECKED;
+    return pSystem->GetCheck(pItem->m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+    {
+        if (OnCommand(wParam, lParam))
+            return 0;
+        return DefWindowProc(message, wParam, lParam);
+    }
+    if (const MessageMapEntry* pEntry = FindMessageEntry(message, 0, 0))
+        return pEntry->pfnHandler(this, wParam, lParam);
+    return DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
+{
+    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
+    if (pRecord == nullptr)
+        return 0;
+    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+
+    if (pRecord->kind == WindowKind::UpDown)
+    {
+        bool bHandled = false;
+        LRESULT lResult = AfxUpDownDefProc(*pRecord, message, wParam, lParam, bHandled);
+        if (bHandled)
+            return lResult;
+    }
+
+    switch (message)
+    {
+    case WM_SETTEXT:
+        if (pSystem != nullptr)
+        {
+            const char* psz = reinterpret_cast<const char*>(lParam);
+            pSystem->SetWindowText(m_hWnd, AfxToUtf16(psz ? psz : ""));
+        }
+        return TRUE;
+
+    case WM_SETICON:
+    {
+        HICON hIcon = reinterpret_cast<HICON>(lParam);
+        bool bBig = wParam == ICON_BIG;
+        HICON& hSlot = bBig ? pRecord->hIconBig : pRecord->hIconSmall;
+        HICON hPrevious = hSlot;
+        hSlot = hIcon;
+        if (pSystem != nullptr)
+            pSystem->SetIcon(m_hWnd, hIcon, bBig);
+        return reinterpret_cast<LRESULT>(hPrevious);
+    }
+
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? pRecord->hIconBig : pRecord->hIconSmall);
+
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(pRecord->hIconBig);
+
+    case WM_ICONERASEBKGND:
+        if (pSystem != nullptr && wParam != 0)
+            pSystem->EraseBackground(reinterpret_cast<HDC>(wParam));
+        return TRUE;
+
+    case WM_SYSCOMMAND:
+    {
+        if (pSystem == nullptr || pRecord->hParent != nullptr)
+            return 0;
+        switch (wParam & 0xFFF0)
+        {
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        case SC_MINIMIZE:
+            if (pRecord->dwStyle & WS_MINIMIZEBOX)
+                pSystem->ShowWindow(m_hWnd, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            if (pRecord->dwStyle & WS_MAXIMIZEBOX)
+                pSystem->ShowWindow(m_hWnd, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            if (pSystem->IsIconic(m_hWnd) || pSystem->IsZoomed(m_hWnd))
+                pSystem->ShowWindow(m_hWnd, SW_RESTORE);
+            break;
+        case SC_MOVE:
+            if (!pSystem->IsZoomed(m_hWnd))
+                pSystem->BeginMove(m_hWnd);
+            break;
+        case SC_KEYMENU:
+            // Alt+Space (or Alt alone): the window menu.
+            if (LOWORD(static_cast<UINT_PTR>(lParam)) == ' ' || lParam == 0)
+                AfxTrackSystemMenu(m_hWnd);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+
+    case WM_HELP:
+    {
+        // The help command goes to the main window, which routes it on to the application.
+        CWnd* pTarget = AfxGetMainWnd();
+        if (pTarget == nullptr || pTarget->m_hWnd == nullptr)
+            pTarget = FromHandle(AfxGetDialogOf(m_hWnd));
+        if (pTarget != nullptr)
+            pTarget->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        return TRUE;
+    }
+
+    case WM_CONTEXTMENU:
+        if (pRecord->hParent != nullptr)
+        {
+            // A control passes the message on to its dialog.
+            return AfxCallWindowProc(pRecord->hParent, message, wParam, lParam);
+        }
+        AfxTrackSystemMenu(m_hWnd);
+        return 0;
+
+    case BM_GETCHECK:
+        return pSystem && pSystem->GetCheck(m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
+
+    case BM_SETCHECK:
+        if (pSystem != nullptr)
+            pSystem->SetCheck(m_hWnd, wParam == BST_CHECKED);
+        return 0;
+
+    case BM_CLICK:
+        AfxNotifyButtonClicked(m_hWnd);
+        return 0;
+
+    case EM_SETSEL:
+        if (pSystem != nullptr)
+            pSystem->SelectAllText(m_hWnd);
+        return 0;
+
+    default:
+        return 0;
+    }
+}
