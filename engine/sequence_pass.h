@@ -62,6 +62,14 @@ struct SequenceReport
 // name, or in the work folder under its old name, and the report lists every one that did not
 // take its new name. Runs to its end before it returns and shows nothing.
 //
+// Never moved or listed: ".", "..", the work folder itself, a name holding a separator, and any
+// name the search reports that does not begin with the base and end with the extension, byte
+// for byte. The pass refuses to start, and moves nothing, when the request is incomplete (no
+// path, a width outside 1 to 9, a base holding a separator), when a part of the chosen path, the
+// search pattern, the work folder path or the shortest new name would not fit its field, when the
+// folder cannot be searched, and when the work folder is not a folder, is a symbolic link, or can
+// neither be created nor found. A search that finds nothing changes nothing and is clean.
+//
 // The first form works on the platform's file system in its native path syntax.
 SequenceReport RunSequencePass(const SequenceRequest& request);
 SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,

@@ -82,7 +82,10 @@ TEST(PosixFileSystem, SearchReportsMatchesOfEveryKindInByteOrder)
                                     {"img\xe9.jpg"},
                                     {"img1.png"},
                                     {"imgdir.jpg", true}});
-    fs::create_symlink("img2.jpg", folder / "imglink.jpg");
+    if (!MakeSymlink("img2.jpg", folder / "imglink.jpg"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
     CPosixFileSystem fileSystem;
     int nError = -1;
     EXPECT_EQ(SearchAll(fileSystem, folder / "img*.jpg", nError),
@@ -139,7 +142,10 @@ TEST(PosixFileSystem, MoveNeverReplaces)
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"a"}, {"b"}, {"emptydir", true}, {"c"}});
         fs::remove(folder / "emptydir/inside");
-        fs::create_symlink("nowhere", folder / "link");
+        if (!MakeSymlink("nowhere", folder / "link"))
+        {
+            GTEST_SKIP() << "this file system has no symbolic links";
+        }
         CPosixFileSystem fileSystem(eMethod);
         const auto before = ReadLayout(folder.GetPath());
 
@@ -186,8 +192,10 @@ TEST(PosixFileSystem, CreateFolderTellsWhatIsThere)
 {
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"file"}, {"dir", true}});
-    fs::create_symlink("dir", folder / "dirlink");
-    fs::create_symlink("nowhere", folder / "dangling");
+    if (!MakeSymlink("dir", folder / "dirlink") || !MakeSymlink("nowhere", folder / "dangling"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
     CPosixFileSystem fileSystem;
     struct Case
     {

@@ -475,8 +475,9 @@ TEST(SequencePass, WorkFolderMatchingThePatternStaysInPlace)
     EXPECT_EQ(watching.m_vecMoves.size(), 2u);
     EXPECT_EQ(report.strWorkFolderReason,
               ErrorText("it also holds entries of an earlier pass", ENOTEMPTY));
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (Layout{{"rename1.tmp", "rename7.tmp"}, {"rename.tmp/", ""}, {"rename.tmp/old", "old"}}));
+    EXPECT_EQ(
+        ReadLayout(folder.GetPath()),
+        (Layout{{"rename1.tmp", "rename7.tmp"}, {"rename.tmp/", ""}, {"rename.tmp/old", "old"}}));
 }
 
 TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
@@ -502,8 +503,12 @@ TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
         }
         else
         {
-            fs::create_symlink(std::string(c.pszWhat) == "dangling link" ? "nowhere" : "elsewhere",
-                               folder / "rename.tmp");
+            const char* pszTarget =
+                std::string(c.pszWhat) == "dangling link" ? "nowhere" : "elsewhere";
+            if (!MakeSymlink(pszTarget, folder / "rename.tmp"))
+            {
+                GTEST_SKIP() << "this file system has no symbolic links";
+            }
         }
         const Layout before = ReadLayout(folder.GetPath());
         const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));

@@ -24,6 +24,13 @@ CTempFolder::~CTempFolder()
     fs::remove_all(m_strPath, error);
 }
 
+bool MakeSymlink(const std::string& strTarget, const std::string& strPath)
+{
+    std::error_code error;
+    fs::create_symlink(strTarget, strPath, error);
+    return !error;
+}
+
 void WriteFile(const std::string& strPath, const std::string& strContent)
 {
     std::ofstream file(strPath, std::ios::binary);

@@ -35,6 +35,9 @@ struct TestEntry
     bool bFolder = false;
 };
 
+// Makes a symbolic link; false when the file system has none.
+bool MakeSymlink(const std::string& strTarget, const std::string& strPath);
+
 void WriteFile(const std::string& strPath, const std::string& strContent);
 void BuildEntries(const std::string& strFolder, const std::vector<TestEntry>& entries);
 
