@@ -8,16 +8,6 @@
 
 namespace {
 
-class CPresetDlg : public CSequenceDlg
-{
-public:
-    CPresetDlg()
-    {
-        m_nOrder = 0;
-        m_nDigit = 1;
-    }
-};
-
 TEST(AboutEntry, IsAppendedOnceAfterASeparatorAtTheEndOfTheSystemMenu)
 {
     CDialogRunner runner;

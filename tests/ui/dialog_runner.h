@@ -8,6 +8,7 @@
 
 #include "framework/afx.h"
 #include "framework/testing.h"
+#include "ui/sequence_dlg.h"
 
 // Runs modal dialogs under a scripted set of common dialogs. The test's action runs once the
 // dialog it is meant for has initialised; any other modal dialog (an About box the test did not
@@ -66,3 +67,21 @@ inline std::string ItemText(const CWnd& dlg, int nID)
     dlg.GetDlgItemText(nID, str);
     return str.Str();
 }
+
+// A main dialog set up as the application sets it up: the main window, ascending, width 1.
+class CPresetDlg : public CSequenceDlg
+{
+public:
+    CPresetDlg()
+    {
+        AfxGetApp()->m_pMainWnd = this;
+        m_nOrder = 0;
+        m_nDigit = 1;
+    }
+    ~CPresetDlg() override
+    {
+        if (AfxGetApp()->m_pMainWnd == this) {
+            AfxGetApp()->m_pMainWnd = nullptr;
+        }
+    }
+};

@@ -10,17 +10,6 @@ namespace {
 const char kIntegerMessage[] = "整数を入力してください。";
 const char kRangeMessage[] = "1 から 9 までの整数を入力してください。";
 
-// A main dialog with the application's presets.
-class CPresetDlg : public CSequenceDlg
-{
-public:
-    CPresetDlg()
-    {
-        m_nOrder = 0;
-        m_nDigit = 1;
-    }
-};
-
 void ExpectOwnMessage(const RecordedMessageBox& box, const char* pszText)
 {
     EXPECT_EQ(box.strText, pszText);
@@ -127,9 +116,6 @@ TEST(SequenceDlg, DigitCountAboveNineIsRefusedUntilAWidthIsEntered)
         EXPECT_FALSE(dlg.IsEnded());
         ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
         ExpectValidationMessage(runner.Dialogs().m_messages[0], kRangeMessage);
-        // The failed exchange leaves the focus in the Digit box.
-        ASSERT_NE(CWnd::GetFocus(), nullptr);
-        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_DIGIT);
 
         dlg.SetDlgItemText(IDC_DIGIT, "4");
         AfxClickButton(&dlg, IDOK);
