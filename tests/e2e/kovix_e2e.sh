@@ -98,9 +98,16 @@ clipboard_is() {
     [ "$("$read_clipboard" 2>/dev/null)" = "$1" ]
 }
 
-# Selects the whole text of the focused box, copies it and expects the clipboard to hold text.
-expect_focused_text() {
-    local expected=$1 what=$2
+# expect_box_text <x> <y> <cx> <cy> <text> <what>: clicks into the main dialog's box at the
+# given dialog-unit rectangle, selects its whole text, copies it and expects the clipboard to
+# hold the text. Without a window manager the window has no frame, so its size is the
+# template's 246 x 79 dialog units.
+expect_box_text() {
+    local x=$1 y=$2 cx=$3 cy=$4 expected=$5 what=$6
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$main_id")"
+    xdotool mousemove "$((X + (2 * x + cx) * WIDTH / 492))" "$((Y + (2 * y + cy) * HEIGHT / 158))" \
+        click 1
     xdotool key --clearmodifiers ctrl+a ctrl+c
     local deadline=$((SECONDS + 10))
     until clipboard_is "$expected"; do
@@ -140,18 +147,9 @@ xdotool key Return
 
 main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
-# The focus starts in the File box; the Digit box is two tab stops further.
-expect_focused_text "$folder/img003.jpg" "the File box"
-xdotool key Tab Tab
-expect_focused_text "3" "the Digit box"
-
-# The Base box is not a tab stop: click it. The window has no frame without a window manager,
-# so its size is the dialog's 246 x 79 dialog units.
-eval "$(xdotool getwindowgeometry --shell "$main_id")"
-base_x=$((X + (28 + 26) * WIDTH / 246))
-base_y=$((Y + (31 + 6) * HEIGHT / 79))
-xdotool mousemove "$base_x" "$base_y" click 1
-expect_focused_text "img" "the Base box"
+expect_box_text 28 8 197 12 "$folder/img003.jpg" "the File box"
+expect_box_text 28 31 53 12 "img" "the Base box"
+expect_box_text 120 30 23 12 "3" "the Digit box"
 
 import -window "$main_id" "$shot_dir/kovix-main-dialog.png"
 
@@ -181,9 +179,8 @@ xdotool key Escape
 main_id=$(wait_for_window '^kovix$' "main dialog after the cancelled Open dialog")
 xdotool windowfocus --sync "$main_id"
 # The presets show: the File box is empty and the width is 1.
-expect_focused_text "" "the File box"
-xdotool key Tab Tab
-expect_focused_text "1" "the Digit box"
+expect_box_text 28 8 197 12 "" "the File box"
+expect_box_text 120 30 23 12 "1" "the Digit box"
 
 xdotool key --clearmodifiers alt+space
 # The system menu is a window of its own; A is the mnemonic of the About entry.
