@@ -48,10 +48,6 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
     if (report.IsClean()) {
         return std::string();
     }
-    if (!report.bStarted) {
-        return "The renaming did not start: " + Sentence(report.strRefusal)
-               + "\nNothing was moved.";
-    }
 
     std::string strFolder = SplitChosenPath(request.strPath).strFolder;
     std::string strWorkFolder = report.strWorkFolder;
@@ -60,6 +56,11 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
     }
     if (strFolder.empty()) {
         strFolder = "the current folder";
+    }
+
+    if (!report.bStarted) {
+        return "The renaming in " + strFolder + " did not start: " + Sentence(report.strRefusal)
+               + "\nNothing was moved.";
     }
 
     std::string strText = "Not everything could be renamed: "

@@ -27,7 +27,7 @@ TEST(PassReport, RefusedPassSaysWhyAndThatNothingMoved)
     SequenceReport report;
     report.strRefusal = "the work folder /photos/rename.tmp cannot be created: Not a directory";
     EXPECT_EQ(FormatPassReport(Request(), report),
-              "The renaming did not start: the work folder /photos/rename.tmp cannot be "
+              "The renaming in /photos/ did not start: the work folder /photos/rename.tmp cannot be "
               "created: Not a directory.\nNothing was moved.");
 }
 

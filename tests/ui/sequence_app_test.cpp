@@ -81,7 +81,8 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.strText.rfind("The renaming did not start: ", 0), 0u) << box.strText;
+    EXPECT_EQ(box.strText.rfind("The renaming in " + folder.PathOf("") + " did not start: ", 0), 0u)
+        << box.strText;
     EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
     EXPECT_EQ(folder.Entries(), before);
 }
