@@ -3,6 +3,7 @@
 #include "framework/spin_button_ctrl.h"
 #include "framework/window_registry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -122,17 +123,10 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious)
         if (vec[static_cast<size_t>(i)] == hFrom)
             nFrom = i;
     }
-    // Leaving a group goes from its first control (backwards) or past its last (forwards).
-    if (nFrom >= 0)
-    {
-        std::vector<HWND> vecGroup = AfxGetDialogGroup(hFrom);
-        HWND hEdge = bPrevious ? vecGroup.front() : vecGroup.back();
-        for (int i = 0; i < n; ++i)
-        {
-            if (vec[static_cast<size_t>(i)] == hEdge)
-                nFrom = i;
-        }
-    }
+    // Tab leaves a radio group: its other buttons are not stops on the way.
+    std::vector<HWND> vecFromGroup;
+    if (WindowRecord* pFrom = AfxFindWindowRecord(hFrom); pFrom != nullptr && pFrom->kind == WindowKind::RadioButton)
+        vecFromGroup = AfxGetDialogGroup(hFrom);
     for (int nStep = 1; nStep <= n; ++nStep)
     {
         int i;
@@ -144,6 +138,9 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious)
         if (!(StyleOf(hCandidate) & WS_TABSTOP) || !IsUsable(hCandidate))
             continue;
         WindowRecord* pCandidate = AfxFindWindowRecord(hCandidate);
+        if (pCandidate->kind == WindowKind::RadioButton && hCandidate != hFrom &&
+            std::find(vecFromGroup.begin(), vecFromGroup.end(), hCandidate) != vecFromGroup.end())
+            continue;
         if (pCandidate->kind == WindowKind::RadioButton)
         {
             IWindowSystem* pSystem = AfxWindowSystemOrNull();

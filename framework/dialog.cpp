@@ -281,12 +281,6 @@ INT_PTR CDialog::DoModal()
         CenterWindow(nullptr);
     }
 
-    if (!m_bEnded && m_hWnd != nullptr && AfxModalHook())
-    {
-        // A copy: the hook may replace itself.
-        std::function<void(CDialog&)> hook = AfxModalHook();
-        hook(*this);
-    }
     if (!m_bEnded && m_hWnd != nullptr)
     {
         pSystem->ShowWindow(m_hWnd, SW_SHOW);
@@ -296,9 +290,15 @@ INT_PTR CDialog::DoModal()
             if (HWND hTabStop = AfxGetNextTabStop(m_hWnd, nullptr, false))
                 AfxDialogSetFocus(hTabStop);
         }
-        if (!m_bEnded)
-            pSystem->RunModalLoop(m_hWnd);
     }
+    if (!m_bEnded && m_hWnd != nullptr && AfxModalHook())
+    {
+        // A copy: the hook may replace itself.
+        std::function<void(CDialog&)> hook = AfxModalHook();
+        hook(*this);
+    }
+    if (!m_bEnded && m_hWnd != nullptr)
+        pSystem->RunModalLoop(m_hWnd);
     return m_nModalResult;
 }
 

@@ -47,8 +47,8 @@ void PressEnter(HWND hDlg, WindowRecord& dlg, HWND hFocus)
     SendCommand(hDlg, nID, hButton);
 }
 
-// The control that a mnemonic names: a button itself; a static text or group box passes on to
-// the next control that can take the focus.
+// The control that a mnemonic names: a button is clicked; a static text or group box passes the
+// focus on to the next tab stop after it.
 bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
 {
     IWindowSystem* pSystem = AfxWindowSystemOrNull();
@@ -72,16 +72,8 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
         }
         if (pCtrl->kind == WindowKind::StaticText || pCtrl->kind == WindowKind::GroupBox)
         {
-            for (size_t j = i + 1; j < vec.size(); ++j)
-            {
-                WindowRecord* pNext = AfxFindWindowRecord(vec[j]);
-                if (pNext->kind == WindowKind::StaticText || pNext->kind == WindowKind::GroupBox ||
-                    pNext->kind == WindowKind::StaticIcon)
-                    continue;
-                if (pSystem->IsWindowVisible(vec[j]) && pSystem->IsWindowEnabled(vec[j]))
-                    AfxDialogSetFocus(vec[j]);
-                return true;
-            }
+            if (HWND hNext = AfxGetNextTabStop(pCtrl->hParent, vec[i], false))
+                AfxDialogSetFocus(hNext);
             return true;
         }
         if (pSystem->IsWindowEnabled(vec[i]))

@@ -6,6 +6,7 @@
 #include "framework/common_dialogs.h"
 #include "framework/cstring.h"
 #include "framework/win_types.h"
+#include "framework/window_system.h"
 
 #include <deque>
 #include <functional>
@@ -68,8 +69,8 @@ private:
     ICommonDialogs* m_pPrevious;
 };
 
-// Called each time a modal dialog has finished its initialisation (and been positioned) and is
-// about to show and run its loop. The hook may act on the dialog synchronously (set control
+// Called each time a modal dialog has finished its initialisation, been placed and shown (the
+// focus in its first tab stop unless OnInitDialog put it elsewhere), and is about to run its loop. The hook may act on the dialog synchronously (set control
 // texts, click buttons, which may open nested modal dialogs that call the hook again); when it
 // has ended the dialog, the modal loop returns at once. An empty function removes the hook.
 void AfxSetModalHook(std::function<void(CDialog&)> hook);

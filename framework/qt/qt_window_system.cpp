@@ -236,6 +236,8 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         auto* pDialog = new CQtDialogWidget(info.hWnd, WidgetOf(info.hOwner), info.dwStyle, *this);
         pDialog->setWindowTitle(strText);
         pWidget = pDialog;
+        // The newest dialog is where the keys go until another is activated.
+        m_vecActive.push_back(info.hWnd);
         break;
     }
     case WindowKind::PushButton:
@@ -501,7 +503,9 @@ void CQtWindowSystem::ActivateWindow(HWND hWnd)
     QWidget* pWidget = WidgetOf(hWnd);
     if (pWidget == nullptr || !pWidget->isWindow())
         return;
-    pWidget->raise();
+    // The offscreen platform keeps no stacking order (and says so for every raise).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        pWidget->raise();
     pWidget->activateWindow();
     for (auto it = m_vecActive.begin(); it != m_vecActive.end();)
         it = *it == hWnd ? m_vecActive.erase(it) : it + 1;

@@ -1,0 +1,154 @@
+// The application object and start-up, strings, icons and painting, and the Open dialog.
+#include "framework_test_support.h"
+
+#include "framework/qt/qt_window_system.h"
+
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+class ApplicationTest : public FrameworkTest
+{
+};
+
+TEST_F(ApplicationTest, NamesComeFromTheExecutable)
+{
+    EXPECT_STREQ(g_testApp.m_pszAppName, "framework_tests");
+    EXPECT_STREQ(AfxGetAppName(), "framework_tests");
+    std::string strHelp = g_testApp.m_pszHelpFilePath;
+    ASSERT_GE(strHelp.size(), 4u);
+    EXPECT_EQ(strHelp.substr(strHelp.size() - 4), ".HLP");
+    EXPECT_EQ(strHelp.find(".HLP"), strHelp.size() - 4);
+    EXPECT_TRUE(g_testApp.Enable3dControlsStatic());
+}
+
+TEST_F(ApplicationTest, StartUpRunsTheLoopOnlyAfterASuccessfulInitInstance)
+{
+    static char szArgv0[] = "framework_tests";
+    static char* argv[] = {szArgv0, nullptr};
+    struct Case
+    {
+        BOOL bInitResult;
+        int nRun;
+    } cases[] = {{FALSE, 0}, {TRUE, 1}};
+    for (const Case& c : cases)
+    {
+        g_testApp.m_nInitInstance = g_testApp.m_nRun = g_testApp.m_nExitInstance = 0;
+        g_testApp.m_bInitInstanceResult = c.bInitResult;
+        EXPECT_EQ(AfxWinMain(1, argv), 0);
+        EXPECT_EQ(g_testApp.m_nInitInstance, 1);
+        EXPECT_EQ(g_testApp.m_nRun, c.nRun);
+        EXPECT_EQ(g_testApp.m_nExitInstance, 1);
+    }
+}
+
+TEST(StartUpWithoutDisplay, SaysSoOnOneLineAndFails)
+{
+    std::string strErr = ::testing::TempDir() + "no_display_probe.err";
+    std::string strCommand = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " NO_DISPLAY_PROBE " 2>" + strErr;
+    int nStatus = std::system(strCommand.c_str());
+    ASSERT_TRUE(WIFEXITED(nStatus));
+    EXPECT_NE(WEXITSTATUS(nStatus), 0);
+    std::ifstream in(strErr);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "framework_no_display_probe: cannot open a window: no display is available (DISPLAY is not set).\n");
+    std::remove(strErr.c_str());
+}
+
+TEST_F(ApplicationTest, StringsLoadIntoTheActiveCodePage)
+{
+    CString str;
+    EXPECT_TRUE(str.LoadString(AFX_IDP_PARSE_INT));
+    EXPECT_EQ(str, "整数を入力してください。");
+    EXPECT_TRUE(str.LoadString(IDS_MENU_ENTRY));
+    EXPECT_EQ(str.GetLength(), 35);   // 7 half-width katakana and 2 kanji at 3 bytes, 8 ASCII
+    EXPECT_FALSE(str.LoadString(IDD_MISSING));
+    EXPECT_TRUE(str.IsEmpty());
+}
+
+TEST_F(ApplicationTest, IconsPaintingAndMetrics)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
+    EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
+    HICON hIcon = g_testApp.LoadIcon(IDI_TEST);
+    ASSERT_NE(hIcon, nullptr);
+    EXPECT_EQ(g_testApp.LoadIcon(IDI_TEST), hIcon);   // shared
+    ASSERT_NE(AfxGetIconImage(hIcon), nullptr);
+    EXPECT_EQ(AfxGetIconImage(hIcon)->nWidth, 32);
+    EXPECT_EQ(g_testApp.LoadIcon(IDD_MISSING), nullptr);
+
+    CDialog dlg(IDD_CLASSIC);
+    RunModal(dlg, [hIcon](CDialog& d) {
+        EXPECT_EQ(d.SetIcon(hIcon, TRUE), nullptr);
+        EXPECT_EQ(d.SetIcon(hIcon, FALSE), nullptr);
+        EXPECT_EQ(d.SetIcon(hIcon, TRUE), hIcon);
+        EXPECT_FALSE(WidgetOf(&d)->windowIcon().isNull());
+        EXPECT_EQ(d.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(hIcon));
+
+        // A paint context draws the icon where it is told and reports it to the hook.
+        std::vector<POINT> draws;
+        AfxSetDrawIconHook([&draws, &d](HWND hWnd, int x, int y, HICON) {
+            EXPECT_EQ(hWnd, d.m_hWnd);
+            draws.push_back(POINT{x, y});
+        });
+        {
+            CPaintDC dc(&d);
+            d.SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+            EXPECT_TRUE(dc.DrawIcon(3, -15, hIcon));
+            EXPECT_FALSE(dc.DrawIcon(0, 0, nullptr));
+        }
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].x, 3);
+        EXPECT_EQ(draws[0].y, -15);
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(ApplicationTest, OpenDialogPassesItsArgumentsAndAnswers)
+{
+    CDialog main(IDD_CLASSIC);
+    g_testApp.m_pMainWnd = &main;
+    RunModal(main, [this](CDialog& d) {
+        Dialogs().QueueOpenFile("/data/run/img.0012.jpg");
+        Dialogs().QueueOpenCancel();
+        Dialogs().QueueOpenFile("/data/noext");
+        Dialogs().QueueOpenFile("/" + std::string(AFX_FILE_DIALOG_PATH_BUFFER - 1, 'a'));
+
+        CFileDialog file(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All Files|*.*||");
+        EXPECT_EQ(file.DoModal(), IDOK);
+        EXPECT_EQ(file.GetPathName(), "/data/run/img.0012.jpg");
+        EXPECT_EQ(file.GetFileName(), "img.0012.jpg");
+        EXPECT_EQ(file.GetFileTitle(), "img.0012");
+        EXPECT_EQ(file.GetFileExt(), "jpg");
+        EXPECT_EQ(file.DoModal(), IDCANCEL);
+        EXPECT_EQ(file.DoModal(), IDOK);
+        EXPECT_EQ(file.GetFileTitle(), "noext");
+        // A path that does not fit the buffer with its zero byte is a cancel.
+        EXPECT_EQ(file.DoModal(), IDCANCEL);
+        EXPECT_EQ(file.DoModal(), IDCANCEL);   // the queue is empty
+
+        ASSERT_EQ(Dialogs().m_openDialogs.size(), 5u);
+        const RecordedOpenDialog& first = Dialogs().m_openDialogs[0];
+        EXPECT_TRUE(first.bOwnerDisabled);
+        EXPECT_EQ(first.request.hOwner, d.m_hWnd);
+        EXPECT_TRUE(first.request.bOpenFileDialog);
+        EXPECT_EQ(first.request.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+        EXPECT_TRUE(first.request.strDefExt.empty());
+        EXPECT_TRUE(first.request.strFileName.empty());
+        ASSERT_EQ(first.request.vecFilters.size(), 1u);
+        EXPECT_EQ(first.request.vecFilters[0].strName, "All Files");
+        EXPECT_EQ(first.request.vecFilters[0].strPatterns, "*.*");
+        EXPECT_TRUE(d.IsWindowEnabled());
+        d.EndDialog(IDOK);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// Modal dialogs from templates: controls read back, keyboard, centring, owners, command routing.
+#include "framework_test_support.h"
+
+#include "framework/qt/qt_window_system.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+class DialogTest : public FrameworkTest
+{
+};
+
+// Counts its commands and lets a test decide what OnInitDialog does.
+class CProbeDlg : public CDialog
+{
+public:
+    explicit CProbeDlg(UINT nID, CWnd* pParent = nullptr) : CDialog(nID, pParent) {}
+
+    static const MessageMap* GetThisMessageMap()
+    {
+        static const MessageMap map{CDialog::GetThisMessageMap(), {MapBnClicked(IDC_BROWSE, &CProbeDlg::OnBrowse)}};
+        return &map;
+    }
+    const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_bVisibleDuringInit = IsWindowVisible();
+        if (m_onInit)
+            return m_onInit(*this);
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        ++m_nOK;
+        CDialog::OnOK();
+    }
+    void OnBrowse() { ++m_nBrowse; }
+
+    std::function<BOOL(CProbeDlg&)> m_onInit;
+    bool m_bVisibleDuringInit = true;
+    int m_nOK = 0;
+    int m_nBrowse = 0;
+};
+
+SIZE BaseUnitsOf(const char16_t* pszFamily)
+{
+    FontSpec font;
+    font.strFace = pszFamily;
+    font.nPixelHeight = 12;
+    int nWidth = 0, nHeight = 0;
+    AfxGetWindowSystem()->MeasureFont(font, nWidth, nHeight);
+    return AfxCalcBaseUnits(nWidth, nHeight);
+}
+
+TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    RunModal(dlg, [](CDialog& d) {
+        const SIZE base = BaseUnitsOf(u"IPAGothic");
+        ASSERT_GT(base.cx, 0);
+        auto px = [&base](int x, int y, int cx, int cy) {
+            return CRect(AfxDialogUnitsToPixels(RECT{x, y, x + cx, y + cy}, base));
+        };
+        CRect rcClient;
+        d.GetClientRect(&rcClient);
+        EXPECT_EQ(rcClient.Width(), px(0, 0, 246, 79).Width());
+        EXPECT_EQ(rcClient.Height(), px(0, 0, 246, 79).Height());
+        CString strCaption;
+        d.GetWindowText(strCaption);
+        EXPECT_EQ(strCaption, "All controls");
+        EXPECT_EQ(WidgetOf(&d)->font().family(), QStringLiteral("IPAGothic"));
+
+        struct Expected
+        {
+            int nID;
+            const char* pszClass;
+            CRect rc;
+            const char* pszText;
+        } expected[] = {
+            {IDC_FILE, "QLineEdit", px(28, 8, 197, 12), ""},
+            {IDC_BROWSE, "QPushButton", px(227, 8, 14, 12), "..."},
+            {IDC_ASC, "CQtRadioButton", px(169, 32, 28, 10), "Asc"},
+            {IDC_DESC, "CQtRadioButton", px(206, 32, 31, 10), "Desc"},
+            {IDOK, "QPushButton", px(55, 58, 42, 14), "OK"},
+            {IDCANCEL, "QPushButton", px(147, 58, 42, 14), "Cancel"},
+            {IDC_BASE, "QLineEdit", px(28, 31, 53, 12), ""},
+        };
+        for (const Expected& e : expected)
+        {
+            SCOPED_TRACE(e.nID);
+            CWnd* pCtrl = d.GetDlgItem(e.nID);
+            ASSERT_NE(pCtrl, nullptr);
+            EXPECT_STREQ(WidgetOf(pCtrl)->metaObject()->className(), e.pszClass);
+            CRect rc;
+            pCtrl->GetWindowRect(&rc);
+            CRect rcDlg;
+            d.GetWindowRect(&rcDlg);
+            rc.OffsetRect(-rcDlg.left, -rcDlg.top);
+            EXPECT_EQ(rc, e.rc);
+            CString str;
+            pCtrl->GetWindowText(str);
+            EXPECT_EQ(str, e.pszText);
+            EXPECT_EQ(pCtrl->GetDlgCtrlID(), e.nID);
+        }
+        // The up-down control (class named in capitals) sits at the right edge of its buddy,
+        // which narrows by its width.
+        CWnd* pSpin = d.GetDlgItem(IDC_DIGIT_SPIN);
+        EXPECT_STREQ(WidgetOf(pSpin)->metaObject()->className(), "CQtUpDownWidget");
+        CRect rcSpin, rcDigit;
+        pSpin->GetWindowRect(&rcSpin);
+        d.GetDlgItem(IDC_DIGIT)->GetWindowRect(&rcDigit);
+        EXPECT_EQ(rcSpin.left, rcDigit.right);
+        EXPECT_EQ(rcSpin.top, rcDigit.top);
+        EXPECT_EQ(rcSpin.Height(), rcDigit.Height());
+        EXPECT_EQ(rcDigit.Width() + rcSpin.Width(), px(120, 30, 23, 12).Width());
+        EXPECT_EQ(static_cast<CSpinButtonCtrl*>(pSpin)->GetBuddy(), d.GetDlgItem(IDC_DIGIT));
+
+        // Styles: the read-only base box has a client edge and no border style.
+        auto* pBase = qobject_cast<QLineEdit*>(WidgetOf(d.GetDlgItem(IDC_BASE)));
+        EXPECT_TRUE(pBase->isReadOnly());
+        EXPECT_TRUE(pBase->hasFrame());
+        EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetExStyle() & WS_EX_CLIENTEDGE, static_cast<DWORD>(WS_EX_CLIENTEDGE));
+        EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetStyle() & (WS_BORDER | WS_TABSTOP), 0u);
+        EXPECT_TRUE(qobject_cast<QPushButton*>(WidgetOf(&d, IDOK))->isDefault());
+        EXPECT_FALSE(qobject_cast<QPushButton*>(WidgetOf(&d, IDCANCEL))->isDefault());
+        EXPECT_EQ(d.GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
+                  static_cast<DWORD>(WS_MINIMIZEBOX | WS_SYSMENU));
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_FALSE(dlg.m_bVisibleDuringInit);
+}
+
+TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
+{
+    CProbeDlg dlg(IDD_CLASSIC);
+    RunModal(dlg, [](CDialog& d) {
+        EXPECT_EQ(WidgetOf(&d)->font().family(), QStringLiteral("IPAPGothic"));
+        // In template order, which is the order of their handles.
+        std::map<quintptr, QLabel*> mapLabels;
+        for (QObject* pChild : WidgetOf(&d)->children())
+        {
+            if (auto* pLabel = qobject_cast<QLabel*>(pChild))
+                mapLabels[pLabel->property("kovixHwnd").value<quintptr>()] = pLabel;
+        }
+        std::vector<QLabel*> labels;
+        for (auto& entry : mapLabels)
+            labels.push_back(entry.second);
+        ASSERT_EQ(labels.size(), 3u);
+        // Template order: the icon, the text without prefix processing, the notice.
+        EXPECT_FALSE(labels[0]->pixmap().isNull());
+        EXPECT_EQ(labels[0]->size(), QSize(32, 32));
+        EXPECT_EQ(labels[1]->text(), QStringLiteral("A && B"));
+        EXPECT_EQ(labels[2]->text(), QStringLiteral("Notice"));
+        d.EndDialog(IDOK);
+    });
+}
+
+TEST_F(DialogTest, MissingTemplateGivesMinusOne)
+{
+    CProbeDlg dlg(IDD_MISSING);
+    bool bHookCalled = false;
+    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), -1);
+    EXPECT_FALSE(bHookCalled);
+    const unsigned char garbage[] = {1, 2, 3};
+    EXPECT_FALSE(dlg.InitModalIndirect(garbage, sizeof garbage));
+}
+
+TEST_F(DialogTest, EndDialogDuringInitialisationNeverShowsTheDialog)
+{
+    CProbeDlg dlg(IDD_CLASSIC);
+    dlg.m_onInit = [](CProbeDlg& d) {
+        d.EndDialog(42);
+        return TRUE;
+    };
+    bool bHookCalled = false;
+    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), 42);
+    EXPECT_FALSE(bHookCalled);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+TEST_F(DialogTest, EnterEscAndTheCloseBox)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(CDialog&)> act;
+        INT_PTR nResult;
+        int nOK;
+    } cases[] = {
+        {"Enter in an edit box presses the default button",
+         [](CDialog& d) {
+             d.GetDlgItem(IDC_FILE)->SetFocus();
+             AfxPressKey(&d, VK_RETURN);
+         },
+         IDOK, 1},
+        {"Enter on another push button presses that one",
+         [](CDialog& d) {
+             d.GetDlgItem(IDCANCEL)->SetFocus();
+             AfxPressKey(&d, VK_RETURN);
+         },
+         IDCANCEL, 0},
+        {"Esc cancels", [](CDialog& d) { AfxPressKey(&d, VK_ESCAPE); }, IDCANCEL, 0},
+        {"the close box cancels", [](CDialog& d) { WidgetOf(&d)->close(); }, IDCANCEL, 0},
+        {"Alt+F4 cancels", [](CDialog& d) { AfxPressKey(&d, VK_F4, AFX_KEY_ALT); }, IDCANCEL, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CProbeDlg dlg(IDD_ALL_CONTROLS);
+        dlg.m_onInit = [](CProbeDlg& d) {
+            d.SetDlgItemText(IDC_DIGIT, "1");
+            return TRUE;
+        };
+        EXPECT_EQ(RunModal(dlg, c.act), c.nResult);
+        EXPECT_EQ(dlg.m_nOK, c.nOK);
+    }
+}
+
+TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter)
+{
+    CProbeDlg dlg(IDD_PLACED);
+    EXPECT_EQ(RunModal(dlg, [](CDialog& d) {
+                  d.GetDlgItem(IDC_FILE)->SetFocus();
+                  AfxPressKey(&d, VK_RETURN);
+                  EXPECT_FALSE(static_cast<CDialog&>(d).IsEnded());
+                  AfxPressKey(&d, VK_ESCAPE);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(dlg.m_nOK, 0);
+}
+
+TEST_F(DialogTest, TabFollowsTemplateOrderAndRadioGroups)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    RunModal(dlg, [](CDialog& d) {
+        // The first tab stop has the focus after initialisation.
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
+        std::vector<int> order;
+        for (int i = 0; i < 7; ++i)
+        {
+            AfxPressKey(&d, VK_TAB);
+            order.push_back(CWnd::GetFocus()->GetDlgCtrlID());
+        }
+        EXPECT_EQ(order, (std::vector<int>{IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK, IDCANCEL, IDC_FILE, IDC_BROWSE}));
+        AfxPressKey(&d, VK_TAB, AFX_KEY_SHIFT);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
+
+        // Arrow keys move inside the group and check the auto radio button they land on; Tab
+        // then enters the group at its checked button.
+        d.GetDlgItem(IDC_ASC)->SetFocus();
+        AfxPressKey(&d, VK_DOWN);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_DESC));
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_UNCHECKED);
+        AfxPressKey(&d, VK_DOWN);   // wraps inside the group: the group box is not a stop
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_ASC));
+        AfxPressKey(&d, VK_UP);
+        d.GetDlgItem(IDC_DIGIT)->SetFocus();
+        AfxPressKey(&d, VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_DESC));
+        AfxPressKey(&d, VK_TAB);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDOK));
+
+        // A mnemonic of a static text moves the focus to the next tab stop after it.
+        AfxPressKey(&d, 'B', AFX_KEY_ALT);
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogTest, InitDialogReturningFalseKeepsItsOwnFocus)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    dlg.m_onInit = [](CProbeDlg& d) {
+        d.GetDlgItem(IDCANCEL)->SetFocus();
+        return FALSE;
+    };
+    RunModal(dlg, [](CDialog& d) {
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDCANCEL));
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogTest, AutoRadioClickChecksOnlyItsGroupAndNotifies)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    RunModal(dlg, [](CDialog& d) {
+        auto& probe = static_cast<CProbeDlg&>(d);
+        AfxClickButton(&d, IDC_DESC);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
+        AfxClickButton(&d, IDC_ASC);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_UNCHECKED);
+        // A real click through the widget does the same.
+        qobject_cast<QRadioButton*>(WidgetOf(&d, IDC_DESC))->click();
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_UNCHECKED);
+        qobject_cast<QPushButton*>(WidgetOf(&d, IDC_BROWSE))->click();
+        EXPECT_EQ(probe.m_nBrowse, 1);
+        d.GetDlgItem(IDC_BROWSE)->EnableWindow(FALSE);
+        AfxClickButton(&d, IDC_BROWSE);
+        EXPECT_EQ(probe.m_nBrowse, 1);
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogTest, PlacementCentringAndOwners)
+{
+    CProbeDlg main(IDD_ALL_CONTROLS);
+    g_testApp.m_pMainWnd = &main;
+    RECT rcWork = AfxGetWindowSystem()->GetWorkArea(nullptr);
+    RunModal(
+        main,
+        [&rcWork](CDialog& d) {
+            // Without an owner: centred on the work area.
+            CRect rc;
+            d.GetWindowRect(&rc);
+            CRect rcExpected = AfxCenterRect(rc, rcWork, rcWork);
+            EXPECT_EQ(rc, rcExpected);
+
+            // A nested dialog without a parent is owned by the main window, centred over it,
+            // and disables it while it runs; a message box from it is owned by it.
+            CProbeDlg nested(IDD_CLASSIC);
+            EXPECT_EQ(nested.DoModal(), IDOK);
+            EXPECT_TRUE(d.IsWindowEnabled());
+            d.MessageBox("text", "caption", MB_ICONERROR);
+            d.EndDialog(IDOK);
+        },
+        [&main, &rcWork](CDialog& nested) {
+            EXPECT_EQ(nested.GetOwner(), &main);
+            EXPECT_FALSE(main.IsWindowEnabled());
+            CRect rc, rcOwner;
+            nested.GetWindowRect(&rc);
+            main.GetWindowRect(&rcOwner);
+            EXPECT_EQ(rc, CRect(AfxCenterRect(rc, rcOwner, rcWork)));
+            nested.MessageBox("nested");
+            nested.EndDialog(IDOK);
+        });
+    // The main window pointer is cleared with its window.
+    EXPECT_EQ(g_testApp.m_pMainWnd, nullptr);
+    ASSERT_EQ(Dialogs().m_messages.size(), 2u);
+    EXPECT_EQ(Dialogs().m_messages[0].strText, "nested");
+    EXPECT_EQ(Dialogs().m_messages[0].strCaption, "framework_tests");
+    EXPECT_EQ(Dialogs().m_messages[0].nType, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(Dialogs().m_messages[0].bOwnerDisabled);
+    EXPECT_EQ(Dialogs().m_messages[1].strCaption, "caption");
+    EXPECT_EQ(Dialogs().m_messages[1].nType, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_TRUE(Dialogs().m_messages[1].bOwnerDisabled);
+
+    // A template placed elsewhere (DS_ABSALIGN: screen coordinates) stays there.
+    CProbeDlg placed(IDD_PLACED);
+    RunModal(placed, [](CDialog& d) {
+        CRect rc;
+        d.GetWindowRect(&rc);
+        SIZE base = BaseUnitsOf(u"IPAPGothic");
+        EXPECT_EQ(rc.left, MulDiv(20, base.cx, 4));
+        EXPECT_EQ(rc.top, MulDiv(10, base.cy, 8));
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DialogTest, HelpKeyReachesTheApplicationsMap)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    g_testApp.m_pMainWnd = &dlg;
+    g_testApp.m_nHelpCommands = 0;
+    RunModal(dlg, [](CDialog& d) {
+        AfxPressKey(&d, VK_F1);
+        EXPECT_EQ(g_testApp.m_nHelpCommands, 1);
+        AfxPressKey(&d, VK_F1, AFX_KEY_SHIFT);
+        AfxPressKey(&d, VK_F1, AFX_KEY_CONTROL);
+        EXPECT_EQ(g_testApp.m_nHelpCommands, 1);
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "framework_test_support.h"
+
+#include "framework/qt/qt_window_system.h"
+
+#include <clocale>
+
+CTestApp g_testApp;
+
+const MessageMap* CTestApp::GetThisMessageMap()
+{
+    static const MessageMap map{CWinApp::GetThisMessageMap(), {MapCommand(ID_HELP, &CTestApp::OnTestHelp)}};
+    return &map;
+}
+
+const MessageMap* CTestApp::GetMessageMap() const { return GetThisMessageMap(); }
+
+void FrameworkTest::SetUpTestSuite()
+{
+    static bool bStarted = false;
+    if (bStarted)
+        return;
+    std::setlocale(LC_ALL, "");
+    static char szArgv0[] = "/opt/tools/framework_tests.bin";
+    static char* argv[] = {szArgv0, nullptr};
+    ASSERT_TRUE(AfxWinInit(1, argv));
+    bStarted = true;
+}
+
+void FrameworkTest::TearDown()
+{
+    AfxSetModalHook(nullptr);
+    AfxSetPopupMenuHook(nullptr);
+    AfxSetDrawIconHook(nullptr);
+    g_testApp.m_pMainWnd = nullptr;
+}
+
+INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action, std::function<void(CDialog&)> nestedAction)
+{
+    CDialog* pOuter = &dlg;
+    AfxSetModalHook([pOuter, action, nestedAction](CDialog& d) {
+        if (&d == pOuter)
+            action(d);
+        else if (nestedAction)
+            nestedAction(d);
+    });
+    INT_PTR nResult = dlg.DoModal();
+    AfxSetModalHook(nullptr);
+    return nResult;
+}
+
+QWidget* WidgetOf(CWnd* pWnd) { return pWnd ? AfxQtWidgetOf(pWnd->m_hWnd) : nullptr; }
+
+QWidget* WidgetOf(CWnd* pDlg, int nID) { return WidgetOf(pDlg->GetDlgItem(nID)); }

@@ -1,0 +1,71 @@
+// What the framework's tests share: the test application object, a fixture that starts the
+// framework once, and a scope that installs a modal hook.
+#ifndef TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
+#define TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
+
+#include "framework/afx.h"
+#include "framework/dialog_layout.h"
+#include "framework/icon_resource.h"
+#include "framework/testing.h"
+#include "framework_test_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+class QWidget;
+
+// The test program's application object; its map takes ID_HELP like a program's does.
+class CTestApp : public CWinApp
+{
+public:
+    static const MessageMap* GetThisMessageMap();
+    const MessageMap* GetMessageMap() const override;
+
+    void OnTestHelp() { ++m_nHelpCommands; }
+
+    BOOL InitInstance() override
+    {
+        ++m_nInitInstance;
+        return m_bInitInstanceResult;
+    }
+    int Run() override
+    {
+        ++m_nRun;
+        return CWinApp::Run();
+    }
+    int ExitInstance() override
+    {
+        ++m_nExitInstance;
+        return CWinApp::ExitInstance();
+    }
+
+    int m_nHelpCommands = 0;
+    int m_nInitInstance = 0;
+    int m_nRun = 0;
+    int m_nExitInstance = 0;
+    BOOL m_bInitInstanceResult = FALSE;
+};
+extern CTestApp g_testApp;
+
+// Starts the framework (offscreen) once per process and installs scripted common dialogs for
+// each test.
+class FrameworkTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    void TearDown() override;
+
+    CScopedCommonDialogs m_common;
+    CScriptedCommonDialogs& Dialogs() { return m_common.m_dialogs; }
+};
+
+// Runs dlg modally with action as the modal hook for that dialog (nested dialogs get
+// nestedAction, or nothing); restores the previous hook after.
+INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
+                 std::function<void(CDialog&)> nestedAction = nullptr);
+
+QWidget* WidgetOf(CWnd* pWnd);
+QWidget* WidgetOf(CWnd* pDlg, int nID);
+
+#endif

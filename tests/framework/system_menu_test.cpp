@@ -1,0 +1,179 @@
+// The system menu: its standard items, appended items, how it opens and what its commands do.
+#include "framework_test_support.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDM_TEST_ENTRY = 0x0010;
+
+class CMenuDlg : public CDialog
+{
+public:
+    explicit CMenuDlg(UINT nID = IDD_ALL_CONTROLS) : CDialog(nID) {}
+
+    static const MessageMap* GetThisMessageMap()
+    {
+        static const MessageMap map{CDialog::GetThisMessageMap(), {MapWmSysCommand(&CMenuDlg::OnSysCommand)}};
+        return &map;
+    }
+    const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (CMenu* pMenu = GetSystemMenu(FALSE))
+        {
+            CString str;
+            str.LoadString(IDS_MENU_ENTRY);
+            pMenu->AppendMenu(MF_SEPARATOR);
+            pMenu->AppendMenu(MF_STRING, IDM_TEST_ENTRY, str);
+        }
+        return TRUE;
+    }
+
+    void OnSysCommand(UINT nID, LPARAM lParam)
+    {
+        m_vecCommands.push_back(nID);
+        m_lLastParam = lParam;
+        if ((nID & 0xFFF0) != IDM_TEST_ENTRY)
+            CWnd::OnSysCommand(nID, lParam);
+    }
+
+    std::vector<UINT> m_vecCommands;
+    LPARAM m_lLastParam = 0;
+};
+
+class SystemMenuTest : public FrameworkTest
+{
+};
+
+TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
+{
+    CMenuDlg dlg;
+    RunModal(dlg, [](CDialog& d) {
+        CMenu* pMenu = d.GetSystemMenu(FALSE);
+        ASSERT_NE(pMenu, nullptr);
+        EXPECT_EQ(d.GetSystemMenu(FALSE), pMenu);   // the window's one copy
+        const std::vector<MenuItem>& items = pMenu->GetItems();
+        ASSERT_EQ(items.size(), 9u);
+        const UINT ids[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, IDM_TEST_ENTRY};
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(pMenu->GetMenuItemID(static_cast<int>(i)), ids[i]) << i;
+        EXPECT_TRUE(items[5].nFlags & MF_SEPARATOR);
+        EXPECT_TRUE(items[7].nFlags & MF_SEPARATOR);
+        EXPECT_EQ(items[8].strText, "ﾊﾞｰｼﾞｮﾝ情報 (&A)...");
+        // Not resizable, not maximisable, not minimised: Size, Maximize and Restore are greyed.
+        auto grayed = [pMenu](UINT nID) { return (pMenu->GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+        EXPECT_TRUE(grayed(SC_RESTORE));
+        EXPECT_FALSE(grayed(SC_MOVE));
+        EXPECT_TRUE(grayed(SC_SIZE));
+        EXPECT_FALSE(grayed(SC_MINIMIZE));
+        EXPECT_TRUE(grayed(SC_MAXIMIZE));
+        EXPECT_FALSE(grayed(SC_CLOSE));
+        EXPECT_FALSE(pMenu->AppendMenu(MF_STRING, 99, nullptr));
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::function<void(CDialog&)> open;
+    } cases[] = {
+        {"Alt+Space", [](CDialog& d) { AfxPressKey(&d, VK_SPACE, AFX_KEY_ALT); }},
+        {"the context-menu key", [](CDialog& d) { AfxPressKey(&d, VK_APPS); }},
+        {"Shift+F10", [](CDialog& d) { AfxPressKey(&d, VK_F10, AFX_KEY_SHIFT); }},
+        {"a right click on the free area",
+         [](CDialog& d) {
+             QWidget* pWidget = WidgetOf(&d);
+             QPoint pt(2, pWidget->height() - 2);
+             QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
+             QApplication::sendEvent(pWidget, &event);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CMenuDlg dlg;
+        int nMenus = 0;
+        AfxSetPopupMenuHook([&nMenus](CMenu&) {
+            ++nMenus;
+            AfxPressKey(nullptr, 'A');   // the entry's mnemonic
+        });
+        RunModal(dlg, [&c](CDialog& d) {
+            c.open(d);
+            d.EndDialog(IDCANCEL);
+        });
+        EXPECT_EQ(nMenus, 1);
+        // Alt+Space itself arrives first as the keyboard-menu command.
+        ASSERT_FALSE(dlg.m_vecCommands.empty());
+        EXPECT_EQ(dlg.m_vecCommands.back(), IDM_TEST_ENTRY);
+        EXPECT_EQ(dlg.m_vecCommands.size(), std::string(c.pszName) == "Alt+Space" ? 2u : 1u);
+        QPoint ptCursor = QCursor::pos();
+        EXPECT_EQ(dlg.m_lLastParam, MAKELPARAM(static_cast<WORD>(ptCursor.x()), static_cast<WORD>(ptCursor.y())));
+    }
+}
+
+TEST_F(SystemMenuTest, RightClickOnAControlOpensNothing)
+{
+    CMenuDlg dlg;
+    int nMenus = 0;
+    AfxSetPopupMenuHook([&nMenus](CMenu&) { ++nMenus; });
+    RunModal(dlg, [](CDialog& d) {
+        QWidget* pWidget = WidgetOf(&d);
+        QWidget* pButton = WidgetOf(&d, IDOK);
+        QPoint pt = pButton->geometry().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
+        QApplication::sendEvent(pWidget, &event);
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(nMenus, 0);
+}
+
+TEST_F(SystemMenuTest, DefaultProcessingOfTheStandardCommands)
+{
+    CMenuDlg dlg;
+    INT_PTR nResult = RunModal(dlg, [](CDialog& d) {
+        auto& m = static_cast<CMenuDlg&>(d);
+        d.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(d.IsIconic());
+        // Opened now, the menu offers Restore and no longer Minimize.
+        AfxSetPopupMenuHook([](CMenu& menu) {
+            EXPECT_FALSE(menu.GetMenuState(SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED);
+            EXPECT_TRUE(menu.GetMenuState(SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+        });
+        AfxPressKey(&d, VK_SPACE, AFX_KEY_ALT);
+        d.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_FALSE(d.IsIconic());
+        d.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);   // no maximise box: nothing happens
+        EXPECT_FALSE(d.IsZoomed());
+        // Choosing Close from the menu, by its mnemonic, acts as Cancel.
+        AfxSetPopupMenuHook([](CMenu&) { AfxPressKey(nullptr, 'C'); });
+        AfxPressKey(&d, VK_SPACE, AFX_KEY_ALT);
+        EXPECT_EQ(m.m_vecCommands.back(), static_cast<UINT>(SC_CLOSE));
+    });
+    EXPECT_EQ(nResult, IDCANCEL);
+}
+
+TEST_F(SystemMenuTest, RevertingDropsTheAppendedItemsAndControlsHaveNone)
+{
+    CMenuDlg dlg;
+    RunModal(dlg, [](CDialog& d) {
+        EXPECT_EQ(d.GetDlgItem(IDOK)->GetSystemMenu(FALSE), nullptr);
+        EXPECT_EQ(d.GetSystemMenu(TRUE), nullptr);
+        ASSERT_NE(d.GetSystemMenu(FALSE), nullptr);
+        EXPECT_EQ(d.GetSystemMenu(FALSE)->GetMenuItemCount(), 7u);
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+}  // namespace
