@@ -1,8 +1,13 @@
 #include "framework/common_dialogs.h"
 
+#include "framework/cstring.h"
+#include "framework/data_exchange.h"
 #include "framework/window_registry.h"
+#include "framework/winapp.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -65,4 +70,26 @@ std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
         nPos = nBar2 + 1;
     }
     return vec;
+}
+
+void AfxGuardUserAction(const std::function<void()>& fnAction)
+{
+    try
+    {
+        fnAction();
+    }
+    catch (const CUserException&)
+    {
+        // Already reported to the user.
+    }
+    catch (const std::bad_alloc&)
+    {
+        CString strMessage;
+        strMessage.LoadString(AFX_IDP_FAILED_MEMORY_ALLOC);
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    }
+    catch (const std::exception& e)
+    {
+        AfxMessageBox(e.what(), MB_OK | MB_ICONERROR);
+    }
 }

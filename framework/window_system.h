@@ -162,6 +162,11 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers);
 // A typed character in an edit box. Returns false when the control refuses it (ES_NUMBER and
 // not a digit); the backend then drops it.
 bool AfxFilterEditChar(HWND hEdit, char16_t ch);
+// Runs one user action on the window system's behalf (a click, a key, a close, a paint). An
+// exception that leaves the program's handlers is reported in a message box owned by the main
+// window (exhausted memory with the framework's own message, another error with its text) and
+// ends that action only; the event loop goes on.
+void AfxGuardUserAction(const std::function<void()>& fnAction);
 // The icon's image, for the backend to draw; nullptr for an unknown handle.
 const IconImage* AfxGetIconImage(HICON hIcon);
 

@@ -35,7 +35,10 @@ void CQtDialogWidget::closeEvent(QCloseEvent* pEvent)
     if (!m_bEnabled)
         return;
     QPoint pt = QCursor::pos();
-    AfxCallWindowProc(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
+    HWND hWnd = m_hWnd;
+    AfxGuardUserAction([hWnd, pt]() {
+        AfxCallWindowProc(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
+    });
 }
 
 void CQtDialogWidget::contextMenuEvent(QContextMenuEvent* pEvent)
@@ -53,8 +56,11 @@ void CQtDialogWidget::contextMenuEvent(QContextMenuEvent* pEvent)
         return;
     }
     QPoint pt = pEvent->globalPos();
-    AfxCallWindowProc(m_hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
-                      MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
+    HWND hWnd = m_hWnd;
+    AfxGuardUserAction([hWnd, pt]() {
+        AfxCallWindowProc(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd),
+                          MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
+    });
     pEvent->accept();
 }
 
@@ -81,6 +87,6 @@ CQtUpDownWidget::CQtUpDownWidget(HWND hWnd, QWidget* pParent) : QWidget(pParent)
         pLayout->addWidget(pButton);
     }
     setFocusPolicy(Qt::NoFocus);
-    connect(pUp, &QToolButton::clicked, this, [this]() { AfxNotifyUpDownStep(m_hWnd, 1); });
-    connect(pDown, &QToolButton::clicked, this, [this]() { AfxNotifyUpDownStep(m_hWnd, -1); });
+    connect(pUp, &QToolButton::clicked, this, [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, 1); }); });
+    connect(pDown, &QToolButton::clicked, this, [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, -1); }); });
 }

@@ -247,7 +247,7 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         pButton->setAutoDefault(false);
         pButton->setDefault((info.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         HWND hWnd = info.hWnd;
-        connect(pButton, &QPushButton::clicked, this, [hWnd]() { AfxNotifyButtonClicked(hWnd); });
+        connect(pButton, &QPushButton::clicked, this, [hWnd]() { AfxGuardUserAction([hWnd]() { AfxNotifyButtonClicked(hWnd); }); });
         pWidget = pButton;
         break;
     }
@@ -257,7 +257,7 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         pButton->setShortcut(QKeySequence());
         pButton->setAutoExclusive(false);
         HWND hWnd = info.hWnd;
-        connect(pButton, &QAbstractButton::clicked, this, [hWnd]() { AfxNotifyButtonClicked(hWnd); });
+        connect(pButton, &QAbstractButton::clicked, this, [hWnd]() { AfxGuardUserAction([hWnd]() { AfxNotifyButtonClicked(hWnd); }); });
         pWidget = pButton;
         break;
     }
@@ -266,7 +266,7 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         auto* pButton = new CQtCheckBox(strText, pParent);
         pButton->setShortcut(QKeySequence());
         HWND hWnd = info.hWnd;
-        connect(pButton, &QAbstractButton::clicked, this, [hWnd]() { AfxNotifyButtonClicked(hWnd); });
+        connect(pButton, &QAbstractButton::clicked, this, [hWnd]() { AfxGuardUserAction([hWnd]() { AfxNotifyButtonClicked(hWnd); }); });
         pWidget = pButton;
         break;
     }
@@ -653,7 +653,7 @@ void CQtWindowSystem::PaintDialog(HWND hWnd, QWidget* pWidget)
     QPainter painter(pWidget);
     m_vecWidgetPaints.emplace_back(hWnd, &painter);
     PopOnExit<decltype(m_vecWidgetPaints)> pop{m_vecWidgetPaints};
-    AfxCallWindowProc(hWnd, WM_PAINT, 0, 0);
+    AfxGuardUserAction([hWnd]() { AfxCallWindowProc(hWnd, WM_PAINT, 0, 0); });
 }
 
 HDC CQtWindowSystem::BeginPaint(HWND hWnd)
@@ -855,7 +855,12 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             }
         }
         UINT nVirtKey = VirtualKeyOf(pKey->key());
-        if (nVirtKey != 0 && AfxHandleDialogKey(hDlg, hFocus, nVirtKey, ModifiersOf(*pKey)))
+        if (nVirtKey == 0)
+            break;
+        bool bUsed = true;
+        UINT nModifiers = ModifiersOf(*pKey);
+        AfxGuardUserAction([&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
+        if (bUsed)
             return true;
         break;
     }

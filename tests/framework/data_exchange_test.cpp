@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <climits>
+#include <new>
 
 namespace {
 
@@ -185,6 +186,31 @@ TEST_F(DataExchangeTest, MessageBoxesAddTheExclamationIconOnlyWhenNoneIsGiven)
     EXPECT_EQ(AfxFormatStrings("%2-%1-%3-100%", rglpsz, 2), "b-a-%3-100%");
     EXPECT_FALSE(str.LoadString(IDD_MISSING));
     EXPECT_TRUE(str.IsEmpty());
+}
+
+TEST_F(DataExchangeTest, ExhaustedMemoryFailsTheExchangeWithItsOwnMessage)
+{
+    class CGreedyDlg : public CExchangeDlg
+    {
+    public:
+        void DoDataExchange(CDataExchange* pDX) override
+        {
+            DDX_Text(pDX, IDC_FILE, m_strFile);
+            if (pDX->m_bSaveAndValidate)
+                throw std::bad_alloc();
+        }
+    };
+    CGreedyDlg dlg;
+    RunModal(dlg, [](CDialog& d) {
+        d.SetDlgItemText(IDC_FILE, "read first");
+        EXPECT_FALSE(d.UpdateData(TRUE));
+        EXPECT_EQ(static_cast<CGreedyDlg&>(d).m_strFile, "read first");
+        d.EndDialog(IDCANCEL);
+    });
+    ASSERT_EQ(Dialogs().m_messages.size(), 1u);
+    EXPECT_EQ(Dialogs().m_messages[0].strText, "メモリが不足しています。");
+    EXPECT_EQ(Dialogs().m_messages[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_TRUE(Dialogs().m_messages[0].bOwnerDisabled);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -46,9 +47,15 @@ public:
         ++m_nOK;
         CDialog::OnOK();
     }
-    void OnBrowse() { ++m_nBrowse; }
+    void OnBrowse()
+    {
+        ++m_nBrowse;
+        if (m_onBrowse)
+            m_onBrowse();
+    }
 
     std::function<BOOL(CProbeDlg&)> m_onInit;
+    std::function<void()> m_onBrowse;
     bool m_bVisibleDuringInit = true;
     int m_nOK = 0;
     int m_nBrowse = 0;
@@ -384,6 +391,22 @@ TEST_F(DialogTest, HelpKeyReachesTheApplicationsMap)
         EXPECT_EQ(g_testApp.m_nHelpCommands, 1);
         d.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(DialogTest, ExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    g_testApp.m_pMainWnd = &dlg;
+    RunModal(dlg, [](CDialog& d) {
+        auto& probe = static_cast<CProbeDlg&>(d);
+        probe.m_onBrowse = []() { throw std::runtime_error("the handler failed"); };
+        qobject_cast<QPushButton*>(WidgetOf(&d, IDC_BROWSE))->click();
+        EXPECT_FALSE(probe.IsEnded());
+        AfxPressKey(&d, VK_ESCAPE);
+    });
+    ASSERT_EQ(Dialogs().m_messages.size(), 1u);
+    EXPECT_EQ(Dialogs().m_messages[0].strText, "the handler failed");
+    EXPECT_EQ(Dialogs().m_messages[0].nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
 }
 
 }  // namespace
