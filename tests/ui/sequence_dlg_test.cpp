@@ -1,5 +1,8 @@
 // The main dialog: browsing, the checks at OK, data exchange of the Digit box and the order,
 // and the minimised icon's position.
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "dialog_runner.h"
@@ -135,6 +138,11 @@ struct DigitCase
     int nMemberAfter;      // m_nDigit after a refusal
 };
 
+void PrintTo(const DigitCase& c, std::ostream* os)
+{
+    *os << '"' << c.pszText << '"';
+}
+
 class SequenceDlgDigit : public ::testing::TestWithParam<DigitCase>
 {
 };
@@ -177,7 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DigitCase{"0", 0, kRangeMessage, 0}, DigitCase{"00", 0, kRangeMessage, 0},
                       DigitCase{"-3", 0, kRangeMessage, -3}, DigitCase{"10", 0, kRangeMessage, 10},
                       DigitCase{"99", 0, kRangeMessage, 99},
-                      DigitCase{"99999999999", 0, kRangeMessage, 2147483647}));
+                      DigitCase{"99999999999", 0, kRangeMessage, 2147483647}),
+    [](const ::testing::TestParamInfo<DigitCase>& info) {
+        // The row number and the text, its blanks and signs spelled out.
+        std::string strName = std::to_string(info.index) + "_";
+        for (const char* p = info.param.pszText; *p != '\0'; ++p) {
+            strName += *p == ' ' ? "sp" : *p == '\t' ? "tab" : *p == '+' ? "plus"
+                     : *p == '-' ? "minus" : std::string(1, *p);
+        }
+        return strName;
+    });
 
 TEST(SequenceDlg, RangeFailureStoresZeroSoTheNextOkSaysNoNumber)
 {
