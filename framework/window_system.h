@@ -82,6 +82,8 @@ public:
     virtual bool IsWindowEnabled(HWND hWnd) const = 0;
     // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMINIMIZED, SW_MAXIMIZE, SW_RESTORE.
     virtual void ShowWindow(HWND hWnd, int nCmdShow) = 0;
+    // Top-level windows: shown on the screen. Controls: their own state (shown unless hidden),
+    // whatever their dialog's, as the dialog manager needs it while a dialog is still hidden.
     virtual bool IsWindowVisible(HWND hWnd) const = 0;
     virtual bool IsIconic(HWND hWnd) const = 0;
     virtual bool IsZoomed(HWND hWnd) const = 0;

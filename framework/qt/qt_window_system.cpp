@@ -357,9 +357,8 @@ void CQtWindowSystem::DestroyWindow(HWND hWnd)
     {
         pWidget->hide();
         pWidget->setProperty(kHandleProperty, QVariant());
-        // Owned windows are children of their owner's widget in Qt; they were destroyed first.
+        // Deferred: the widget may be inside one of its own event handlers right now.
         pWidget->deleteLater();
-        pWidget->setParent(nullptr);
     }
 }
 
