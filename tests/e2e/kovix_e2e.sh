@@ -141,6 +141,9 @@ start_kovix
 # The main dialog stays hidden until the Open dialog closes, so the program's one visible
 # window is the Open dialog.
 open_id=$(wait_for_window '.*' "Open dialog")
+if window_of_kovix '^kovix$' >/dev/null; then
+    fail "the main dialog shows while the first Open dialog is open"
+fi
 xdotool windowfocus --sync "$open_id"
 xdotool type --delay 15 "$folder/img003.jpg"
 xdotool key Return
