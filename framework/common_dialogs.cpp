@@ -6,6 +6,7 @@
 #include "framework/winapp.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -72,11 +73,11 @@ std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
     return vec;
 }
 
-void AfxGuardUserAction(const std::function<void()>& fnAction)
+bool AfxReportException(std::exception_ptr pException)
 {
     try
     {
-        fnAction();
+        std::rethrow_exception(pException);
     }
     catch (const CUserException&)
     {
@@ -91,5 +92,23 @@ void AfxGuardUserAction(const std::function<void()>& fnAction)
     catch (const std::exception& e)
     {
         AfxMessageBox(e.what(), MB_OK | MB_ICONERROR);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    return true;
+}
+
+void AfxGuardUserAction(const std::function<void()>& fnAction)
+{
+    try
+    {
+        fnAction();
+    }
+    catch (...)
+    {
+        if (!AfxReportException(std::current_exception()))
+            throw;
     }
 }

@@ -263,7 +263,12 @@ INT_PTR CDialog::DoModal()
     RECT rcCreated = pSystem->GetWindowRect(m_hWnd);
 
     HWND hFirst = AfxGetNextTabStop(m_hWnd, nullptr, false);
-    LRESULT lFocus = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(hFirst), 0);
+    // Like every message from the window system, an exception from the initialisation is
+    // reported and the dialog goes on.
+    LRESULT lFocus = TRUE;
+    AfxGuardUserAction([this, hFirst, &lFocus]() {
+        lFocus = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(hFirst), 0);
+    });
     if (m_hWnd == nullptr)
         return m_nModalResult;
     if (!m_bEnded && lFocus)

@@ -217,15 +217,25 @@ int AfxWinMain(int argc, char** argv)
         std::fprintf(stderr, "%s: the program has no application object.\n", AfxGetAppName());
         return 1;
     }
-    if (!pApp->InitApplication())
-        return pApp->ExitInstance();
-    if (!pApp->InitInstance())
+    // An exception that leaves the program is reported before the process ends with 1.
+    try
     {
-        if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
-            pApp->m_pMainWnd->DestroyWindow();
-        return pApp->ExitInstance();
+        if (!pApp->InitApplication())
+            return pApp->ExitInstance();
+        if (!pApp->InitInstance())
+        {
+            if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
+                pApp->m_pMainWnd->DestroyWindow();
+            return pApp->ExitInstance();
+        }
+        return pApp->Run();
     }
-    return pApp->Run();
+    catch (...)
+    {
+        if (!AfxReportException(std::current_exception()))
+            throw;
+        return 1;
+    }
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)

@@ -66,7 +66,8 @@ CWnd* AfxGetMainWnd();
 // again after a successful start only records the names again.
 BOOL AfxWinInit(int argc, char** argv);
 // The program's whole run: AfxWinInit, InitApplication, InitInstance, Run when InitInstance
-// returned TRUE, and ExitInstance. Returns the process's exit code: 1 when the start-up failed.
+// returned TRUE, and ExitInstance. Returns the process's exit code: ExitInstance's; 1 when the
+// start-up failed or an exception left the program (it has been reported in a message box).
 int AfxWinMain(int argc, char** argv);
 
 // The application's name as AfxWinInit recorded it ("" before).

@@ -12,6 +12,7 @@
 #include "framework/menu.h"
 #include "framework/win_types.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,7 +169,11 @@ bool AfxFilterEditChar(HWND hEdit, char16_t ch);
 // exception that leaves the program's handlers is reported in a message box owned by the main
 // window (exhausted memory with the framework's own message, another error with its text) and
 // ends that action only; the event loop goes on.
+// Exceptions of other types (not derived from std::exception) pass on.
 void AfxGuardUserAction(const std::function<void()>& fnAction);
+// Reports an exception as AfxGuardUserAction does; false (nothing shown) for one of a type not
+// derived from std::exception.
+bool AfxReportException(std::exception_ptr pException);
 // The icon's image, for the backend to draw; nullptr for an unknown handle.
 const IconImage* AfxGetIconImage(HICON hIcon);
 

@@ -36,17 +36,25 @@ TEST_F(ApplicationTest, StartUpRunsTheLoopOnlyAfterASuccessfulInitInstance)
     struct Case
     {
         BOOL bInitResult;
+        bool bThrow;
+        int nExitCode;
         int nRun;
-    } cases[] = {{FALSE, 0}, {TRUE, 1}};
+        int nExitInstance;
+    } cases[] = {{FALSE, false, 0, 0, 1}, {TRUE, false, 0, 1, 1}, {TRUE, true, 1, 0, 0}};
     for (const Case& c : cases)
     {
         g_testApp.m_nInitInstance = g_testApp.m_nRun = g_testApp.m_nExitInstance = 0;
         g_testApp.m_bInitInstanceResult = c.bInitResult;
-        EXPECT_EQ(AfxWinMain(1, argv), 0);
+        g_testApp.m_bThrowInInitInstance = c.bThrow;
+        EXPECT_EQ(AfxWinMain(1, argv), c.nExitCode);
         EXPECT_EQ(g_testApp.m_nInitInstance, 1);
         EXPECT_EQ(g_testApp.m_nRun, c.nRun);
-        EXPECT_EQ(g_testApp.m_nExitInstance, 1);
+        EXPECT_EQ(g_testApp.m_nExitInstance, c.nExitInstance);
     }
+    g_testApp.m_bThrowInInitInstance = false;
+    // The exception that left the program was reported.
+    ASSERT_EQ(Dialogs().m_messages.size(), 1u);
+    EXPECT_EQ(Dialogs().m_messages[0].strText, "init failed");
 }
 
 TEST(StartUpWithoutDisplay, SaysSoOnOneLineAndFails)

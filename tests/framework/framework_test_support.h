@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -27,6 +28,8 @@ public:
     BOOL InitInstance() override
     {
         ++m_nInitInstance;
+        if (m_bThrowInInitInstance)
+            throw std::runtime_error("init failed");
         return m_bInitInstanceResult;
     }
     int Run() override
@@ -45,6 +48,7 @@ public:
     int m_nRun = 0;
     int m_nExitInstance = 0;
     BOOL m_bInitInstanceResult = FALSE;
+    bool m_bThrowInInitInstance = false;
 };
 extern CTestApp g_testApp;
 
