@@ -2,6 +2,7 @@
 // and the minimised icon's position.
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,9 @@ TEST(SequenceDlg, DigitCountAboveNineIsRefusedUntilAWidthIsEntered)
         EXPECT_FALSE(dlg.IsEnded());
         ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
         ExpectValidationMessage(runner.Dialogs().m_messages[0], kRangeMessage);
+        // The failed exchange leaves the focus in the Digit box.
+        ASSERT_NE(CWnd::GetFocus(), nullptr);
+        EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDC_DIGIT);
 
         dlg.SetDlgItemText(IDC_DIGIT, "4");
         AfxClickButton(&dlg, IDOK);
@@ -301,6 +305,26 @@ TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNinetyNine)
         AfxPressKey(pDigit, VK_DOWN);
         AfxPressKey(pDigit, VK_DOWN);
         EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "1");
+        AfxClickButton(&dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST(SequenceDlg, FocusStartsInTheFileBoxAndTabSkipsTheBaseBox)
+{
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile("/photos/img1.jpg");
+    CPresetDlg dlg;
+    runner.OnDialog(IDD_MAIN, [&](CDialog&) {
+        std::vector<int> vecOrder;
+        for (int i = 0; i < 7; ++i) {
+            CWnd* pFocus = CWnd::GetFocus();
+            ASSERT_NE(pFocus, nullptr);
+            vecOrder.push_back(pFocus->GetDlgCtrlID());
+            AfxPressKey(pFocus, VK_TAB);
+        }
+        EXPECT_EQ(vecOrder, (std::vector<int>{IDC_FILE, IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK,
+                                              IDCANCEL, IDC_FILE}));
         AfxClickButton(&dlg, IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
