@@ -95,11 +95,11 @@ TEST_F(DataExchangeTest, LoadShowsMembersAndSaveReadsControlsBack)
         EXPECT_EQ(dx.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
         EXPECT_EQ(dx.m_spin.m_hWnd, dx.GetDlgItem(IDC_DIGIT_SPIN)->m_hWnd);
 
-        dx.SetDlgItemText(IDC_FILE, "/tmp/x/a01.txt");
+        dx.SetDlgItemText(IDC_FILE, "/data/x/a01.txt");
         dx.SetDlgItemText(IDC_DIGIT, " 7 ");
         AfxClickButton(&dx, IDC_ASC);
         EXPECT_TRUE(dx.UpdateData(TRUE));
-        EXPECT_EQ(dx.m_strFile, "/tmp/x/a01.txt");
+        EXPECT_EQ(dx.m_strFile, "/data/x/a01.txt");
         EXPECT_EQ(dx.m_nOrder, 0);
         EXPECT_EQ(dx.m_nDigit, 7);
 
