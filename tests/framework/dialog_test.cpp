@@ -132,7 +132,7 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
         EXPECT_EQ(rcSpin.top, rcDigit.top);
         EXPECT_EQ(rcSpin.Height(), rcDigit.Height());
         EXPECT_EQ(rcDigit.Width() + rcSpin.Width(), px(120, 30, 23, 12).Width());
-        EXPECT_EQ(static_cast<CSpinButtonCtrl*>(pSpin)->GetBuddy(), d.GetDlgItem(IDC_DIGIT));
+        EXPECT_EQ(reinterpret_cast<HWND>(pSpin->SendMessage(UDM_GETBUDDY)), d.GetDlgItem(IDC_DIGIT)->m_hWnd);
 
         // Styles: the read-only base box has a client edge and no border style.
         auto* pBase = qobject_cast<QLineEdit*>(WidgetOf(d.GetDlgItem(IDC_BASE)));
