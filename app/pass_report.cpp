@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+namespace
+{
 
 std::string Sentence(const std::string& strPhrase)
 {
-    if (strPhrase.empty()) {
+    if (strPhrase.empty())
+    {
         return "no reason was given.";
     }
-    if (strPhrase.back() == '.') {
+    if (strPhrase.back() == '.')
+    {
         return strPhrase;
     }
     return strPhrase + ".";
@@ -32,10 +35,12 @@ template <typename Entry, typename Describe>
 void AppendList(std::string& strText, const std::vector<Entry>& vecEntries, Describe describe)
 {
     const size_t nShown = std::min(vecEntries.size(), kReportedNameLimit);
-    for (size_t i = 0; i < nShown; ++i) {
+    for (size_t i = 0; i < nShown; ++i)
+    {
         strText += "    " + describe(vecEntries[i]) + "\n";
     }
-    if (vecEntries.size() > nShown) {
+    if (vecEntries.size() > nShown)
+    {
         strText += "    ... and " + CountOf(vecEntries.size() - nShown, "more entry", "more entries")
                    + ".\n";
     }
@@ -45,20 +50,24 @@ void AppendList(std::string& strText, const std::vector<Entry>& vecEntries, Desc
 
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report)
 {
-    if (report.IsClean()) {
+    if (report.IsClean())
+    {
         return std::string();
     }
 
     std::string strFolder = SplitChosenPath(request.strPath).strFolder;
     std::string strWorkFolder = report.strWorkFolder;
-    if (strWorkFolder.empty()) {
+    if (strWorkFolder.empty())
+    {
         strWorkFolder = MakeWorkFolderPath(strFolder).value_or(strFolder + kWorkFolderName);
     }
-    if (strFolder.empty()) {
+    if (strFolder.empty())
+    {
         strFolder = "the current folder";
     }
 
-    if (!report.bStarted) {
+    if (!report.bStarted)
+    {
         return "The renaming in " + strFolder + " did not start: " + Sentence(report.strRefusal)
                + "\nNothing was moved.";
     }
@@ -66,14 +75,16 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
     std::string strText = "Not everything could be renamed: "
                           + CountOf(static_cast<size_t>(report.nRenamed), "entry", "entries")
                           + " received the new name.\n";
-    if (!report.vecKept.empty()) {
+    if (!report.vecKept.empty())
+    {
         strText += "\n" + CountOf(report.vecKept.size(), "entry keeps its", "entries keep their")
                    + " old name in " + strFolder + ":\n";
         AppendList(strText, report.vecKept, [](const KeptEntry& entry) {
             return entry.strName + " (" + entry.strReason + ")";
         });
     }
-    if (!report.vecParked.empty()) {
+    if (!report.vecParked.empty())
+    {
         strText += "\n" + CountOf(report.vecParked.size(), "entry is", "entries are")
                    + " still in the work folder " + strWorkFolder + " under "
                    + (report.vecParked.size() == 1 ? "its" : "their") + " old name:\n";
@@ -82,11 +93,13 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
                    + entry.strReason + ")";
         });
     }
-    if (report.bWorkFolderLeft) {
+    if (report.bWorkFolderLeft)
+    {
         strText += "\nThe work folder " + strWorkFolder + " was left in place: "
                    + Sentence(report.strWorkFolderReason) + "\n";
     }
-    if (strText.back() == '\n') {
+    if (strText.back() == '\n')
+    {
         strText.pop_back();
     }
     return strText;

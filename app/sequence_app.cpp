@@ -29,7 +29,8 @@ BOOL CSequenceApp::InitInstance()
     dlg.m_nOrder = 0;
     dlg.m_nDigit = 1;
 
-    if (dlg.DoModal() == IDOK) {
+    if (dlg.DoModal() == IDOK)
+    {
         SequenceRequest request;
         request.strPath = dlg.m_strPath.Str();
         request.strBase = dlg.m_strBase.Str();
@@ -40,7 +41,8 @@ BOOL CSequenceApp::InitInstance()
         // A pass that left anything undone says so. The main dialog is gone by now, so the
         // message box has no owner; its caption is the program's own, like the dialog's checks.
         const std::string strMessage = FormatPassReport(request, report);
-        if (!strMessage.empty()) {
+        if (!strMessage.empty())
+        {
             AfxGetCommonDialogs().MessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
         }
     }

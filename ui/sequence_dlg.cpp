@@ -53,10 +53,12 @@ BOOL CSequenceDlg::OnInitDialog()
 
     // The About entry goes at the end of the system menu, after a separator; both or neither.
     CMenu* pSysMenu = GetSystemMenu(FALSE);
-    if (pSysMenu != nullptr) {
+    if (pSysMenu != nullptr)
+    {
         CString strAboutMenu;
         strAboutMenu.LoadString(IDS_ABOUTBOX);
-        if (!strAboutMenu.IsEmpty()) {
+        if (!strAboutMenu.IsEmpty())
+        {
             pSysMenu->AppendMenu(MF_SEPARATOR);
             pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
         }
@@ -74,17 +76,21 @@ BOOL CSequenceDlg::OnInitDialog()
 
 void CSequenceDlg::OnSysCommand(UINT nID, LPARAM lParam)
 {
-    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX)
+    {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
-    } else {
+    }
+    else
+    {
         CDialog::OnSysCommand(nID, lParam);
     }
 }
 
 void CSequenceDlg::OnPaint()
 {
-    if (IsIconic()) {
+    if (IsIconic())
+    {
         CPaintDC dc(this);
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
         const int cxIcon = GetSystemMetrics(SM_CXICON);
@@ -93,7 +99,9 @@ void CSequenceDlg::OnPaint()
         GetClientRect(&rect);
         const POINT pt = GetMinimizedIconOrigin(rect, cxIcon, cyIcon);
         dc.DrawIcon(pt.x, pt.y, m_hIcon);
-    } else {
+    }
+    else
+    {
         Default();
     }
 }
@@ -107,7 +115,8 @@ void CSequenceDlg::OnBrowse()
 {
     CFileDialog dlgFile(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                         "All Files|*.*||", nullptr);
-    if (dlgFile.DoModal() != IDOK) {
+    if (dlgFile.DoModal() != IDOK)
+    {
         return;
     }
 
@@ -124,11 +133,13 @@ void CSequenceDlg::OnBrowse()
 
 void CSequenceDlg::OnOK()
 {
-    if (m_strPath.IsEmpty()) {
+    if (m_strPath.IsEmpty())
+    {
         MessageBox("No Filename", "kovix", MB_ICONERROR);
         return;
     }
-    if (m_nDigit == 0) {
+    if (m_nDigit == 0)
+    {
         MessageBox("The file has no number.", "kovix", MB_ICONERROR);
         return;
     }

@@ -6,7 +6,8 @@
 #include "ui/about_dlg.h"
 #include "ui/sequence_dlg.h"
 
-namespace {
+namespace
+{
 
 TEST(AboutEntry, IsAppendedOnceAfterASeparatorAtTheEndOfTheSystemMenu)
 {
@@ -23,7 +24,8 @@ TEST(AboutEntry, IsAppendedOnceAfterASeparatorAtTheEndOfTheSystemMenu)
         EXPECT_EQ(about.strText, "ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...");
         EXPECT_EQ(items[items.size() - 2].nFlags & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
         size_t nAboutItems = 0;
-        for (const MenuItem& item : items) {
+        for (const MenuItem& item : items)
+        {
             nAboutItems += item.nID == IDM_ABOUTBOX ? 1 : 0;
         }
         EXPECT_EQ(nAboutItems, 1u);
@@ -48,7 +50,8 @@ TEST(AboutEntry, EveryCommandWordOfTheEntryOpensTheAboutBoxModally)
         AfxClickButton(&about, IDOK);
     });
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
-        for (UINT nID = 0x0010; nID <= 0x001F; ++nID) {
+        for (UINT nID = 0x0010; nID <= 0x001F; ++nID)
+        {
             const int nBefore = nAboutRuns;
             dlg.SendMessage(WM_SYSCOMMAND, nID, 0);
             EXPECT_EQ(nAboutRuns, nBefore + 1) << "command word " << nID;

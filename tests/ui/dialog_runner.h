@@ -44,10 +44,13 @@ private:
     void Dispatch(CDialog& dlg)
     {
         m_vecRan.push_back(dlg.GetTemplateID());
-        for (const Action& action : m_actions) {
-            if (action.nIDTemplate == dlg.GetTemplateID()) {
+        for (const Action& action : m_actions)
+        {
+            if (action.nIDTemplate == dlg.GetTemplateID())
+            {
                 action.act(dlg);
-                if (!dlg.IsEnded()) {
+                if (!dlg.IsEnded())
+                {
                     ADD_FAILURE() << "dialog " << dlg.GetTemplateID() << " was left open";
                     dlg.EndDialog(IDABORT);
                 }
@@ -80,7 +83,8 @@ public:
     }
     ~CPresetDlg() override
     {
-        if (AfxGetApp()->m_pMainWnd == this) {
+        if (AfxGetApp()->m_pMainWnd == this)
+        {
             AfxGetApp()->m_pMainWnd = nullptr;
         }
     }

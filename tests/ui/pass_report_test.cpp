@@ -3,7 +3,8 @@
 
 #include "app/pass_report.h"
 
-namespace {
+namespace
+{
 
 SequenceRequest Request()
 {
@@ -59,10 +60,12 @@ TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
 {
     SequenceReport report;
     report.bStarted = true;
-    for (int i = 1; i <= 25; ++i) {
+    for (int i = 1; i <= 25; ++i)
+    {
         report.vecKept.push_back({"k" + std::to_string(i) + ".jpg", "busy", 16});
     }
-    for (int i = 1; i <= 21; ++i) {
+    for (int i = 1; i <= 21; ++i)
+    {
         report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy", 16});
     }
     const std::string strText = FormatPassReport(Request(), report);

@@ -11,7 +11,8 @@
 #include "framework/version_resource.h"
 #include "res/resource.h"
 
-namespace {
+namespace
+{
 
 const uint16_t kJapanese = MakeLangId(LANG_JAPANESE, SUBLANG_DEFAULT);
 const uint32_t kChild = WS_CHILD | WS_VISIBLE;
@@ -29,15 +30,19 @@ struct ControlRow
 void ExpectControls(const DialogTemplate& tmpl, const std::vector<ControlRow>& rows)
 {
     ASSERT_EQ(tmpl.vecItems.size(), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
         const DialogItemTemplate& item = tmpl.vecItems[i];
         const ControlRow& row = rows[i];
         SCOPED_TRACE("control " + std::to_string(i + 1));
         EXPECT_EQ(item.nId, row.nId);
         EXPECT_EQ(item.GetControlClass(), row.eClass);
-        if (row.pszText == nullptr) {
+        if (row.pszText == nullptr)
+        {
             EXPECT_EQ(item.idTitle, ResourceId::FromOrdinal(IDR_MAINFRAME));
-        } else {
+        }
+        else
+        {
             EXPECT_FALSE(item.idTitle.bIsOrdinal);
             EXPECT_EQ(item.idTitle.strName, row.pszText);
         }
@@ -58,7 +63,8 @@ TEST(Resources, EveryResourceIsInTheJapaneseSet)
         {RT_DIALOG, IDD_MAIN}, {RT_DIALOG, IDD_ABOUTBOX}, {RT_STRING, IDS_ABOUTBOX / 16 + 1},
         {RT_GROUP_ICON, IDR_MAINFRAME}, {RT_VERSION, 1},
         {RT_STRING, AFX_IDP_PARSE_INT / 16 + 1}, {RT_STRING, AFX_IDP_PARSE_INT_RANGE / 16 + 1}};
-    for (const auto& [nType, nName] : resources) {
+    for (const auto& [nType, nName] : resources)
+    {
         const ResourceEntry* pEntry = image.Find(nType, nName, kJapanese);
         ASSERT_NE(pEntry, nullptr) << "type " << nType << " name " << nName;
         EXPECT_EQ(pEntry->nLanguage, kJapanese) << "type " << nType << " name " << nName;
@@ -149,7 +155,8 @@ TEST(Resources, AboutMenuTextAndIconSizes)
     std::vector<IconGroupEntry> entries;
     ASSERT_TRUE(ParseIconGroup(pGroup->pData, pGroup->nSize, entries));
     ASSERT_EQ(entries.size(), 2u);
-    for (int nSize : {16, 32}) {
+    for (int nSize : {16, 32})
+    {
         IconImage image;
         ASSERT_TRUE(LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(IDR_MAINFRAME),
                                   kJapanese, nSize, nSize, image));
@@ -179,7 +186,8 @@ TEST(Resources, VersionResource)
         {u"FileVersion", u"1, 0, 0, 1"},   {u"InternalName", u"kovix"},
         {u"OriginalFilename", u"kovix.exe"}, {u"ProductName", u"kovix ｱﾌﾟﾘｹｰｼｮﾝ"},
         {u"ProductVersion", u"1, 0, 0, 1"}};
-    for (const auto& [pszKey, pszValue] : strings) {
+    for (const auto& [pszKey, pszValue] : strings)
+    {
         const std::u16string* pValue = info.FindString(pszKey);
         ASSERT_NE(pValue, nullptr);
         EXPECT_EQ(*pValue, pszValue);

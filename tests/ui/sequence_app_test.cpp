@@ -7,7 +7,8 @@
 #include "temp_folder.h"
 #include "ui/sequence_dlg.h"
 
-namespace {
+namespace
+{
 
 BOOL RunInitInstance()
 {
@@ -17,7 +18,8 @@ BOOL RunInitInstance()
 TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 {
     CTempFolder folder;
-    for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png", "notes.txt"}) {
+    for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png", "notes.txt"})
+    {
         folder.WriteFile(pszName);
     }
     CDialogRunner runner;

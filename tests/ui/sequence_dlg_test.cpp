@@ -9,7 +9,8 @@
 #include "dialog_runner.h"
 #include "ui/sequence_dlg.h"
 
-namespace {
+namespace
+{
 
 const char kIntegerMessage[] = "整数を入力してください。";
 const char kRangeMessage[] = "1 から 9 までの整数を入力してください。";
@@ -160,16 +161,20 @@ TEST_P(SequenceDlgDigit, OkExchangesOrRefusesTheText)
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         dlg.SetDlgItemText(IDC_DIGIT, c.pszText);
         AfxClickButton(&dlg, IDOK);
-        if (!dlg.IsEnded()) {
+        if (!dlg.IsEnded())
+        {
             AfxClickButton(&dlg, IDCANCEL);
         }
     });
     const INT_PTR nResult = dlg.DoModal();
-    if (c.nWidth != 0) {
+    if (c.nWidth != 0)
+    {
         EXPECT_EQ(nResult, IDOK);
         EXPECT_TRUE(runner.Dialogs().m_messages.empty());
         EXPECT_EQ(dlg.m_nDigit, c.nWidth);
-    } else {
+    }
+    else
+    {
         EXPECT_EQ(nResult, IDCANCEL);
         ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
         ExpectValidationMessage(runner.Dialogs().m_messages[0], c.pszMessage);
@@ -193,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DigitCase>& info) {
         // The row number and the text, its blanks and signs spelled out.
         std::string strName = std::to_string(info.index) + "_";
-        for (const char* p = info.param.pszText; *p != '\0'; ++p) {
+        for (const char* p = info.param.pszText; *p != '\0'; ++p)
+        {
             strName += *p == ' ' ? "sp" : *p == '\t' ? "tab" : *p == '+' ? "plus"
                      : *p == '-' ? "minus" : std::string(1, *p);
         }
@@ -317,7 +323,8 @@ TEST(SequenceDlg, FocusStartsInTheFileBoxAndTabSkipsTheBaseBox)
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         std::vector<int> vecOrder;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 7; ++i)
+        {
             CWnd* pFocus = CWnd::GetFocus();
             ASSERT_NE(pFocus, nullptr);
             vecOrder.push_back(pFocus->GetDlgCtrlID());
@@ -357,7 +364,8 @@ TEST(MinimizedIconOrigin, CentresRoundingHalfUpAndMayGoNegative)
         {{0, 0, 0, 0}, -15, -15},
         {{0, 0, 160, 24}, 64, -3},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const POINT pt = GetMinimizedIconOrigin(c.rc, 32, 32);
         EXPECT_EQ(pt.x, c.x) << c.rc.right << " x " << c.rc.bottom;
         EXPECT_EQ(pt.y, c.y) << c.rc.right << " x " << c.rc.bottom;

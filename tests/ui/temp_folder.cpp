@@ -8,7 +8,8 @@
 CTempFolder::CTempFolder()
 {
     std::string strTemplate = (std::filesystem::temp_directory_path() / "kovix-ui-XXXXXX").string();
-    if (mkdtemp(strTemplate.data()) == nullptr) {
+    if (mkdtemp(strTemplate.data()) == nullptr)
+    {
         throw std::runtime_error("cannot create a temporary folder");
     }
     m_path = strTemplate;
@@ -28,11 +29,15 @@ void CTempFolder::WriteFile(const std::string& strName) const
 std::map<std::string, std::string> CTempFolder::Entries() const
 {
     std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path))
+    {
         const std::string strName = std::filesystem::relative(entry.path(), m_path).string();
-        if (entry.is_directory()) {
+        if (entry.is_directory())
+        {
             entries[strName] = "<dir>";
-        } else {
+        }
+        else
+        {
             std::ifstream file(entry.path());
             std::stringstream content;
             content << file.rdbuf();

@@ -8,7 +8,8 @@
 
 #include "app/sequence_app.h"
 
-namespace {
+namespace
+{
 
 // The tests' application object, in place of the program's own.
 CSequenceApp g_app;
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     // The Japanese texts of the resources must survive their conversion into the code page.
     std::setlocale(LC_ALL, "C.UTF-8");
     ::testing::InitGoogleTest(&argc, argv);
-    if (!AfxWinInit(argc, argv)) {
+    if (!AfxWinInit(argc, argv))
+    {
         return 1;
     }
     return RUN_ALL_TESTS();
