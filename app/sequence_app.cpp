@@ -46,5 +46,13 @@ BOOL CSequenceApp::InitInstance()
             AfxGetCommonDialogs().MessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
         }
     }
+
+    // The framework clears the main-window reference when the dialog's window is destroyed; a
+    // dialog whose window was never created (DoModal gave -1) leaves it to us, and it must not
+    // outlive the dialog object.
+    if (m_pMainWnd == &dlg)
+    {
+        m_pMainWnd = nullptr;
+    }
     return FALSE;
 }
