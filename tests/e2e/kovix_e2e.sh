@@ -46,6 +46,10 @@ fail() {
         import -display "$DISPLAY" -window root "$shot_dir/kovix-e2e-failure.png" 2>/dev/null || true
         echo "e2e: the screen at the failure: $shot_dir/kovix-e2e-failure.png" >&2
     fi
+    if [ -s "$work/xvfb.log" ]; then
+        echo "e2e: the virtual display's output:" >&2
+        cat "$work/xvfb.log" >&2
+    fi
     if [ -f "$work/kovix.log" ]; then
         echo "e2e: the program's output:" >&2
         cat "$work/kovix.log" >&2
@@ -120,9 +124,12 @@ expect_box_text() {
 
 start_kovix() {
     # A UTF-8 locale, so the Japanese texts of the resources keep their characters.
-    env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 "$kovix" "$@" >"$work/kovix.log" 2>&1 &
+    env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
+        "$kovix" "$@" >"$work/kovix.log" 2>&1 &
     kovix_pid=$!
 }
+
+mkdir -m 700 "$work/runtime"
 
 # Xvfb chooses a free display number itself and writes it once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
