@@ -24,6 +24,9 @@ for tool in Xvfb xdotool import; do
     fi
 done
 
+# A failure screenshot from an earlier run would mislead.
+rm -f "$shot_dir/kovix-e2e-failure.png"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/kovix-e2e.XXXXXX")
 xvfb_pid=
 kovix_pid=
