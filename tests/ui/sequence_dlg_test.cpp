@@ -40,6 +40,8 @@ TEST(SequenceDlg, FirstOpenDialogCancelledLeavesThePresets)
         ASSERT_EQ(runner.Dialogs().m_openDialogs.size(), 1u);
         const RecordedOpenDialog& open = runner.Dialogs().m_openDialogs[0];
         EXPECT_TRUE(open.request.bOpenFileDialog);
+        EXPECT_EQ(open.request.strDefExt, "");
+        EXPECT_EQ(open.request.strFileName, "");
         EXPECT_EQ(open.request.hOwner, dlg.GetSafeHwnd());
         EXPECT_TRUE(open.bOwnerDisabled);
         EXPECT_EQ(open.request.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
