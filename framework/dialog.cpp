@@ -1,5 +1,7 @@
 #include "framework/dialog.h"
 
+#include <cstdio>
+
 #include "framework/controls.h"
 #include "framework/dialog_layout.h"
 #include "framework/dialog_template.h"
@@ -87,7 +89,26 @@ void AlignUpDown(IWindowSystem& system, WindowRecord& upDown, RECT& rcUpDown)
 
 }  // namespace
 
-void AfxSetModalHook(std::function<void(CDialog&)> hook) { AfxModalHook() = std::move(hook); }
+void AfxSetModalHook(std::function<void(CDialog&)> hook)
+{
+    if (!hook)
+    {
+        AfxModalHook() = nullptr;
+        return;
+    }
+    // A script that returns with the dialog still open (a failed assertion returns early, for
+    // one) would leave the modal loop waiting for input that never comes; such a dialog is
+    // ended with IDCANCEL and the omission is said on the error stream.
+    AfxModalHook() = [hook = std::move(hook)](CDialog& dlg) {
+        hook(dlg);
+        if (!dlg.IsEnded() && dlg.m_hWnd != nullptr)
+        {
+            std::fprintf(stderr, "modal hook returned with dialog %u still open; ending it with IDCANCEL\n",
+                         dlg.GetTemplateID());
+            dlg.EndDialog(IDCANCEL);
+        }
+    };
+}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 

@@ -73,7 +73,9 @@ private:
 // focus in its first tab stop unless OnInitDialog put it elsewhere), and is about to run its
 // loop. The hook may act on the dialog synchronously (set control texts, click buttons, which
 // may open nested modal dialogs that call the hook again); when it has ended the dialog, the
-// modal loop returns at once. An empty function removes the hook.
+// modal loop returns at once. A hook that returns with the dialog still open has it ended with
+// IDCANCEL (and a line on the error stream), so a script that stops early never leaves a test
+// waiting. An empty function removes the hook.
 void AfxSetModalHook(std::function<void(CDialog&)> hook);
 
 // Called while a popup menu (the system menu) is open, before the user has chosen anything.
