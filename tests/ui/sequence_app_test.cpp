@@ -4,7 +4,7 @@
 
 #include "app/sequence_app.h"
 #include "dialog_runner.h"
-#include "temp_folder.h"
+#include "test_folders.h"
 #include "ui/sequence_dlg.h"
 
 namespace
@@ -20,10 +20,10 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
     CTempFolder folder;
     for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png", "notes.txt"})
     {
-        folder.WriteFile(pszName);
+        WriteFile(folder / pszName, pszName);
     }
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile(folder.PathOf("img3.jpg"));
+    runner.Dialogs().QueueOpenFile(folder / "img3.jpg");
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
         EXPECT_EQ(AfxGetMainWnd(), &dlg);
         dlg.SetDlgItemText(IDC_DIGIT, "2");
@@ -38,22 +38,22 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
     const std::map<std::string, std::string> expected{
         {"img01.jpg", "img10.jpg"}, {"img02.jpg", "img7.jpg"}, {"img03.jpg", "img3.jpg"},
         {"img2.png", "img2.png"},   {"notes.txt", "notes.txt"}};
-    EXPECT_EQ(folder.Entries(), expected);
+    EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
 }
 
 TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
 {
     CTempFolder folder;
-    folder.WriteFile("img5.jpg");
-    folder.WriteFile("img9.jpg");
-    const auto before = folder.Entries();
+    WriteFile(folder / "img5.jpg", "img5.jpg");
+    WriteFile(folder / "img9.jpg", "img9.jpg");
+    const auto before = ReadLayout(folder.GetPath());
     CDialogRunner runner;
     runner.Dialogs().QueueOpenCancel();
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
         // The application's presets: ascending, width 1.
         EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "1");
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_ASC), 1u);
-        runner.Dialogs().QueueOpenFile(folder.PathOf("img9.jpg"));
+        runner.Dialogs().QueueOpenFile(folder / "img9.jpg");
         AfxClickButton(&dlg, IDC_BROWSE);
         AfxClickButton(&dlg, IDCANCEL);
     });
@@ -62,19 +62,19 @@ TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
 
     EXPECT_EQ(runner.m_vecRan, std::vector<UINT>{IDD_MAIN});
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
-    EXPECT_EQ(folder.Entries(), before);
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
 TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
 {
     CTempFolder folder;
-    folder.WriteFile("img1.jpg");
-    folder.WriteFile("img4.jpg");
+    WriteFile(folder / "img1.jpg", "img1.jpg");
+    WriteFile(folder / "img4.jpg", "img4.jpg");
     // A file where the work folder must go keeps the pass from starting.
-    folder.WriteFile("rename.tmp");
-    const auto before = folder.Entries();
+    WriteFile(folder / "rename.tmp", "rename.tmp");
+    const auto before = ReadLayout(folder.GetPath());
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile(folder.PathOf("img4.jpg"));
+    runner.Dialogs().QueueOpenFile(folder / "img4.jpg");
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
 
     EXPECT_FALSE(RunInitInstance());
@@ -83,10 +83,10 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.strText.rfind("The renaming in " + folder.PathOf("") + " did not start: ", 0), 0u)
+    EXPECT_EQ(box.strText.rfind("The renaming in " + folder.GetPath() + "/ did not start: ", 0), 0u)
         << box.strText;
     EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
-    EXPECT_EQ(folder.Entries(), before);
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)
