@@ -45,13 +45,13 @@ std::u16string FromQString(const QString& str)
 
 QString EscapeAmpersands(QString str) { return str.replace(u'&', QStringLiteral("&&")); }
 
-QFont MakeFont(const FontSpec& spec)
+QFont MakeFont(const FontSpec& fontSpec)
 {
-    QFont font = spec.strFace.empty() ? QApplication::font() : QFont(ToQString(spec.strFace));
-    if (spec.nPixelHeight > 0)
-        font.setPixelSize(spec.nPixelHeight);
-    font.setWeight(static_cast<QFont::Weight>(spec.nWeight > 0 ? spec.nWeight : 400));
-    font.setItalic(spec.bItalic);
+    QFont font = fontSpec.strFace.empty() ? QApplication::font() : QFont(ToQString(fontSpec.strFace));
+    if (fontSpec.nPixelHeight > 0)
+        font.setPixelSize(fontSpec.nPixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(fontSpec.nWeight > 0 ? fontSpec.nWeight : 400));
+    font.setItalic(fontSpec.bItalic);
     return font;
 }
 
