@@ -72,7 +72,10 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
                + "\nNothing was moved.";
     }
 
-    std::string strText = "Not everything could be renamed: "
+    // Only a work folder left behind, with every entry renamed, is no failure of the renaming.
+    const bool bAllRenamed = report.vecKept.empty() && report.vecParked.empty();
+    std::string strText = std::string(bAllRenamed ? "The renaming is done: "
+                                                  : "Not everything could be renamed: ")
                           + CountOf(static_cast<size_t>(report.nRenamed), "entry", "entries")
                           + " received the new name.\n";
     if (!report.vecKept.empty())

@@ -56,6 +56,21 @@ TEST(PassReport, SaysWhatStayedWhere)
               "The work folder /photos/rename.tmp was left in place: it still holds entries.");
 }
 
+TEST(PassReport, AWorkFolderLeftAfterEveryEntryWasRenamedIsNoFailedRenaming)
+{
+    SequenceReport report;
+    report.bStarted = true;
+    report.nRenamed = 3;
+    report.bWorkFolderLeft = true;
+    report.strWorkFolder = "/photos/rename.tmp";
+    report.strWorkFolderReason = "it also holds entries of an earlier pass: Directory not empty";
+    EXPECT_EQ(FormatPassReport(Request(), report),
+              "The renaming is done: 3 entries received the new name.\n"
+              "\n"
+              "The work folder /photos/rename.tmp was left in place: it also holds entries of an "
+              "earlier pass: Directory not empty.");
+}
+
 TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
 {
     SequenceReport report;

@@ -1,5 +1,7 @@
 // The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
 // a real temporary folder, says what a pass left undone, and routes F1 to the help handler.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/sequence_app.h"
@@ -87,6 +89,40 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
         << box.strText;
     EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
     EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+}
+
+TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
+{
+    CTempFolder folder;
+    WriteFile(folder / "img3.jpg", "img3.jpg");
+    WriteFile(folder / "img9.jpg", "img9.jpg");
+    // An earlier pass left an entry of the same name in the work folder, so img9.jpg cannot be
+    // parked and the work folder cannot be removed at the end.
+    ASSERT_EQ(mkdir((folder / "rename.tmp").c_str(), 0755), 0);
+    WriteFile(folder / "rename.tmp/img9.jpg", "earlier");
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder / "img3.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    const std::map<std::string, std::string> expected{
+        {"img1.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
+        {"rename.tmp/img9.jpg", "earlier"}};
+    EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
+    const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
+    EXPECT_EQ(box.strCaption, "kovix");
+    EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    const std::string strFolder = folder.GetPath() + "/";
+    EXPECT_EQ(box.strText,
+              "Not everything could be renamed: 1 entry received the new name.\n"
+              "\n"
+              "1 entry keeps its old name in " + strFolder + ":\n"
+              "    img9.jpg (the name is already taken in the work folder: File exists)\n"
+              "\n"
+              "The work folder " + strFolder + "rename.tmp was left in place: it also holds "
+              "entries of an earlier pass: Directory not empty.");
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)
