@@ -18,11 +18,13 @@
 namespace
 {
 
-struct Rgba {
+struct Rgba
+{
     double dR, dG, dB, dA;  // straight (not premultiplied) components, 0..1
 };
 
-struct RoundRect {
+struct RoundRect
+{
     double dLeft, dTop, dRight, dBottom, dRadius;  // in grid units (0..16)
 
     bool Contains(double x, double y) const
@@ -39,7 +41,8 @@ struct RoundRect {
     }
 };
 
-struct Layer {
+struct Layer
+{
     RoundRect shape;
     Rgba colour;
 };
