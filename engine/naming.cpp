@@ -26,6 +26,20 @@ bool IsSeparator(char c, PathSyntax eSyntax)
     return c == '/' || (eSyntax == PathSyntax::Windows && c == '\\');
 }
 
+// CharLength for scans of paths. In Posix syntax a '/' is a character of its own even after a
+// lead byte: the system splits paths at every '/' byte, and a scan that took it for a trail
+// byte would put the folder boundary elsewhere than the system does.
+std::size_t PathCharLength(std::string_view strPath, std::size_t i, PathSyntax eSyntax,
+                           int nCodePage)
+{
+    const std::size_t nLength = CharLength(strPath, i, nCodePage);
+    if (nLength == 2 && eSyntax == PathSyntax::Posix && strPath[i + 1] == '/')
+    {
+        return 1;
+    }
+    return nLength;
+}
+
 std::optional<std::string> Fitting(std::string strText, PathSyntax eSyntax)
 {
     if (strText.size() > GetFieldLimit(eSyntax))
@@ -207,7 +221,7 @@ PathComponents SplitPathComponents(const std::string& strPath, PathSyntax eSynta
     std::size_t nLastDot = std::string_view::npos;
     for (std::size_t i = 0; i < strRest.size();)
     {
-        const std::size_t nLength = CharLength(strRest, i, nCodePage);
+        const std::size_t nLength = PathCharLength(strRest, i, eSyntax, nCodePage);
         if (nLength == 1 && IsSeparator(strRest[i], eSyntax))
         {
             nNameStart = i + 1;
@@ -229,6 +243,20 @@ PathComponents SplitPathComponents(const std::string& strPath, PathSyntax eSynta
     parts.strFileName =
         CutToField(strRest.substr(nNameStart, nNameEnd - nNameStart), eSyntax, parts.bTruncated);
     return parts;
+}
+
+bool HoldsPathSeparator(std::string_view strText, PathSyntax eSyntax, int nCodePage)
+{
+    for (std::size_t i = 0; i < strText.size();)
+    {
+        const std::size_t nLength = PathCharLength(strText, i, eSyntax, nCodePage);
+        if (nLength == 1 && IsSeparator(strText[i], eSyntax))
+        {
+            return true;
+        }
+        i += nLength;
+    }
+    return false;
 }
 
 ChosenPathSplit SplitChosenPath(const std::string& strPath, PathSyntax eSyntax, int nCodePage)

@@ -13,7 +13,8 @@
 // How paths are written. Windows: an optional two-byte drive ("C:"), '\' and '/' both
 // separate, the parked path joins with '\', and every field holds at most 255 bytes. Posix:
 // '/' is the only separator (a '\' is an ordinary byte of a name), there is no drive, the
-// parked path joins with '/', and a field holds what the platform's path limit allows.
+// parked path joins with '/', and a field holds what the platform's path limit allows. In Posix
+// syntax a '/' separates even where it follows a lead byte, as the system reads it.
 enum class PathSyntax
 {
     Posix,
@@ -86,6 +87,12 @@ struct PathComponents
 PathComponents SplitPathComponents(const std::string& strPath,
                                    PathSyntax eSyntax = kNativePathSyntax,
                                    int nCodePage = GetActiveCodePage());
+
+// Whether strText holds a path separator, found as SplitPathComponents finds them: by
+// characters, so in Windows syntax the trail byte 0x5C of a two-byte character is none, while
+// in Posix syntax every '/' byte is one.
+bool HoldsPathSeparator(std::string_view strText, PathSyntax eSyntax = kNativePathSyntax,
+                        int nCodePage = GetActiveCodePage());
 
 // The chosen path's folder (drive followed by directory; it ends in its separator when it has a
 // directory) and extension (with its dot). bTruncated: a component had to be cut.

@@ -20,26 +20,14 @@ std::string Reason(const char* pszPhrase, int nError)
     return strReason;
 }
 
-bool HasSeparator(const std::string& strText, PathSyntax eSyntax)
-{
-    for (char c : strText)
-    {
-        if (c == '/' || (eSyntax == PathSyntax::Windows && c == '\\'))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the search reported an entry the pass may move: one that begins with the base and
 // ends with the extension, compared byte for byte, and that is neither the folder itself, its
 // parent, nor the work folder. A name holding a separator would address another entry.
 bool IsCandidate(const std::string& strName, const std::string& strBase,
-                 const std::string& strExtension, PathSyntax eSyntax)
+                 const std::string& strExtension, PathSyntax eSyntax, int nCodePage)
 {
     if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
-        HasSeparator(strName, eSyntax))
+        HoldsPathSeparator(strName, eSyntax, nCodePage))
     {
         return false;
     }
@@ -90,7 +78,7 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
     {
         return Refuse(report, "the digit width must be a number from 1 to 9", 0);
     }
-    if (HasSeparator(request.strBase, eSyntax))
+    if (HoldsPathSeparator(request.strBase, eSyntax, nCodePage))
     {
         return Refuse(report, "the base holds a path separator", 0);
     }
@@ -132,7 +120,7 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
     std::string strName;
     while (pSearch->Next(strName))
     {
-        if (!IsCandidate(strName, strBase, strExtension, eSyntax))
+        if (!IsCandidate(strName, strBase, strExtension, eSyntax, nCodePage))
         {
             continue;
         }

@@ -136,6 +136,12 @@ TEST(Naming, SplitChosenPathInBothSyntaxes)
         {kPosix, kSingle, "C:img1.jpg", "", ".jpg"},
         {kPosix, kSingle, "/img1.jpg", "/", ".jpg"},
         {kPosix, kSingle, "img1", "", ""},
+        // A '/' after a lead byte still separates in Posix syntax, as the system reads it: here
+        // a folder named in UTF-8 (写, 0xE5 0x86 0x99) under a GBK locale, where 0x99 is a lead
+        // byte. Windows syntax keeps the character rule.
+        {kPosix, kCodePageGbk, "/h/\xe5\x86\x99/img1.jpg", "/h/\xe5\x86\x99/", ".jpg"},
+        {kPosix, kCodePageShiftJis, "/h/a\x81/img1.jpg", "/h/a\x81/", ".jpg"},
+        {kWin, kCodePageShiftJis, "C:\\a\x81/img1.jpg", "C:\\", ".jpg"},
     };
     for (const Case& c : cases)
     {
@@ -143,6 +149,33 @@ TEST(Naming, SplitChosenPathInBothSyntaxes)
         EXPECT_EQ(split.strFolder, c.strFolder) << SyntaxName(c.eSyntax) << " " << c.strPath;
         EXPECT_EQ(split.strExtension, c.strExtension) << SyntaxName(c.eSyntax) << " " << c.strPath;
         EXPECT_FALSE(split.bTruncated) << c.strPath;
+    }
+}
+
+TEST(Naming, SeparatorsAreFoundByCharacters)
+{
+    struct Case
+    {
+        PathSyntax eSyntax;
+        int nCodePage;
+        std::string strText;
+        bool bHolds;
+    };
+    const Case cases[] = {
+        {kWin, kSingle, "a\\b", true},
+        {kWin, kSingle, "a/b", true},
+        {kWin, kCodePageShiftJis, "\x95\x5c", false}, // 表
+        {kWin, kSingle, "\x95\x5c", true},
+        {kWin, kCodePageShiftJis, "\x95\x5c\\", true},
+        {kPosix, kSingle, "a\\b", false},
+        {kPosix, kSingle, "a/b", true},
+        {kPosix, kCodePageShiftJis, "a\x81/", true},
+        {kPosix, kSingle, "img", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(HoldsPathSeparator(c.strText, c.eSyntax, c.nCodePage), c.bHolds)
+            << SyntaxName(c.eSyntax) << " " << c.nCodePage << " " << c.strText;
     }
 }
 

@@ -156,6 +156,20 @@ private:
     }
 };
 
+// A file system in memory whose search reports the names it was given, in that order, for
+// names that a search by bytes would not take apart as the system does.
+class CListedFileSystem : public CMemoryFileSystem
+{
+public:
+    int BeginSearch(const std::string&, std::unique_ptr<CDirectorySearch>& pSearch) override
+    {
+        pSearch = std::make_unique<CSearch>(m_vecNames);
+        return 0;
+    }
+
+    std::vector<std::string> m_vecNames;
+};
+
 std::string ErrorText(const char* pszPhrase, int nError)
 {
     return std::string(pszPhrase) + ": " + std::strerror(nError);
@@ -658,6 +672,48 @@ TEST(SequencePass, WindowsSyntaxParksWithBackslash)
         memory.m_entries,
         (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
                                "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+}
+
+// The 0x5C byte that ends a two-byte character is no separator in Windows syntax: a base and
+// entries holding 表 (0x95 0x5C in code page 932) are renamed like any other.
+TEST(SequencePass, WindowsSyntaxReadsTrailBytesAsPartOfTheirCharacter)
+{
+    const std::string strFolder = "C:\\d\\";
+    const std::string strBase = "\x95\x5c";
+    CListedFileSystem memory;
+    memory.m_vecNames = {strBase + "5.jpg", strBase + "3.jpg"};
+    memory.m_entries = {strFolder, strFolder + strBase + "5.jpg", strFolder + strBase + "3.jpg"};
+
+    const SequenceReport report =
+        RunSequencePass(Request(strFolder + strBase + "3.jpg", strBase, 1), memory,
+                        PathSyntax::Windows, kCodePageShiftJis);
+
+    ExpectReport(report, 2);
+    EXPECT_TRUE(report.IsClean());
+    EXPECT_EQ(memory.m_entries, (std::set<std::string>{strFolder, strFolder + strBase + "1.jpg",
+                                                       strFolder + strBase + "2.jpg"}));
+}
+
+// Every '/' separates in Posix syntax, also one after a lead byte: a folder named in UTF-8 under
+// a GBK locale is the folder the pass works in, and the entries of its parent stay untouched.
+TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
+{
+    const std::string strSub = "\xe5\x86\x99"; // 写 in UTF-8; 0x99 is a lead byte in GBK
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), {{"img5.jpg"}, {strSub, true}});
+    BuildEntries(folder / strSub, {{"img3.jpg"}, {"img8.jpg"}});
+
+    const SequenceReport report =
+        RunSequencePass(Request(folder / (strSub + "/img3.jpg"), "img", 1), GetNativeFileSystem(),
+                        PathSyntax::Posix, kCodePageGbk);
+
+    ExpectReport(report, 2);
+    EXPECT_TRUE(report.IsClean());
+    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img5.jpg", "img5.jpg"},
+                                                    {strSub + "/", ""},
+                                                    {strSub + "/inside", strSub + "/inside"},
+                                                    {strSub + "/img1.jpg", "img3.jpg"},
+                                                    {strSub + "/img2.jpg", "img8.jpg"}}));
 }
 
 // In the 255-byte fields of Windows syntax: an entry whose parked path would not fit is left
