@@ -4,6 +4,7 @@
 #include "framework/window_registry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,8 @@ bool IsAutoRadio(const WindowRecord& record)
 }
 
 // The buddy's text as the up-down control's position: decimal digits with an optional sign,
-// blanks around them allowed. false when the text is not such a number.
+// blanks around them allowed; a number beyond the 32-bit range reads as the nearest bound, so
+// that a step from it lands on the range's end. false when the text is not such a number.
 bool ReadBuddyInt(HWND hBuddy, int& rnValue)
 {
     IWindowSystem* pSystem = AfxWindowSystemOrNull();
@@ -52,7 +54,7 @@ bool ReadBuddyInt(HWND hBuddy, int& rnValue)
         ++pEnd;
     if (*pEnd != '\0')
         return false;
-    rnValue = static_cast<int>(n);
+    rnValue = n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : static_cast<int>(n));
     return true;
 }
 

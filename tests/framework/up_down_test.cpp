@@ -84,6 +84,26 @@ TEST_F(UpDownTest, ArrowsAndKeysStepTheBuddyInsideTheRange)
         pDigit->GetWindowText(str);
         EXPECT_EQ(str, "1");
 
+        // Numbers beyond 32 bits, as the digits-only box lets them be typed, step from the
+        // nearest end of the range.
+        struct Case
+        {
+            const char* pszBuddy;
+            UINT nKey;
+            const char* pszAfter;
+        } cases[] = {
+            {"4294967296", VK_DOWN, "99"},
+            {"99999999999999999999", VK_DOWN, "99"},
+            {"-4294967296", VK_UP, "1"},
+        };
+        for (const Case& c : cases)
+        {
+            pDigit->SetWindowText(c.pszBuddy);
+            AfxPressKey(pDigit, c.nKey);
+            pDigit->GetWindowText(str);
+            EXPECT_EQ(str.Str(), c.pszAfter) << c.pszBuddy;
+        }
+
         spin.SetPos(42);
         pDigit->GetWindowText(str);
         EXPECT_EQ(str, "42");
