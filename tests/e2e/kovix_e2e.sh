@@ -7,8 +7,10 @@
 # chosen path, the base and the digit count (read back through the clipboard); OK must leave the
 # folder re-sequenced. Run 2, started with arguments that the program must ignore: the Open
 # dialog is cancelled, the About box is opened through the system menu with the keyboard
-# (Alt+Space, then A) and closed, and the main dialog is cancelled.
-# Screenshots: kovix-main-dialog.png and kovix-about-box.png in the screenshot folder.
+# (Alt+Space, then A) and closed, and the main dialog is cancelled. Run 3: a pass that has to
+# leave an entry behind shows one message box, captioned kovix, before the program ends.
+# Screenshots: kovix-main-dialog.png, kovix-about-box.png and kovix-pass-report.png in the
+# screenshot folder.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -214,4 +216,41 @@ if [ "$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')" != "img001.jpg img002
     fail "the cancelled run changed the folder"
 fi
 
-echo "e2e: screenshots in $shot_dir: kovix-main-dialog.png, kovix-about-box.png"
+echo "e2e: run 2 showed the About box and left the folder as it was"
+
+# --- Run 3: a pass that cannot do everything says so in one message box. ---
+report="$work/report"
+mkdir "$report" "$report/rename.tmp"
+printf '%s' img1.jpg >"$report/img1.jpg"
+printf '%s' img2.jpg >"$report/img2.jpg"
+# An entry that an earlier pass left in the work folder keeps img2.jpg from being parked.
+printf '%s' earlier >"$report/rename.tmp/img2.jpg"
+
+start_kovix
+open_id=$(wait_for_window '.*' "Open dialog")
+xdotool windowfocus --sync "$open_id"
+xdotool type --delay 15 "$report/img1.jpg"
+xdotool key Return
+main_id=$(wait_for_window '^kovix$' "main dialog")
+xdotool windowfocus --sync "$main_id"
+xdotool key Return
+# The main dialog is gone before the pass runs; the message box has the same caption.
+wait_until "message box after the pass" 30 other_window_than "$main_id"
+box_id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '^kovix$' 2>/dev/null |
+    grep -vx "$main_id" | head -n 1) || fail "the window after the pass is not captioned kovix"
+import -window "$box_id" "$shot_dir/kovix-pass-report.png"
+xdotool windowfocus --sync "$box_id"
+xdotool key Return
+wait_until "end of the program after the message" 30 kovix_ended
+wait "$kovix_pid" || true
+
+actual=$(cd "$report" && for f in * rename.tmp/*; do [ -f "$f" ] && printf '%s=%s\n' "$f" "$(cat "$f")"; done)
+expected=$(printf '%s\n' img1.jpg=img1.jpg img2.jpg=img2.jpg rename.tmp/img2.jpg=earlier)
+if [ "$actual" != "$expected" ]; then
+    fail "the folder holds
+$actual
+instead of
+$expected"
+fi
+
+echo "e2e: screenshots in $shot_dir: kovix-main-dialog.png, kovix-about-box.png, kovix-pass-report.png"
