@@ -244,7 +244,9 @@ xdotool key Return
 wait_until "end of the program after the message" 30 kovix_ended
 wait "$kovix_pid" || true
 
-actual=$(cd "$report" && for f in * rename.tmp/*; do [ -f "$f" ] && printf '%s=%s\n' "$f" "$(cat "$f")"; done)
+actual=$(cd "$report" && for f in * rename.tmp/*; do
+    if [ -f "$f" ]; then printf '%s=%s\n' "$f" "$(cat "$f")"; fi
+done)
 expected=$(printf '%s\n' img1.jpg=img1.jpg img2.jpg=img2.jpg rename.tmp/img2.jpg=earlier)
 if [ "$actual" != "$expected" ]; then
     fail "the folder holds
@@ -253,4 +255,6 @@ instead of
 $expected"
 fi
 
-echo "e2e: screenshots in $shot_dir: kovix-main-dialog.png, kovix-about-box.png, kovix-pass-report.png"
+echo "e2e: run 3 reported the entry it left behind"
+echo "e2e: screenshots in $shot_dir:" \
+    "kovix-main-dialog.png, kovix-about-box.png, kovix-pass-report.png"
