@@ -8,7 +8,8 @@
 # folder re-sequenced. Run 2, started with arguments that the program must ignore: the Open
 # dialog is cancelled, the About box is opened through the system menu with the keyboard
 # (Alt+Space, then A) and closed, and the main dialog is cancelled. Run 3: a pass that has to
-# leave an entry behind shows one message box, captioned kovix, before the program ends.
+# leave an entry behind shows one message box, captioned kovix, before the program ends; its
+# file is chosen by typing the name of one that does not exist.
 # Screenshots: kovix-main-dialog.png, kovix-about-box.png and kovix-pass-report.png in the
 # screenshot folder.
 #
@@ -229,7 +230,8 @@ printf '%s' earlier >"$report/rename.tmp/img2.jpg"
 start_kovix
 open_id=$(wait_for_window '.*' "Open dialog")
 xdotool windowfocus --sync "$open_id"
-xdotool type --delay 15 "$report/img1.jpg"
+# The typed name need not exist: it comes back like a picked one and names the run all the same.
+xdotool type --delay 15 "$report/img5.jpg"
 xdotool key Return
 main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
