@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# cmake --install puts the program, its desktop entry and its icon where desktops look for them,
+# and nothing else.
+#
+#   install_test.sh <cmake> <build folder>
+set -euo pipefail
+
+cmake=$1
+build=$2
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/kovix-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+    echo "install: FAILED: $*" >&2
+    exit 1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
+
+sizes="16 32 48 64 128 256"
+expected="bin/kovix
+share/applications/kovix.desktop"
+for size in $sizes; do
+    expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/kovix.png"
+done
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "installed
+$actual
+instead of
+$expected"
+
+[ -x "$prefix/bin/kovix" ] || fail "bin/kovix is not executable"
+
+# Each icon is a PNG of the size its folder names: the signature, then the IHDR chunk's width
+# and height as 32-bit big-endian numbers.
+for size in $sizes; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/kovix.png"
+    header=$(od -An -tx1 -N24 "$icon" | tr -d ' \n')
+    dimension=$(printf '%08x' "$size")
+    [ "$header" = "89504e470d0a1a0a0000000d49484452$dimension$dimension" ] ||
+        fail "$icon is not a ${size} x ${size} PNG"
+done
+
+entry="$prefix/share/applications/kovix.desktop"
+[ "$(head -n 1 "$entry")" = "[Desktop Entry]" ] || fail "kovix.desktop does not begin with its group"
+value() {
+    sed -n "s/^$1=//p" "$entry"
+}
+[ "$(value Type)" = "Application" ] || fail "Type is '$(value Type)'"
+[ "$(value Name)" = "kovix" ] || fail "Name is '$(value Name)'"
+# The entry starts the installed program by name and shows the installed icon.
+[ "$(value Exec)" = "kovix" ] || fail "Exec is '$(value Exec)'"
+[ "$(value Icon)" = "kovix" ] || fail "Icon is '$(value Icon)'"
+[ "$(value Terminal)" = "false" ] || fail "Terminal is '$(value Terminal)'"
+value Categories | grep -Eq '^([A-Za-z]+;)+$' || fail "Categories is '$(value Categories)'"
+
+echo "install: program, desktop entry and icons in place"
