@@ -277,7 +277,7 @@ void AfxNotifyUpDownStep(HWND hUpDown, int nDelta)
     WriteBuddyInt(*pRecord, nNext);
 }
 
-LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled)
+LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM, LPARAM lParam, bool& rbHandled)
 {
     UpDownState& state = record.upDown;
     rbHandled = true;
@@ -287,36 +287,22 @@ LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPAR
         state.nUpper = static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(lParam)));
         state.nLower = static_cast<int16_t>(HIWORD(static_cast<UINT_PTR>(lParam)));
         return 0;
-    case UDM_SETRANGE32:
-        state.nLower = static_cast<int>(static_cast<int32_t>(wParam));
-        state.nUpper = static_cast<int>(static_cast<int32_t>(lParam));
-        return 0;
     case UDM_GETRANGE:
         return static_cast<LRESULT>(static_cast<DWORD>(
             MAKELONG(static_cast<WORD>(state.nUpper), static_cast<WORD>(state.nLower))));
     case UDM_SETPOS:
-    case UDM_SETPOS32:
     {
         int nOld = CurrentPos(record);
-        int nNew = message == UDM_SETPOS ? static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(lParam)))
-                                         : static_cast<int>(static_cast<int32_t>(lParam));
+        int nNew = static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(lParam)));
         state.nPos = ClampToRange(nNew, state.nLower, state.nUpper);
         WriteBuddyInt(record, state.nPos);
-        return message == UDM_SETPOS ? static_cast<LRESULT>(static_cast<WORD>(nOld)) : nOld;
+        return static_cast<LRESULT>(static_cast<WORD>(nOld));
     }
     case UDM_GETPOS:
     {
         bool bError = false;
         int nPos = CurrentPos(record, &bError);
         return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(nPos), bError ? 1 : 0)));
-    }
-    case UDM_GETPOS32:
-        return CurrentPos(record);
-    case UDM_SETBUDDY:
-    {
-        HWND hOld = state.hBuddy;
-        state.hBuddy = reinterpret_cast<HWND>(wParam);
-        return reinterpret_cast<LRESULT>(hOld);
     }
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(state.hBuddy);
@@ -348,9 +334,4 @@ int CSpinButtonCtrl::SetPos(int nPos)
 {
     LRESULT l = SendMessage(UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(nPos), 0));
     return static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(l)));
-}
-
-CWnd* CSpinButtonCtrl::GetBuddy() const
-{
-    return CWnd::FromHandle(reinterpret_cast<HWND>(const_cast<CSpinButtonCtrl*>(this)->SendMessage(UDM_GETBUDDY)));
 }

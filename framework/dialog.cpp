@@ -382,22 +382,6 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case DM_GETDEFID:
         return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(pRecord->nDefID), DC_HASDEFID)));
-    case DM_SETDEFID:
-    {
-        IWindowSystem* pSystem = AfxWindowSystemOrNull();
-        if (pSystem != nullptr)
-        {
-            if (CWnd* pOld = GetDlgItem(pRecord->nDefID))
-                pSystem->SetDefaultButton(pOld->m_hWnd, false);
-        }
-        pRecord->nDefID = static_cast<int>(wParam);
-        if (pSystem != nullptr)
-        {
-            if (CWnd* pNew = GetDlgItem(pRecord->nDefID))
-                pSystem->SetDefaultButton(pNew->m_hWnd, true);
-        }
-        return TRUE;
-    }
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

@@ -49,8 +49,6 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
-    // TRUE between the creation of the modal window and the end of its modal loop.
-    BOOL IsModalRunning() const { return m_bModalRunning; }
     // TRUE once EndDialog was called during the current modal run.
     BOOL IsEnded() const { return m_bEnded; }
     int GetModalResult() const { return m_nModalResult; }

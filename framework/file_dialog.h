@@ -43,8 +43,6 @@ public:
     // The extension, without the dot; empty when the name has none.
     CString GetFileExt() const;
 
-    const OpenFileRequest& GetRequest() const { return m_request; }
-
 private:
     OpenFileRequest m_request;
     CWnd* m_pParentWnd = nullptr;

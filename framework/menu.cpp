@@ -80,13 +80,6 @@ UINT CMenu::GetMenuItemID(int nPos) const
     return (item.nFlags & MF_SEPARATOR) ? 0 : item.nID;
 }
 
-int CMenu::GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const
-{
-    const MenuItem* pItem = FindItem(nIDItem, nFlags);
-    rString = pItem ? pItem->strText : std::string();
-    return rString.GetLength();
-}
-
 UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
 {
     const MenuItem* pItem = FindItem(nID, nFlags);

@@ -33,7 +33,6 @@ public:
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     UINT GetMenuItemCount() const { return static_cast<UINT>(m_vecItems.size()); }
     UINT GetMenuItemID(int nPos) const;
-    int GetMenuString(UINT nIDItem, CString& rString, UINT nFlags) const;
     UINT GetMenuState(UINT nID, UINT nFlags) const;
 
     const std::vector<MenuItem>& GetItems() const { return m_vecItems; }

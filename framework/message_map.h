@@ -85,13 +85,4 @@ MessageMapEntry MapCommand(UINT nID, void (C::*pfn)())
             }};
 }
 
-// Any other window message, with its raw parameters and result.
-template <class C>
-MessageMapEntry MapMessage(UINT nMessage, LRESULT (C::*pfn)(WPARAM, LPARAM))
-{
-    return {nMessage, 0, 0, [pfn](CCmdTarget* p, WPARAM w, LPARAM l) -> LRESULT {
-                return (static_cast<C*>(p)->*pfn)(w, l);
-            }};
-}
-
 #endif

@@ -15,8 +15,6 @@ public:
     int GetPos() const;
     // UDM_SETPOS; returns the previous position.
     int SetPos(int nPos);
-    // The control it is bound to (UDS_AUTOBUDDY: the control before it in the template).
-    CWnd* GetBuddy() const;
 };
 
 #endif

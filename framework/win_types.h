@@ -71,9 +71,7 @@ public:
 
     LONG Width() const { return right - left; }
     LONG Height() const { return bottom - top; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
     void OffsetRect(LONG dx, LONG dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    bool PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
     bool operator==(const RECT& rc) const
     {
         return left == rc.left && top == rc.top && right == rc.right && bottom == rc.bottom;
@@ -96,17 +94,13 @@ inline constexpr LPARAM MAKELPARAM(WORD wLow, WORD wHigh)
 {
     return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(wLow, wHigh)));
 }
-// The signed coordinates packed into a mouse message's parameter.
-inline constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<int16_t>(LOWORD(static_cast<UINT_PTR>(lParam))); }
-inline constexpr int GET_Y_LPARAM(LPARAM lParam) { return static_cast<int16_t>(HIWORD(static_cast<UINT_PTR>(lParam))); }
 
 // Multiplies two 32-bit values and divides by a third, rounding half away from zero, without
 // overflowing in between. Returns -1 when nDenominator is 0.
 int MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 // System metrics: the standard icon sizes (SM_CXICON, SM_CYICON: 32; SM_CXSMICON,
-// SM_CYSMICON: 16) and the screen size once the window system has started. 0 for an index it
-// does not know.
+// SM_CYSMICON: 16). 0 for an index it does not know.
 int GetSystemMetrics(int nIndex);
 
 #endif

@@ -275,14 +275,6 @@ CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, in
     return CString(out);
 }
 
-void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1)
-{
-    CString strFormat;
-    strFormat.LoadString(nIDS);
-    const char* rglpsz[1] = {lpsz1};
-    rString = AfxFormatStrings(strFormat, rglpsz, 1);
-}
-
 void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 {
     CString strFormat;

@@ -159,21 +159,6 @@ int GetSystemMetrics(int nIndex)
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;
-    case SM_CXSCREEN:
-    case SM_CYSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CYFULLSCREEN:
-        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
-        {
-            SIZE size = pSystem->GetScreenSize();
-            if (nIndex == SM_CXSCREEN)
-                return size.cx;
-            if (nIndex == SM_CYSCREEN)
-                return size.cy;
-            RECT rc = pSystem->GetWorkArea(nullptr);
-            return nIndex == SM_CXFULLSCREEN ? rc.right - rc.left : rc.bottom - rc.top;
-        }
-        return 0;
     default:
         return 0;
     }

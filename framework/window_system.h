@@ -78,7 +78,6 @@ public:
     virtual std::u16string GetWindowText(HWND hWnd) const = 0;
     virtual void SetCheck(HWND hWnd, bool bChecked) = 0;
     virtual bool GetCheck(HWND hWnd) const = 0;
-    virtual void SetDefaultButton(HWND hWnd, bool bDefault) = 0;
     virtual void EnableWindow(HWND hWnd, bool bEnable) = 0;
     virtual bool IsWindowEnabled(HWND hWnd) const = 0;
     // SW_HIDE, SW_SHOW, SW_SHOWNORMAL, SW_MINIMIZE, SW_SHOWMINIMIZED, SW_MAXIMIZE, SW_RESTORE.
@@ -100,7 +99,6 @@ public:
     virtual RECT GetWindowRect(HWND hWnd) const = 0;
     // The work area of the screen that holds hNear (the primary screen for nullptr).
     virtual RECT GetWorkArea(HWND hNear) const = 0;
-    virtual SIZE GetScreenSize() const = 0;
     virtual void SetIcon(HWND hWnd, HICON hIcon, bool bBig) = 0;
     // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
     virtual void BeginMove(HWND hWnd) = 0;

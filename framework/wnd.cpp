@@ -110,14 +110,6 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     return pRecord->pWnd;
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND hWnd)
-{
-    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
-    if (pRecord == nullptr || pRecord->pTemporary)
-        return nullptr;
-    return pRecord->pWnd;
-}
-
 BOOL CWnd::Attach(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
@@ -185,14 +177,6 @@ int CWnd::GetDlgCtrlID() const
     return pRecord ? pRecord->nID : 0;
 }
 
-CWnd* CWnd::GetParent() const
-{
-    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pRecord == nullptr)
-        return nullptr;
-    return FromHandle(pRecord->hParent ? pRecord->hParent : pRecord->hOwner);
-}
-
 CWnd* CWnd::GetOwner() const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
@@ -250,13 +234,6 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
         rc.OffsetRect(rcParent.left, rcParent.top);
     }
     *lpRect = rc;
-}
-
-void CWnd::MoveWindow(const RECT& rc, BOOL)
-{
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-    if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
-        pSystem->SetWindowRect(m_hWnd, rc);
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
@@ -377,13 +354,6 @@ void CWnd::GetWindowText(CString& rString) const
         return;
     }
     rString = AfxFromUtf16(pSystem->GetWindowText(m_hWnd));
-}
-
-int CWnd::GetWindowTextLength() const
-{
-    CString str;
-    GetWindowText(str);
-    return str.GetLength();
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString)
@@ -522,9 +492,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(hPrevious);
     }
 
-    case WM_GETICON:
-        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? pRecord->hIconBig : pRecord->hIconSmall);
-
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(pRecord->hIconBig);
 
@@ -591,23 +558,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return AfxCallWindowProc(pRecord->hParent, message, wParam, lParam);
         }
         AfxTrackSystemMenu(m_hWnd);
-        return 0;
-
-    case BM_GETCHECK:
-        return pSystem && pSystem->GetCheck(m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
-
-    case BM_SETCHECK:
-        if (pSystem != nullptr)
-            pSystem->SetCheck(m_hWnd, wParam == BST_CHECKED);
-        return 0;
-
-    case BM_CLICK:
-        AfxNotifyButtonClicked(m_hWnd);
-        return 0;
-
-    case EM_SETSEL:
-        if (pSystem != nullptr)
-            pSystem->SelectAllText(m_hWnd);
         return 0;
 
     default:

@@ -30,8 +30,6 @@ public:
     // The object attached to hWnd, or a temporary wrapper when none is; nullptr when hWnd names
     // no window.
     static CWnd* FromHandle(HWND hWnd);
-    // The object attached to hWnd; nullptr when only a temporary wrapper is, or none.
-    static CWnd* FromHandlePermanent(HWND hWnd);
 
     // Attaches this object to an existing window that has no object of its own yet. Returns
     // FALSE when the window does not exist, this object already has a window, or another
@@ -45,7 +43,6 @@ public:
 
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const;
-    CWnd* GetParent() const;
     // Top-level windows: the window that owns this one (nullptr when none).
     CWnd* GetOwner() const;
 
@@ -59,8 +56,6 @@ public:
     void GetClientRect(LPRECT lpRect) const;
     // The window's rectangle in screen coordinates.
     void GetWindowRect(LPRECT lpRect) const;
-    // Moves a top-level window to rc (screen) or a child window to rc (parent's client).
-    void MoveWindow(const RECT& rc, BOOL bRepaint = TRUE);
     // Centres a top-level window over its owner (or pAlternateOwner), kept inside the work area;
     // without an owner, on the work area.
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
@@ -94,7 +89,6 @@ public:
     void OnPaint();
 
     void GetWindowText(CString& rString) const;
-    int GetWindowTextLength() const;
     void SetWindowText(LPCTSTR lpszString);
     void SetDlgItemText(int nID, LPCTSTR lpszString);
     int GetDlgItemText(int nID, CString& rString) const;

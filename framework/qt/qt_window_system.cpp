@@ -419,12 +419,6 @@ bool CQtWindowSystem::GetCheck(HWND hWnd) const
     return pButton != nullptr && pButton->isChecked();
 }
 
-void CQtWindowSystem::SetDefaultButton(HWND hWnd, bool bDefault)
-{
-    if (auto* pButton = qobject_cast<QPushButton*>(WidgetOf(hWnd)))
-        pButton->setDefault(bDefault);
-}
-
 void CQtWindowSystem::EnableWindow(HWND hWnd, bool bEnable)
 {
     QWidget* pWidget = WidgetOf(hWnd);
@@ -573,14 +567,6 @@ RECT CQtWindowSystem::GetWorkArea(HWND hNear) const
         return RECT{0, 0, 0, 0};
     QRect r = pScreen->availableGeometry();
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-SIZE CQtWindowSystem::GetScreenSize() const
-{
-    QScreen* pScreen = QGuiApplication::primaryScreen();
-    if (pScreen == nullptr)
-        return SIZE{0, 0};
-    return SIZE{pScreen->geometry().width(), pScreen->geometry().height()};
 }
 
 QPixmap CQtWindowSystem::PixmapOf(HICON hIcon)

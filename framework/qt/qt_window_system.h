@@ -33,7 +33,6 @@ public:
     std::u16string GetWindowText(HWND hWnd) const override;
     void SetCheck(HWND hWnd, bool bChecked) override;
     bool GetCheck(HWND hWnd) const override;
-    void SetDefaultButton(HWND hWnd, bool bDefault) override;
     void EnableWindow(HWND hWnd, bool bEnable) override;
     bool IsWindowEnabled(HWND hWnd) const override;
     void ShowWindow(HWND hWnd, int nCmdShow) override;
@@ -47,7 +46,6 @@ public:
     void SetWindowRect(HWND hWnd, const RECT& rc) override;
     RECT GetWindowRect(HWND hWnd) const override;
     RECT GetWorkArea(HWND hNear) const override;
-    SIZE GetScreenSize() const override;
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
     void BeginMove(HWND hWnd) override;
     void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
