@@ -33,14 +33,17 @@ StartupState& Startup()
     return *pState;
 }
 
-// The file name of a path: the text after its last '/' (and '\' on Windows).
+// The bytes that end a folder name in a path: '/', and on Windows '\' too.
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
+// The file name of a path: the text after its last separator.
 std::string FileNameOf(const std::string& strPath)
 {
-#ifdef _WIN32
-    size_t nSlash = strPath.find_last_of("\\/");
-#else
-    size_t nSlash = strPath.find_last_of('/');
-#endif
+    size_t nSlash = strPath.find_last_of(kPathSeparators);
     return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
 }
 
