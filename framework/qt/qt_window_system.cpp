@@ -827,6 +827,10 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
         auto* pDialog = qobject_cast<CQtDialogWidget*>(pWidget->window());
         if (pDialog == nullptr)
             break;
+        // A key that the focused control did not take goes on to the dialog widget; the dialog
+        // manager has already had it from the control, with the control as its focus.
+        if (pWidget == pDialog && pDialog->focusWidget() != nullptr && pDialog->focusWidget() != pDialog)
+            break;
         HWND hDlg = HandleOf(pDialog);
         HWND hFocus = HandleOf(pWidget);
         auto* pKey = static_cast<QKeyEvent*>(pEvent);

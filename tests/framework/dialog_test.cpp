@@ -283,6 +283,18 @@ TEST_F(DialogTest, TabFollowsTemplateOrderAndRadioGroups)
         // A mnemonic of a static text moves the focus to the next tab stop after it.
         AfxPressKey(&d, 'B', AFX_KEY_ALT);
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
+
+        // Without Alt, the letter is a mnemonic only where it is not typed: not in an edit
+        // box, a read-only one included.
+        for (int nID : {IDC_FILE, IDC_BASE})
+        {
+            d.GetDlgItem(nID)->SetFocus();
+            AfxPressKey(&d, 'B');
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(nID)) << nID;
+        }
+        d.GetDlgItem(IDOK)->SetFocus();
+        AfxPressKey(&d, 'B');
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
         d.EndDialog(IDCANCEL);
     });
 }
