@@ -96,6 +96,15 @@ other_window_than() {
     xdotool search --all --onlyvisible --pid "$kovix_pid" --name '' 2>/dev/null | grep -qvx "$1"
 }
 
+# Prints the first visible window captioned kovix other than the given one; fails when there
+# is none.
+kovix_window_other_than() {
+    local id
+    id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '^kovix$' 2>/dev/null |
+        grep -vx "$1" | head -n 1)
+    [ -n "$id" ] && echo "$id"
+}
+
 window_gone() {
     ! window_of_kovix "$1" >/dev/null
 }
@@ -237,9 +246,8 @@ main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
 xdotool key Return
 # The main dialog is gone before the pass runs; the message box has the same caption.
-wait_until "message box after the pass" 30 other_window_than "$main_id"
-box_id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '^kovix$' 2>/dev/null |
-    grep -vx "$main_id" | head -n 1) || fail "the window after the pass is not captioned kovix"
+wait_until "message box captioned kovix after the pass" 30 kovix_window_other_than "$main_id"
+box_id=$(kovix_window_other_than "$main_id")
 import -window "$box_id" "$shot_dir/kovix-pass-report.png"
 xdotool windowfocus --sync "$box_id"
 xdotool key Return
