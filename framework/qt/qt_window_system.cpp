@@ -24,6 +24,9 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <string>
+
+#include <xcb/xcb.h>
 
 std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs();
 
@@ -59,6 +62,24 @@ bool IsEnvEmpty(const char* pszName)
 {
     const char* psz = std::getenv(pszName);
     return psz == nullptr || *psz == '\0';
+}
+
+// Whether Qt will choose its X11 platform: none is named (or "xcb" is), no Wayland display is
+// set, and DISPLAY is.
+bool WillUseX11()
+{
+    const char* pszPlatform = std::getenv("QT_QPA_PLATFORM");
+    const bool bDefaultPlatform = IsEnvEmpty("QT_QPA_PLATFORM") ||
+                                  std::string(pszPlatform).rfind("xcb", 0) == 0;
+    return bDefaultPlatform && IsEnvEmpty("WAYLAND_DISPLAY") && !IsEnvEmpty("DISPLAY");
+}
+
+bool CanConnectToX11()
+{
+    xcb_connection_t* pConnection = xcb_connect(nullptr, nullptr);
+    const bool bConnected = xcb_connection_has_error(pConnection) == 0;
+    xcb_disconnect(pConnection);
+    return bConnected;
 }
 
 // Qt's key to a virtual key; 0 for one the dialog manager has no use for.
@@ -178,6 +199,14 @@ bool CQtWindowSystem::Start(int argc, char** argv, std::string& rstrError)
         if (IsEnvEmpty("QT_QPA_PLATFORM") && IsEnvEmpty("DISPLAY") && IsEnvEmpty("WAYLAND_DISPLAY"))
         {
             rstrError = "no display is available (DISPLAY is not set)";
+            return false;
+        }
+        // Qt ends the process with its own fatal error when the X server named by DISPLAY does
+        // not answer; a connection tried first lets the program say so in its own words.
+        if (WillUseX11() && !CanConnectToX11())
+        {
+            rstrError = std::string("no display is available (cannot connect to display ") +
+                        std::getenv("DISPLAY") + ")";
             return false;
         }
         // QApplication keeps references to the argument count and vector for its lifetime.

@@ -107,16 +107,30 @@ TEST_F(ApplicationTest, StartUpRunsTheLoopOnlyAfterASuccessfulInitInstance)
 
 TEST(StartUpWithoutDisplay, SaysSoOnOneLineAndFails)
 {
-    std::string strErr = ::testing::TempDir() + "no_display_probe.err";
-    std::string strCommand = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " NO_DISPLAY_PROBE " 2>" + strErr;
-    int nStatus = std::system(strCommand.c_str());
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_NE(WEXITSTATUS(nStatus), 0);
-    std::ifstream in(strErr);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "framework_no_display_probe: cannot open a window: no display is available (DISPLAY is not set).\n");
-    std::remove(strErr.c_str());
+    struct Case
+    {
+        const char* pszEnvironment;
+        const char* pszReason;
+    } cases[] = {
+        {"-u DISPLAY", "DISPLAY is not set"},
+        // No X server answers on a display number this high.
+        {"DISPLAY=:65533", "cannot connect to display :65533"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string strErr = ::testing::TempDir() + "no_display_probe.err";
+        std::string strCommand = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + c.pszEnvironment +
+                                 " " NO_DISPLAY_PROBE " 2>" + strErr;
+        int nStatus = std::system(strCommand.c_str());
+        ASSERT_TRUE(WIFEXITED(nStatus)) << c.pszEnvironment;
+        EXPECT_NE(WEXITSTATUS(nStatus), 0) << c.pszEnvironment;
+        std::ifstream in(strErr);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), std::string("framework_no_display_probe: cannot open a window: no display is available (") +
+                                c.pszReason + ").\n");
+        std::remove(strErr.c_str());
+    }
 }
 
 TEST_F(ApplicationTest, StringsLoadIntoTheActiveCodePage)
