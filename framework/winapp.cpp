@@ -1,16 +1,15 @@
 #include "framework/winapp.h"
 
+#include "framework/executable_path.h"
 #include "framework/icon_resource.h"
 #include "framework/resource_image.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
 
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -54,16 +53,6 @@ std::string WithoutExtension(const std::string& strPath)
     if (nDot == std::string::npos || nDot < nStart)
         return strPath;
     return strPath.substr(0, nDot);
-}
-
-// The executable's own path: what the system says it is, else argv[0].
-std::string ExecutablePath(const char* pszArgv0)
-{
-    char szPath[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", szPath, sizeof szPath - 1);
-    if (n > 0)
-        return std::string(szPath, static_cast<size_t>(n));
-    return pszArgv0 ? pszArgv0 : "";
 }
 
 }  // namespace
@@ -171,7 +160,7 @@ BOOL AfxWinInit(int argc, char** argv)
 {
     StartupState& state = Startup();
     const char* pszArgv0 = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
-    std::string strExePath = ExecutablePath(pszArgv0);
+    std::string strExePath = AfxGetExecutablePath(pszArgv0);
     state.strExeName = WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
     state.strAppName = state.strExeName;
     state.strHelpFilePath = WithoutExtension(strExePath) + ".HLP";

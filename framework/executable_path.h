@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The running program's own path as the system knows it, or pszArgv0 when the system cannot
+// tell. The platform's body lives in a file of its own (executable_path_posix.cpp).
+std::string AfxGetExecutablePath(const char* pszArgv0);
