@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -74,13 +75,21 @@ bool WillUseX11()
     return bDefaultPlatform && IsEnvEmpty("WAYLAND_DISPLAY") && !IsEnvEmpty("DISPLAY");
 }
 
-bool CanConnectToX11()
+// A trial connection to the X server that DISPLAY names. It is held until Qt has made its own:
+// an X server with no client left resets itself, and a connection tried during that reset fails.
+class CX11Probe
 {
-    xcb_connection_t* pConnection = xcb_connect(nullptr, nullptr);
-    const bool bConnected = xcb_connection_has_error(pConnection) == 0;
-    xcb_disconnect(pConnection);
-    return bConnected;
-}
+public:
+    CX11Probe() : m_pConnection(xcb_connect(nullptr, nullptr)) {}
+    ~CX11Probe() { xcb_disconnect(m_pConnection); }
+    CX11Probe(const CX11Probe&) = delete;
+    CX11Probe& operator=(const CX11Probe&) = delete;
+
+    bool IsConnected() const { return xcb_connection_has_error(m_pConnection) == 0; }
+
+private:
+    xcb_connection_t* m_pConnection;
+};
 
 // Qt's key to a virtual key; 0 for one the dialog manager has no use for.
 UINT VirtualKeyOf(int nKey)
@@ -203,7 +212,8 @@ bool CQtWindowSystem::Start(int argc, char** argv, std::string& rstrError)
         }
         // Qt ends the process with its own fatal error when the X server named by DISPLAY does
         // not answer; a connection tried first lets the program say so in its own words.
-        if (WillUseX11() && !CanConnectToX11())
+        std::optional<CX11Probe> x11Probe;
+        if (WillUseX11() && !x11Probe.emplace().IsConnected())
         {
             rstrError = std::string("no display is available (cannot connect to display ") +
                         std::getenv("DISPLAY") + ")";

@@ -146,8 +146,10 @@ start_kovix() {
 
 mkdir -m 700 "$work/runtime"
 
-# Xvfb chooses a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb chooses a free display number itself and writes it once it accepts clients. Without
+# -noreset it would reset each time its last client goes (a tool of this script, say), and a
+# program connecting during the reset would fail.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_until "virtual display" 30 test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
