@@ -9,12 +9,15 @@
 
 #include <string>
 
-// UTF-16 to the active code page. A character that the code page cannot hold, and an unpaired
-// surrogate, becomes '?'. Never fails.
+// UTF-16 to the active code page. An unpaired surrogate U+DC80 to U+DCFF becomes the byte 0x80
+// to 0xFF it carries (see below); a character that the code page cannot hold, and any other
+// unpaired surrogate, becomes '?'. Never fails.
 std::string ConvertToActiveCodePage(const std::u16string& str);
 
-// The active code page to UTF-16. A byte sequence that is not valid in the code page becomes
-// U+FFFD, one per invalid byte. Never fails.
+// The active code page to UTF-16. Each byte of 0x80 or above that is not valid in the code page
+// (a file name in another encoding, say) becomes the unpaired surrogate U+DC80 + (byte - 0x80),
+// so that converting back gives the same bytes; an invalid byte below 0x80 becomes U+FFFD.
+// Never fails.
 std::u16string ConvertFromActiveCodePage(const std::string& str);
 
 // The same with the character set named explicitly, as iconv names it ("UTF-8", "SHIFT_JIS",

@@ -21,9 +21,19 @@ bool IsUtf8Name(const std::string& strCharset)
     return strFolded == "UTF8";
 }
 
-// The code points of a UTF-16 text; an unpaired surrogate gives kBadSurrogate.
-constexpr char32_t kBadSurrogate = 0xFFFFFFFF;
+// A byte that is not valid in the code page travels through UTF-16 as the unpaired surrogate
+// U+DC80 + (byte - 0x80), so that a name in another encoding comes back byte for byte after a
+// round trip through the toolkit's text (an edit box, say). Only bytes of 0x80 and above are
+// carried this way; ASCII bytes are valid in every code page used here.
+constexpr char32_t kEscapeBase = 0xDC00;
 
+char16_t EscapeByte(unsigned char b) { return static_cast<char16_t>(kEscapeBase + b); }
+
+bool IsEscapedByte(char32_t ch) { return ch >= kEscapeBase + 0x80 && ch <= kEscapeBase + 0xFF; }
+
+bool IsSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
+
+// The code points of a UTF-16 text; an unpaired surrogate is given as itself.
 template <typename Emit>
 void ForEachCodePoint(const std::u16string& str, Emit emit)
 {
@@ -33,8 +43,6 @@ void ForEachCodePoint(const std::u16string& str, Emit emit)
             str[i + 1] <= 0xDFFF) {
             ch = 0x10000 + ((ch - 0xD800) << 10) + (str[i + 1] - 0xDC00);
             ++i;
-        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
-            ch = kBadSurrogate;
         }
         emit(ch);
     }
@@ -102,7 +110,7 @@ std::u16string DecodeUtf8(const std::string& str)
         if (bValid && (ch < s_minimum[nLength] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)))
             bValid = false;
         if (!bValid) {
-            strOut.push_back(static_cast<char16_t>(kReplacement));
+            strOut.push_back(EscapeByte(b));
             ++i;
             continue;
         }
@@ -183,7 +191,9 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
     std::string strOut;
     if (IsUtf8Name(strCharset)) {
         ForEachCodePoint(str, [&](char32_t ch) {
-            if (ch == kBadSurrogate)
+            if (IsEscapedByte(ch))
+                strOut.push_back(static_cast<char>(ch - kEscapeBase));
+            else if (IsSurrogate(ch))
                 strOut.push_back('?');
             else
                 AppendUtf8(ch, strOut);
@@ -193,14 +203,18 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
     CIconv conv(strCharset.c_str(), "UTF-8");
     // One character at a time, so that a character the code page lacks becomes one '?'.
     ForEachCodePoint(str, [&](char32_t ch) {
+        if (IsEscapedByte(ch)) {
+            strOut.push_back(static_cast<char>(ch - kEscapeBase));
+            return;
+        }
         if (!conv.IsValid()) {
             strOut.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
             return;
         }
         std::string strUtf8;
-        if (ch != kBadSurrogate)
+        if (!IsSurrogate(ch))
             AppendUtf8(ch, strUtf8);
-        if (ch != kBadSurrogate && conv.Convert(strUtf8.data(), strUtf8.size(), strOut))
+        if (!IsSurrogate(ch) && conv.Convert(strUtf8.data(), strUtf8.size(), strOut))
             return;
         if (!conv.Convert("?", 1, strOut))
             strOut.push_back('?');
@@ -219,7 +233,7 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
     if (!conv.IsValid()) {
         for (char ch : str) {
             unsigned char b = static_cast<unsigned char>(ch);
-            strOut.push_back(static_cast<char16_t>(b < 0x80 ? b : kReplacement));
+            strOut.push_back(b < 0x80 ? static_cast<char16_t>(b) : EscapeByte(b));
         }
         return strOut;
     }
@@ -229,14 +243,18 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
     while (nIn > 0) {
         if (conv.Step(pIn, nIn, strUtf8) || errno == E2BIG)
             continue;
-        // An invalid or incomplete sequence (or any other refusal): one replacement for its
-        // first byte, then go on after it.
-        AppendUtf8(kReplacement, strUtf8);
+        // An invalid or incomplete sequence (or any other refusal): its first byte is carried
+        // as itself, then the conversion goes on after it.
+        conv.Finish(strUtf8);
+        strOut += DecodeUtf8(strUtf8);
+        strUtf8.clear();
+        const unsigned char b = static_cast<unsigned char>(*pIn);
+        strOut.push_back(b < 0x80 ? static_cast<char16_t>(kReplacement) : EscapeByte(b));
         ++pIn;
         --nIn;
     }
     conv.Finish(strUtf8);
-    return DecodeUtf8(strUtf8);
+    return strOut + DecodeUtf8(strUtf8);
 }
 
 std::string ConvertToActiveCodePage(const std::u16string& str)

@@ -43,6 +43,27 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
 }
 
+TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
+{
+    // Latin-1 names in a UTF-8 locale: the Base and File boxes must give back the very bytes
+    // they were shown, or the pass would look for a base no entry has.
+    CTempFolder folder;
+    for (const char* pszName : {"f\xE9te3.jpg", "f\xE9te7.jpg"})
+    {
+        WriteFile(folder / pszName, pszName);
+    }
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder / "f\xE9te7.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    const std::map<std::string, std::string> expected{{"f\xE9te1.jpg", "f\xE9te3.jpg"},
+                                                      {"f\xE9te2.jpg", "f\xE9te7.jpg"}};
+    EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+}
+
 TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
 {
     CTempFolder folder;

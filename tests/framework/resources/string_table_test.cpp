@@ -105,14 +105,22 @@ TEST(CodePage, ConvertsFromUtf8AndShiftJis)
         {"\xF0\x9F\x98\x80", "UTF-8", u"\U0001F600"},
         {"\x90\xae\x90\x94", "SHIFT_JIS", u"整数"},
         {"\xca\xde" "A", "SHIFT_JIS", u"ﾊﾞA"},
-        // Invalid sequences give one replacement character per byte that starts them.
-        {"a\xff" "b", "UTF-8", u"a\uFFFDb"},
-        {"a\xC0\xAF" "b", "UTF-8", u"a\uFFFD\uFFFDb"},   // overlong '/'
-        {"a\xE6\x95", "UTF-8", u"a\uFFFD\uFFFD"},         // cut short
-        {"\x90" , "SHIFT_JIS", u"\uFFFD"},                // lead byte without its trail
+        // Each byte of an invalid sequence is carried as the unpaired surrogate U+DC80 + (byte -
+        // 0x80), and converting back gives the same bytes.
+        {"a\xff" "b", "UTF-8", u"a\xDCFF" u"b"},
+        {"a\xC0\xAF" "b", "UTF-8", u"a\xDCC0\xDCAF" u"b"},   // overlong '/'
+        {"a\xE6\x95", "UTF-8", u"a\xDCE6\xDC95"},           // cut short
+        {"f\xE9te7", "UTF-8", u"f\xDCE9" u"te7"},             // a Latin-1 name
+        {"\x90" , "SHIFT_JIS", u"\xDC90"},                   // lead byte without its trail
+        {"\x90\xae\x90", "SHIFT_JIS", u"\u6574\xDC90"},       // the same after a character
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(ConvertFromCodePage(c.pszBytes, c.pszCharset), c.pszText) << c.pszCharset;
+        EXPECT_EQ(ConvertToCodePage(c.pszText, c.pszCharset), c.pszBytes) << c.pszCharset;
+    }
+    // Unpaired surrogates that carry no byte cannot be written.
+    EXPECT_EQ(ConvertToCodePage(u"a\xD800" u"b\xDC41", "UTF-8"), "a?b?");
 }
 
 TEST(CodePage, ActiveCodePageFollowsTheLocale)
