@@ -3,6 +3,7 @@
 #include "framework_test_support.h"
 
 #include "framework/qt/qt_window_system.h"
+#include "test_folders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -283,3 +285,29 @@ TEST_F(ApplicationTest, WindowSystemsOwnOpenDialogAndMessageBox)
 }
 
 }  // namespace
+
+// Qt decodes file names as UTF-8 and shows the bytes it cannot decode as U+FFFD; the path the
+// Open dialog gives back must still name the entry the user chose.
+TEST(QtFileNameBytes, NamesInAnotherEncodingComeBackWithTheirOwnBytes)
+{
+    CTempFolder folder;
+    const std::string strSub = folder / "caf\xE9";  // Latin-1, not UTF-8
+    ASSERT_EQ(::mkdir(strSub.c_str(), 0777), 0);
+    WriteFile(strSub + "/f\xE9te7.jpg", "f\xE9te7.jpg");
+    WriteFile(folder / "plain.jpg", "plain.jpg");
+    auto shown = [](const std::string& strBytes) { return QFile::decodeName(QByteArray::fromStdString(strBytes)); };
+
+    struct
+    {
+        QString qstrShown;
+        std::string strExpected;
+    } const cases[] = {
+        {shown(strSub + "/f\xE9te7.jpg"), strSub + "/f\xE9te7.jpg"},
+        // A new name typed into the dialog, in a folder whose own name is not UTF-8.
+        {shown(strSub) + QString::fromUtf8("/neu\u00E9.jpg"), strSub + "/neu\xC3\xA9.jpg"},
+        {shown(folder / "plain.jpg"), folder / "plain.jpg"},
+        {shown(folder / "missing") + "/f\xEF\xBF\xBDte.jpg", folder / "missing/f\xEF\xBF\xBDte.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AfxQtFileNameBytes(c.qstrShown), c.strExpected) << c.strExpected;
+}
