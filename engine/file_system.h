@@ -67,11 +67,14 @@ public:
     // Opens the folder strName inside this one, making it first when bCreate is set and there
     // is no entry of that name; bCreated says whether it was made now. A folder made here can
     // be used by its owner only. Fails with ENOENT when there is none and bCreate is clear, with
-    // ENOTDIR when the name is taken by an entry that is not a folder, with ELOOP when it is a
-    // symbolic link, with EPERM when the folder found belongs to another user, and with EACCES
-    // when users other than its owner may write to it.
+    // ENOTDIR when the name is taken by an entry that is not a folder, and with ELOOP when it is
+    // a symbolic link (to whatever it points at).
     virtual int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
                               bool& bCreated) = 0;
+
+    // Who may change this folder: whether it belongs to the user the program runs as, and
+    // whether other users may put entries into it or take them out.
+    virtual int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) = 0;
 
     // Moves the entry pszFrom of this folder to the name pszTo in folder to (this one or
     // another of the same file system). Never replaces: when pszTo exists the move fails

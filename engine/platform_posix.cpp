@@ -161,26 +161,6 @@ public:
             }
             return nError;
         }
-        // Checked on the folder actually opened, so that nothing can be swapped in between.
-        struct stat st;
-        int nError = 0;
-        if (fstat(nSub, &st) != 0)
-        {
-            nError = errno;
-        }
-        else if (st.st_uid != geteuid())
-        {
-            nError = EPERM;
-        }
-        else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        {
-            nError = EACCES;
-        }
-        if (nError != 0)
-        {
-            close(nSub);
-            return nError;
-        }
         try
         {
             pSub = std::make_unique<CPosixFolder>(nSub, m_eMoveMethod);
@@ -195,6 +175,18 @@ public:
             }
             throw;
         }
+        return 0;
+    }
+
+    int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+    {
+        struct stat st;
+        if (fstat(m_nDescriptor, &st) != 0)
+        {
+            return errno;
+        }
+        bOwnedByUser = st.st_uid == geteuid();
+        bWritableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
         return 0;
     }
 

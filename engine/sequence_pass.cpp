@@ -494,6 +494,47 @@ const char* ParkFailure(int nError)
     }
 }
 
+// Refuses a pass for a work folder that cannot be used; pszOther gives any other error's phrase.
+void RefuseWorkFolder(SequenceReport& report, int nError, const char* pszOther)
+{
+    switch (nError)
+    {
+    case ENOTDIR:
+        Refuse(report, "the work folder's name is taken by an entry that is not a folder", nError);
+        break;
+    case ELOOP:
+        Refuse(report, "the work folder is a symbolic link", nError);
+        break;
+    default:
+        Refuse(report, pszOther, nError);
+        break;
+    }
+}
+
+// Whether a work folder found or made can be trusted with the user's entries: one that belongs
+// to another user, or that others may write to, would hand them over; the pass refuses it.
+bool TrustWorkFolder(CFolder& work, SequenceReport& report)
+{
+    bool bOwnedByUser = false;
+    bool bWritableByOthers = true;
+    if (const int nError = work.GetOwnership(bOwnedByUser, bWritableByOthers); nError != 0)
+    {
+        Refuse(report, "the work folder cannot be examined", nError);
+        return false;
+    }
+    if (!bOwnedByUser)
+    {
+        Refuse(report, "the work folder belongs to another user", EPERM, false);
+        return false;
+    }
+    if (bWritableByOthers)
+    {
+        Refuse(report, "other users may write to the work folder", EACCES, false);
+        return false;
+    }
+    return true;
+}
+
 // Opens the folder of a pass and, when it has one, its work folder, refusing as the pass does.
 bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLock,
                  std::unique_ptr<CFolder>& pFolder, std::unique_ptr<CFolder>& pWork,
@@ -521,27 +562,21 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
     }
     bool bCreated = false;
     const int nError = pFolder->OpenSubfolder(kWorkFolderName, false, pWork, bCreated);
-    switch (nError)
+    if (nError == ENOENT)
     {
-    case 0:
-    case ENOENT:
         return true;
-    case ENOTDIR:
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", nError);
-        return false;
-    case ELOOP:
-        Refuse(report, "the work folder is a symbolic link", nError);
-        return false;
-    case EPERM:
-        Refuse(report, "the work folder belongs to another user", nError, false);
-        return false;
-    case EACCES:
-        Refuse(report, "other users may write to the work folder", nError, false);
-        return false;
-    default:
-        Refuse(report, "the work folder cannot be opened", nError);
+    }
+    if (nError == 0)
+    {
+        if (TrustWorkFolder(*pWork, report))
+        {
+            return true;
+        }
+        pWork.reset();
         return false;
     }
+    RefuseWorkFolder(report, nError, "the work folder cannot be opened");
+    return false;
 }
 
 // Makes the work folder for a pass that found none, refusing as the pass does.
@@ -551,26 +586,14 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
     const int nError = folder.OpenSubfolder(kWorkFolderName, true, pWork, bCreated);
     if (nError == 0)
     {
-        return true;
+        if (TrustWorkFolder(*pWork, report))
+        {
+            return true;
+        }
+        pWork.reset();
+        return false;
     }
-    switch (nError)
-    {
-    case ENOTDIR:
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", nError);
-        break;
-    case ELOOP:
-        Refuse(report, "the work folder is a symbolic link", nError);
-        break;
-    case EPERM:
-        Refuse(report, "the work folder belongs to another user", nError, false);
-        break;
-    case EACCES:
-        Refuse(report, "other users may write to the work folder", nError, false);
-        break;
-    default:
-        Refuse(report, "the work folder can neither be created nor found", nError);
-        break;
-    }
+    RefuseWorkFolder(report, nError, "the work folder can neither be created nor found");
     return false;
 }
 

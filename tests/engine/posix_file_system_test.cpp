@@ -372,10 +372,6 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
         {"dirlink", true, ELOOP, false},
         {"dangling", false, ELOOP, false},
         {"dangling", true, ELOOP, false},
-        {"shared", false, EACCES, false},
-        {"shared", true, EACCES, false},
-        {"group", false, EACCES, false},
-        {"others", false, EACCES, false},
     };
     for (const Case& c : cases)
     {
@@ -387,6 +383,19 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
         EXPECT_EQ(pSub != nullptr, c.nError == 0);
     }
     EXPECT_EQ(PermissionsOf(m_folder / "new"), 0700u);
+    // Who may change a folder opened, by its mode.
+    for (const auto& [pszName, bWritable] :
+         {std::pair<const char*, bool>{"shared", true}, {"group", true}, {"others", true},
+          {"readable", false}, {"new", false}})
+    {
+        const std::unique_ptr<CFolder> pSub = OpenSub(pszName);
+        ASSERT_NE(pSub, nullptr) << pszName;
+        bool bOwned = false;
+        bool bWritableByOthers = !bWritable;
+        EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+        EXPECT_TRUE(bOwned) << pszName;
+        EXPECT_EQ(bWritableByOthers, bWritable) << pszName;
+    }
     EXPECT_FALSE(fs::exists(m_folder / "missing"));
     EXPECT_FALSE(fs::exists(m_folder / "nowhere"));
     // The folder opened is the one of that name.
@@ -395,7 +404,7 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
     EXPECT_EQ(ReadSortedNames(*pDir, "*"), std::vector<std::string>{"inside"});
 }
 
-TEST_F(PosixFileSystem, OpenSubfolderRefusesAnotherUsersFolder)
+TEST_F(PosixFileSystem, OwnershipTellsAnotherUsersFolder)
 {
     if (geteuid() != 0)
     {
@@ -408,14 +417,13 @@ TEST_F(PosixFileSystem, OpenSubfolderRefusesAnotherUsersFolder)
     {
         GTEST_SKIP() << "cannot give a folder to another user: " << std::strerror(errno);
     }
-    for (const bool bCreate : {false, true})
-    {
-        std::unique_ptr<CFolder> pSub;
-        bool bCreated = true;
-        EXPECT_EQ(m_pFolder->OpenSubfolder("theirs", bCreate, pSub, bCreated), EPERM) << bCreate;
-        EXPECT_FALSE(bCreated);
-        EXPECT_EQ(pSub, nullptr);
-    }
+    const std::unique_ptr<CFolder> pSub = OpenSub("theirs");
+    ASSERT_NE(pSub, nullptr);
+    bool bOwned = true;
+    bool bWritableByOthers = true;
+    EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+    EXPECT_FALSE(bOwned);
+    EXPECT_FALSE(bWritableByOthers);
 }
 
 TEST_F(PosixFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)

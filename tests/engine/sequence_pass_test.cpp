@@ -105,6 +105,10 @@ public:
             return m_pInner->ReadNames(strPattern, snapshot);
         }
         int Lock() override { return m_pInner->Lock(); }
+        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+        {
+            return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
+        }
         int GetNameLimit(std::size_t& nLimit) override { return m_pInner->GetNameLimit(nLimit); }
         int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
                           bool& bCreated) override
@@ -255,6 +259,12 @@ public:
             return 0;
         }
         int Lock() override { return 0; }
+        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+        {
+            bOwnedByUser = true;
+            bWritableByOthers = false;
+            return 0;
+        }
         int GetNameLimit(std::size_t& nLimit) override
         {
             nLimit = 255;
