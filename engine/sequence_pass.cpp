@@ -53,6 +53,7 @@ struct PassSetup
     std::string strWorkFolder; // the work folder's path, for reports
     int nWidth = 1;
     bool bDescending = false;
+    bool bIgnoreCase = false; // the file system's search takes ASCII letters without regard to case
 };
 
 // Fills setup from the request; on a refusal returns its phrase and sets nError.
@@ -105,16 +106,29 @@ const char* Prepare(const SequenceRequest& request, PathSyntax eSyntax, int nCod
     return nullptr;
 }
 
+// Whether strName matches the run's pattern by the file system's rule for letters.
+bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)
+{
+    return setup.bIgnoreCase ? MatchesWildcardIgnoringCase(strName.data(), strName.size(),
+                                                           setup.strPattern, setup.nCodePage)
+                             : MatchesWildcard(strName.data(), strName.size(), setup.strPattern);
+}
+
 // Whether a name the folder reported is an entry the pass may move: one that begins with the
-// base and ends with the extension, compared byte for byte, and that is not the work folder.
-// A name holding a separator would address another entry.
+// base and ends with the extension, compared byte for byte (or, where the file system's search
+// takes ASCII letters without regard to case, by the same rule), and that is not the work
+// folder. A name holding a separator would address another entry.
 bool IsCandidate(std::string_view strName, const PassSetup& setup)
 {
     if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
-        strName.size() < setup.strBase.size() + setup.strExtension.size() ||
-        strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
-        strName.compare(strName.size() - setup.strExtension.size(), setup.strExtension.size(),
-                        setup.strExtension) != 0)
+        strName.size() < setup.strBase.size() + setup.strExtension.size())
+    {
+        return false;
+    }
+    if (setup.bIgnoreCase ? !MatchesRunPattern(strName, setup)
+                          : strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
+                                strName.compare(strName.size() - setup.strExtension.size(),
+                                                setup.strExtension.size(), setup.strExtension) != 0)
     {
         return false;
     }
@@ -202,7 +216,7 @@ public:
     // it there).
     void AddName(const std::string& strName, const PassSetup& setup)
     {
-        if (MatchesWildcard(strName, setup.strPattern))
+        if (MatchesRunPattern(strName, setup))
         {
             m_snapshot.Add(strName.data(), strName.size());
         }
@@ -673,6 +687,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         Refuse(report, pszRefusal, nError);
         return;
     }
+    setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
     report.strFolder = setup.strFolder;
     report.strWorkFolder = setup.strWorkFolder;
 
@@ -981,6 +996,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     }
     else
     {
+        setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
         plan.strFolder = setup.strFolder;
         std::unique_ptr<CFolder> pFolder;
         std::unique_ptr<CFolder> pWork;
