@@ -225,7 +225,16 @@ std::string DaclOf(const std::string& strPath)
 
 constexpr char kNoLinks[] =
     "no symbolic link can be made here (Wine's CreateSymbolicLinkA makes none; Windows needs "
-    "the privilege or developer mode)";
+    "the privilege or developer mode), and the environment names no folder of links made "
+    "beforehand (KOVIX_TEST_LINK_FOLDER)";
+
+// The folder of links that the test environment made beforehand where the tests cannot make
+// them (under Wine): "link" -> "target", and "run" holding img5.jpg and a link rename.tmp.
+std::string PreparedLinkFolder()
+{
+    const char* pszFolder = std::getenv("KOVIX_TEST_LINK_FOLDER");
+    return pszFolder != nullptr ? pszFolder : "";
+}
 } // namespace
 
 // The Windows tests run with the code page their environment names (932, Shift-JIS, under
@@ -418,14 +427,20 @@ TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIs
 TEST_F(Win32FileSystem, ReparsePointIsRefused)
 {
     MakeFolder(m_temp / "target");
+    std::unique_ptr<CFolder> pFolder = std::move(m_pFolder);
     if (!MakeFolderLink(m_temp / "target", m_temp / "link"))
     {
-        GTEST_SKIP() << kNoLinks;
+        if (PreparedLinkFolder().empty())
+        {
+            GTEST_SKIP() << kNoLinks;
+        }
+        ASSERT_EQ(m_fileSystem.OpenFolder(PreparedLinkFolder(), pFolder), 0);
     }
     std::unique_ptr<CFolder> pSub;
     bool bCreated = true;
-    EXPECT_EQ(m_pFolder->OpenSubfolder("link", true, pSub, bCreated), ELOOP);
+    EXPECT_EQ(pFolder->OpenSubfolder("link", true, pSub, bCreated), ELOOP);
     EXPECT_FALSE(bCreated);
+    EXPECT_EQ(pFolder->OpenSubfolder("link", false, pSub, bCreated), ELOOP);
 }
 
 TEST_F(Win32FileSystem, LockIsExclusiveUntilItsHolderGoes)
@@ -546,13 +561,23 @@ TEST_F(Win32SequencePass, RunInAFolderWhoseLastByteIsATrailByte)
 TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
 {
     MakeFolder(m_temp / "elsewhere");
-    if (!MakeFolderLink(m_temp / "elsewhere", m_temp / "rename.tmp"))
+    std::string strRun = m_temp.GetPath();
+    if (MakeFolderLink(m_temp / "elsewhere", m_temp / "rename.tmp"))
+    {
+        MakeFile(m_temp / "img5.jpg", "img5.jpg");
+    }
+    else if (!PreparedLinkFolder().empty())
+    {
+        strRun = PreparedLinkFolder() + "\\run";
+    }
+    else
     {
         GTEST_SKIP() << kNoLinks;
     }
-    MakeFile(m_temp / "img5.jpg", "img5.jpg");
-    const SequenceReport report = Run(m_temp / "img5.jpg", "img", 1);
+    const SequenceReport report = Run(strRun + "\\img5.jpg", "img", 1);
     EXPECT_FALSE(report.bStarted);
     EXPECT_EQ(report.nRefusalError, ELOOP);
-    EXPECT_EQ(ContentOf(m_temp / "img5.jpg"), "img5.jpg");
+    EXPECT_EQ(report.strRefusal.rfind("the work folder is a symbolic link", 0), 0u)
+        << report.strRefusal;
+    EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
 }
