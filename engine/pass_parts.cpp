@@ -65,13 +65,24 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
     return nullptr;
 }
 
+bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)
+{
+    return setup.bIgnoreCase ? MatchesWildcardIgnoringCase(strName.data(), strName.size(),
+                                                           setup.strPattern, setup.nCodePage)
+                             : MatchesWildcard(strName.data(), strName.size(), setup.strPattern);
+}
+
 bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
 {
     if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
-        strName.size() < setup.strBase.size() + setup.strExtension.size() ||
-        strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
-        strName.compare(strName.size() - setup.strExtension.size(), setup.strExtension.size(),
-                        setup.strExtension) != 0)
+        strName.size() < setup.strBase.size() + setup.strExtension.size())
+    {
+        return false;
+    }
+    if (setup.bIgnoreCase ? !MatchesRunPattern(strName, setup)
+                          : strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
+                                strName.compare(strName.size() - setup.strExtension.size(),
+                                                setup.strExtension.size(), setup.strExtension) != 0)
     {
         return false;
     }

@@ -34,15 +34,20 @@ struct PassSetup
     std::string strWorkFolder; // the work folder's path, for reports
     int nWidth = 1;
     bool bDescending = false;
+    bool bIgnoreCase = false; // the file system's search takes ASCII letters without regard to case
 };
 
 // Fills setup from the request; on a refusal returns its phrase and sets nError.
 const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
                         PassSetup& setup, int& nError);
 
+// Whether strName matches the run's pattern by the file system's rule for letters.
+bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
+
 // Whether a name the folder reported is an entry the pass may move: one that begins with the
-// base and ends with the extension, compared byte for byte, and that is not the work folder.
-// A name holding a separator would address another entry.
+// base and ends with the extension, compared byte for byte (or, where the file system's search
+// takes ASCII letters without regard to case, by the same rule), and that is not the work
+// folder. A name holding a separator would address another entry.
 bool IsPassCandidate(std::string_view strName, const PassSetup& setup);
 
 // Composes base + sequence number zero-filled to the width + extension in a buffer of its own,
@@ -126,7 +131,7 @@ public:
     // it there).
     void AddName(const std::string& strName, const PassSetup& setup)
     {
-        if (MatchesWildcard(strName, setup.strPattern))
+        if (MatchesRunPattern(strName, setup))
         {
             m_snapshot.Add(strName.data(), strName.size());
         }

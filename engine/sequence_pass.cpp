@@ -259,6 +259,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         Refuse(report, pszRefusal, nError);
         return;
     }
+    setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
     report.strFolder = setup.strFolder;
     report.strWorkFolder = setup.strWorkFolder;
 
@@ -567,6 +568,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     }
     else
     {
+        setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
         plan.strFolder = setup.strFolder;
         std::unique_ptr<CFolder> pFolder;
         std::unique_ptr<CFolder> pWork;
@@ -646,11 +648,13 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
 }
 
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
-             const SequenceOptions& options, SequenceReport& report)
+             int nCodePage, const SequenceOptions& options, SequenceReport& report)
 {
+    // A folder named without its closing separator gets one; found by characters, so that the
+    // trail byte 0x5C of a two-byte character in Windows syntax is not taken for one.
     std::string strFolder = strFolderPath;
-    if (!strFolder.empty() && strFolder.back() != '/' &&
-        !(eSyntax == PathSyntax::Windows && (strFolder.back() == '\\' || strFolder.back() == ':')))
+    const PathComponents parts = SplitPathComponents(strFolder, eSyntax, nCodePage);
+    if (!strFolder.empty() && !(parts.strFileName.empty() && parts.strExtension.empty()))
     {
         strFolder += eSyntax == PathSyntax::Windows ? '\\' : '/';
     }
@@ -757,8 +761,7 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
     SequenceReport report;
     try
     {
-        (void)nCodePage;
-        Recover(strFolder, fileSystem, eSyntax, options, report);
+        Recover(strFolder, fileSystem, eSyntax, nCodePage, options, report);
     }
     catch (const std::bad_alloc&)
     {
