@@ -32,7 +32,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(STRIP "${bytes}" bytes)
   file(WRITE "${OUTPUT_FILE}"
 "// Generated from a compiled resource script; do not edit.
-#include \"framework/resource_image.h\"
+#include \"framework/resources/resource_image.h\"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "framework/cstring.h"
 
-#include "framework/resource_image.h"
-#include "framework/string_table.h"
+#include "framework/resources/resource_image.h"
+#include "framework/resources/string_table.h"
 #include "framework/window_registry.h"
 
 BOOL CString::LoadString(UINT nID)

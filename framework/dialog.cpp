@@ -4,8 +4,8 @@
 
 #include "framework/controls.h"
 #include "framework/dialog_layout.h"
-#include "framework/dialog_template.h"
-#include "framework/resource_image.h"
+#include "framework/resources/dialog_template.h"
+#include "framework/resources/resource_image.h"
 #include "framework/window_registry.h"
 #include "framework/winapp.h"
 

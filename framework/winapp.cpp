@@ -1,8 +1,8 @@
 #include "framework/winapp.h"
 
 #include "framework/executable_path.h"
-#include "framework/icon_resource.h"
-#include "framework/resource_image.h"
+#include "framework/resources/icon_resource.h"
+#include "framework/resources/resource_image.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
 

@@ -1,7 +1,7 @@
 #include "framework/window_registry.h"
 
 #include "framework/code_page.h"
-#include "framework/icon_resource.h"
+#include "framework/resources/icon_resource.h"
 #include "framework/wnd.h"
 #include "framework/winapp.h"
 

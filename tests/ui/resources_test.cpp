@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "framework/afx.h"
-#include "framework/dialog_template.h"
-#include "framework/icon_resource.h"
-#include "framework/resource_image.h"
-#include "framework/string_table.h"
-#include "framework/version_resource.h"
+#include "framework/resources/dialog_template.h"
+#include "framework/resources/icon_resource.h"
+#include "framework/resources/resource_image.h"
+#include "framework/resources/string_table.h"
+#include "framework/resources/version_resource.h"
 #include "res/resource.h"
 
 namespace

@@ -1,5 +1,5 @@
 // Dialog templates of both layouts from the compiled script, control by control.
-#include "framework/dialog_template.h"
+#include "framework/resources/dialog_template.h"
 #include "framework/win_constants.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Icon groups and their images: the test icon from the compiled script, and small bitmaps of
 // every supported depth built here.
-#include "framework/icon_resource.h"
+#include "framework/resources/icon_resource.h"
 
 #include "test_icon_pattern.h"
 

@@ -1,5 +1,5 @@
 // The .res image reader: records of windres output and of small hand-built images.
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The version resource from the compiled script.
-#include "framework/version_resource.h"
+#include "framework/resources/version_resource.h"
 
 #include <gtest/gtest.h>
 

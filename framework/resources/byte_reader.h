@@ -1,9 +1,9 @@
 // A bounds-checked reader of little-endian binary data, for the resource reader's parsers.
 // Internal to the framework.
-#ifndef FRAMEWORK_BYTE_READER_H
-#define FRAMEWORK_BYTE_READER_H
+#ifndef FRAMEWORK_RESOURCES_BYTE_READER_H
+#define FRAMEWORK_RESOURCES_BYTE_READER_H
 
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <cstddef>
 #include <cstdint>

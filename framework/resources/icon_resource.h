@@ -2,10 +2,10 @@
 // each by size, colour depth and the id of the RT_ICON resource that holds it. An image is a
 // device-independent bitmap (header, palette, colour bits, AND mask; the header's height counts
 // both bitmaps) or a PNG file.
-#ifndef FRAMEWORK_ICON_RESOURCE_H
-#define FRAMEWORK_ICON_RESOURCE_H
+#ifndef FRAMEWORK_RESOURCES_ICON_RESOURCE_H
+#define FRAMEWORK_RESOURCES_ICON_RESOURCE_H
 
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "framework/string_table.h"
+#include "framework/resources/string_table.h"
 
-#include "framework/byte_reader.h"
+#include "framework/resources/byte_reader.h"
 
 bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex,
                           std::u16string& str)

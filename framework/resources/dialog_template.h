@@ -3,10 +3,10 @@
 // Both layouts describe the dialog (styles, position and size in dialog units, menu, window
 // class, caption, font) followed by its controls in template order, which is also their tab and
 // Z order. Every control starts on a 4-byte boundary counted from the start of the template.
-#ifndef FRAMEWORK_DIALOG_TEMPLATE_H
-#define FRAMEWORK_DIALOG_TEMPLATE_H
+#ifndef FRAMEWORK_RESOURCES_DIALOG_TEMPLATE_H
+#define FRAMEWORK_RESOURCES_DIALOG_TEMPLATE_H
 
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // versions) followed by the resource's bytes, every header and every data block starting on a
 // 4-byte boundary. Type and name are either a 16-bit ordinal or a UTF-16 string. All multi-byte
 // values are little-endian; the reader decodes them byte by byte and works on any host.
-#ifndef FRAMEWORK_RESOURCE_IMAGE_H
-#define FRAMEWORK_RESOURCE_IMAGE_H
+#ifndef FRAMEWORK_RESOURCES_RESOURCE_IMAGE_H
+#define FRAMEWORK_RESOURCES_RESOURCE_IMAGE_H
 
 #include <cstddef>
 #include <cstdint>

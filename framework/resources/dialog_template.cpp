@@ -1,6 +1,6 @@
-#include "framework/dialog_template.h"
+#include "framework/resources/dialog_template.h"
 
-#include "framework/byte_reader.h"
+#include "framework/resources/byte_reader.h"
 
 #include <utility>
 

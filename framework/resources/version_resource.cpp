@@ -1,6 +1,6 @@
-#include "framework/version_resource.h"
+#include "framework/resources/version_resource.h"
 
-#include "framework/byte_reader.h"
+#include "framework/resources/byte_reader.h"
 
 #include <algorithm>
 #include <utility>

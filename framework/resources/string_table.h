@@ -1,10 +1,10 @@
 // String tables read from the resources. Entries are stored in blocks of 16: block n (the
 // RT_STRING resource named n) holds the entries (n - 1) * 16 to (n - 1) * 16 + 15, each a
 // 16-bit character count followed by that many UTF-16 code units (0 for an absent entry).
-#ifndef FRAMEWORK_STRING_TABLE_H
-#define FRAMEWORK_STRING_TABLE_H
+#ifndef FRAMEWORK_RESOURCES_STRING_TABLE_H
+#define FRAMEWORK_RESOURCES_STRING_TABLE_H
 
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "framework/icon_resource.h"
+#include "framework/resources/icon_resource.h"
 
-#include "framework/byte_reader.h"
+#include "framework/resources/byte_reader.h"
 
 #include <utility>
 

@@ -4,10 +4,10 @@
 // "StringFileInfo" with one table of strings per language and code page (its key, such as
 // "041104b0", names them), and "VarFileInfo" whose "Translation" lists language and code-page
 // pairs.
-#ifndef FRAMEWORK_VERSION_RESOURCE_H
-#define FRAMEWORK_VERSION_RESOURCE_H
+#ifndef FRAMEWORK_RESOURCES_VERSION_RESOURCE_H
+#define FRAMEWORK_RESOURCES_VERSION_RESOURCE_H
 
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <cstddef>
 #include <cstdint>
