@@ -40,7 +40,7 @@ ICommonDialogs& AfxGetCommonDialogs()
 {
     if (g_pReplacement != nullptr)
         return *g_pReplacement;
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
         return pSystem->GetCommonDialogs();
     static CConsoleCommonDialogs console;
     return console;

@@ -19,7 +19,7 @@ std::vector<HWND> SiblingsOf(const WindowRecord& record)
 
 bool IsUsable(HWND hWnd)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem != nullptr && pSystem->IsWindowVisible(hWnd) && pSystem->IsWindowEnabled(hWnd);
 }
 
@@ -39,7 +39,7 @@ bool IsAutoRadio(const WindowRecord& record)
 // that a step from it lands on the range's end. false when the text is not such a number.
 bool ReadBuddyInt(HWND hBuddy, int& rnValue)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(hBuddy) == nullptr)
         return false;
     std::string str = AfxFromUtf16(pSystem->GetWindowText(hBuddy));
@@ -60,7 +60,7 @@ bool ReadBuddyInt(HWND hBuddy, int& rnValue)
 
 void WriteBuddyInt(const WindowRecord& record, int nValue)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || !(record.dwStyle & UDS_SETBUDDYINT) || AfxFindWindowRecord(record.upDown.hBuddy) == nullptr)
         return;
     char sz[16];
@@ -145,7 +145,7 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious)
             continue;
         if (pCandidate->kind == WindowKind::RadioButton)
         {
-            IWindowSystem* pSystem = AfxWindowSystemOrNull();
+            IWindowSystem* pSystem = AfxGetWindowSystem();
             for (HWND hMember : AfxGetDialogGroup(hCandidate))
             {
                 WindowRecord* pMember = AfxFindWindowRecord(hMember);
@@ -184,7 +184,7 @@ HWND AfxGetNextGroupItem(HWND hCtrl, bool bPrevious)
 
 void AfxDialogSetFocus(HWND hCtrl)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hCtrl);
     if (pSystem == nullptr || pRecord == nullptr)
         return;
@@ -223,7 +223,7 @@ HWND AfxFindArrowKeyUpDown(HWND hBuddy)
 
 void AfxCheckRadioInGroup(HWND hRadio)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr)
         return;
     for (HWND hMember : AfxGetDialogGroup(hRadio))
@@ -236,7 +236,7 @@ void AfxCheckRadioInGroup(HWND hRadio)
 
 void AfxSetButtonCheck(HWND hButton, UINT nCheck)
 {
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
     {
         if (AfxFindWindowRecord(hButton) != nullptr)
             pSystem->SetCheck(hButton, nCheck == BST_CHECKED);
@@ -245,7 +245,7 @@ void AfxSetButtonCheck(HWND hButton, UINT nCheck)
 
 void AfxNotifyButtonClicked(HWND hButton)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hButton);
     if (pSystem == nullptr || pRecord == nullptr || !pSystem->IsWindowEnabled(hButton))
         return;
@@ -265,7 +265,7 @@ void AfxNotifyButtonClicked(HWND hButton)
 
 void AfxNotifyUpDownStep(HWND hUpDown, int nDelta)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hUpDown);
     if (pSystem == nullptr || pRecord == nullptr || pRecord->kind != WindowKind::UpDown ||
         !pSystem->IsWindowEnabled(hUpDown))

@@ -51,7 +51,7 @@ void CDataExchange::Fail()
 {
     if (m_bSaveAndValidate && m_hWndLastControl != nullptr && AfxFindWindowRecord(m_hWndLastControl) != nullptr)
     {
-        IWindowSystem* pSystem = AfxWindowSystemOrNull();
+        IWindowSystem* pSystem = AfxGetWindowSystem();
         if (pSystem != nullptr)
         {
             pSystem->SetFocus(m_hWndLastControl);
@@ -150,7 +150,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 {
     HWND hFirst = pDX->PrepareCtrl(nIDC);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pFirst = AfxFindWindowRecord(hFirst);
     WindowRecord* pDlg = AfxFindWindowRecord(pFirst->hParent);
     if (pSystem == nullptr || pDlg == nullptr)

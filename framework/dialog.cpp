@@ -142,7 +142,7 @@ BOOL CDialog::InitModalIndirect(const void* pData, size_t nSize, CWnd* pParentWn
 
 bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 {
-    IWindowSystem& system = *AfxWindowSystemOrNull();
+    IWindowSystem& system = *AfxGetWindowSystem();
     FontSpec font = FontOfTemplate(tmpl, system);
     int nAlphabetWidth = 0, nHeight = 0;
     system.MeasureFont(font, nAlphabetWidth, nHeight);
@@ -235,7 +235,7 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 
 INT_PTR CDialog::DoModal()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || m_hWnd != nullptr)
         return -1;
     DialogTemplate tmpl;
@@ -270,7 +270,7 @@ INT_PTR CDialog::DoModal()
             dlg.m_bModalRunning = false;
             if (dlg.m_hWnd != nullptr)
             {
-                if (IWindowSystem* p = AfxWindowSystemOrNull())
+                if (IWindowSystem* p = AfxGetWindowSystem())
                     p->ShowWindow(dlg.m_hWnd, SW_HIDE);
                 dlg.DestroyWindow();
             }
@@ -334,7 +334,7 @@ void CDialog::EndDialog(int nResult)
     m_bEnded = true;
     if (m_bModalRunning && m_hWnd != nullptr)
     {
-        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        if (IWindowSystem* pSystem = AfxGetWindowSystem())
             pSystem->EndModalLoop(m_hWnd);
     }
 }

@@ -32,7 +32,7 @@ HWND FindChildById(const WindowRecord& dlg, int nID)
 // disabled takes nothing; without one, the command IDOK goes to the dialog.
 void PressEnter(HWND hDlg, WindowRecord& dlg, HWND hFocus)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pFocus = AfxFindWindowRecord(hFocus);
     if (pFocus != nullptr && pFocus->hParent == hDlg && pFocus->kind == WindowKind::PushButton)
     {
@@ -51,7 +51,7 @@ void PressEnter(HWND hDlg, WindowRecord& dlg, HWND hFocus)
 // focus on to the next tab stop after it.
 bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     const std::vector<HWND> vec = dlg.vecChildren;
     for (size_t i = 0; i < vec.size(); ++i)
     {
@@ -87,7 +87,7 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
 
 bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
     if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog || !pSystem->IsWindowEnabled(hDlg))
         return false;

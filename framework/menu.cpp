@@ -27,7 +27,7 @@ void SetGrayed(CMenu& menu, UINT nID, bool bGrayed)
 void UpdateSystemMenu(HWND hWnd, CMenu& menu)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pRecord == nullptr)
         return;
     const DWORD dwStyle = pRecord->dwStyle;
@@ -105,7 +105,7 @@ void AfxBuildSystemMenu(WindowRecord& record)
 
 void AfxTrackSystemMenu(HWND hWnd)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     if (pSystem == nullptr || pWnd == nullptr || !pSystem->IsWindowEnabled(hWnd))
         return;

@@ -61,8 +61,6 @@ void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { Startup().pfnCreat
 
 IWindowSystem* AfxGetWindowSystem() { return Startup().bStarted ? Startup().pWindowSystem.get() : nullptr; }
 
-IWindowSystem* AfxWindowSystemOrNull() { return AfxGetWindowSystem(); }
-
 HICON AfxLoadIconResource(UINT nIDResource)
 {
     auto& map = Startup().mapIcons;
@@ -113,7 +111,7 @@ int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr)
         pSystem->RunMessageLoop();
     return ExitInstance();

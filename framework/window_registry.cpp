@@ -104,7 +104,7 @@ HWND AfxGetDialogOf(HWND hWnd)
 
 CModalOwnerGuard::CModalOwnerGuard(HWND hOwner) : m_hOwner(hOwner)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && AfxFindWindowRecord(hOwner) != nullptr && pSystem->IsWindowEnabled(hOwner))
     {
         pSystem->EnableWindow(hOwner, false);
@@ -114,7 +114,7 @@ CModalOwnerGuard::CModalOwnerGuard(HWND hOwner) : m_hOwner(hOwner)
 
 CModalOwnerGuard::~CModalOwnerGuard()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hOwner) == nullptr)
         return;
     if (m_bDisabled)

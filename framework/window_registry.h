@@ -55,10 +55,6 @@ WindowRecord* AfxFindWindowRecord(HWND hWnd);
 WindowRecord& AfxCreateWindowRecord(HWND hWnd);
 void AfxRemoveWindowRecord(HWND hWnd);
 
-// The window system, or nullptr before start. Calls on a window system that has not started
-// are skipped by the wrappers below, so the core can be driven before start without crashing.
-IWindowSystem* AfxWindowSystemOrNull();
-
 // The messages being handled, innermost last, for CWnd::Default.
 struct CurrentMessage
 {

@@ -142,7 +142,8 @@ public:
 // The backend that AfxWinInit starts. A backend library registers its factory at static
 // initialisation; the last registration wins.
 void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
-// The started window system, or nullptr before AfxWinInit succeeded.
+// The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
+// their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
 
 // A fresh handle value for a window.

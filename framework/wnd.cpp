@@ -38,7 +38,7 @@ void DestroyWindowTree(HWND hWnd)
     std::vector<HWND> vecChildren = pRecord->vecChildren;
     for (HWND hChild : vecChildren)
         DestroyWindowTree(hChild);
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
         pSystem->DestroyWindow(hWnd);
     if (WindowRecord* pParent = AfxFindWindowRecord(pRecord->hParent))
     {
@@ -61,7 +61,7 @@ void DestroyWindowTree(HWND hWnd)
     if (bMainWindow)
     {
         pApp->m_pMainWnd = nullptr;
-        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        if (IWindowSystem* pSystem = AfxGetWindowSystem())
             pSystem->QuitMessageLoop(0);
     }
     AfxRemoveWindowRecord(hWnd);
@@ -199,20 +199,20 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
 
 BOOL CWnd::IsIconic() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsIconic(m_hWnd);
 }
 
 BOOL CWnd::IsZoomed() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsZoomed(m_hWnd);
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return;
     RECT rc = pSystem->GetWindowRect(m_hWnd);
@@ -222,7 +222,7 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pSystem == nullptr || pRecord == nullptr)
         return;
@@ -238,7 +238,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pSystem == nullptr || pRecord == nullptr || pRecord->hParent != nullptr)
         return;
@@ -257,7 +257,7 @@ DWORD CWnd::GetStyle() const
     if (pRecord == nullptr)
         return 0;
     DWORD dwStyle = pRecord->dwStyle & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
     {
         if (pSystem->IsWindowVisible(m_hWnd))
             dwStyle |= WS_VISIBLE;
@@ -347,7 +347,7 @@ void CWnd::OnPaint() { Default(); }
 
 void CWnd::GetWindowText(CString& rString) const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
     {
         rString.Empty();
@@ -377,7 +377,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return FALSE;
     BOOL bWasDisabled = !pSystem->IsWindowEnabled(m_hWnd);
@@ -387,19 +387,19 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 
 BOOL CWnd::IsWindowEnabled() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowEnabled(m_hWnd);
 }
 
 BOOL CWnd::IsWindowVisible() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowVisible(m_hWnd);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return FALSE;
     BOOL bWasVisible = pSystem->IsWindowVisible(m_hWnd);
@@ -410,7 +410,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 CWnd* CWnd::SetFocus()
 {
     CWnd* pPrevious = GetFocus();
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
         pSystem->SetFocus(m_hWnd);
     return pPrevious;
@@ -418,7 +418,7 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetFocus()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem ? FromHandle(pSystem->GetFocus()) : nullptr;
 }
 
@@ -431,7 +431,7 @@ void CWnd::CheckDlgButton(int nID, UINT nCheck)
 UINT CWnd::IsDlgButtonChecked(int nID) const
 {
     CWnd* pItem = GetDlgItem(nID);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pItem == nullptr || pSystem == nullptr)
         return BST_UNCHECKED;
     return pSystem->GetCheck(pItem->m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
@@ -460,7 +460,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
         return 0;
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
 
     if (pRecord->kind == WindowKind::UpDown)
     {
