@@ -2,6 +2,7 @@
 
 #include "framework/cstring.h"
 #include "framework/data_exchange.h"
+#include "framework/modal_owner.h"
 #include "framework/window_registry.h"
 #include "framework/winapp.h"
 

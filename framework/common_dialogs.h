@@ -47,6 +47,10 @@ public:
 ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs);
 ICommonDialogs& AfxGetCommonDialogs();
 
+// Shows a message box through the current common dialogs, exactly as given (no default icon or
+// caption), with hOwner disabled while it is open. Returns the id of the button that closed it.
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
+
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);
 

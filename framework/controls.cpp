@@ -1,5 +1,6 @@
 #include "framework/controls.h"
 
+#include "framework/code_page.h"
 #include "framework/spin_button_ctrl.h"
 #include "framework/window_registry.h"
 

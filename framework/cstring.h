@@ -1,4 +1,5 @@
-// CString: a byte string in the active code page, the framework's text type.
+// CString: a byte string in the active code page, the framework's text type, and the texts of
+// the string table with their numbered arguments replaced.
 //
 // The bytes are exactly those the engine's std::string holds; nothing here knows characters.
 // Conversion to the window system's Unicode happens only at the window system's edge.
@@ -53,5 +54,11 @@ public:
 private:
     std::string m_str;
 };
+
+// Loads string nIDS and replaces every "%1" with lpsz1 and every "%2" with lpsz2.
+void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+// The replacement itself: every "%1" .. "%9" whose argument is given is replaced; other text,
+// a lone '%' included, stays as it is.
+CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString);
 
 #endif

@@ -4,12 +4,12 @@
 
 #include "framework/controls.h"
 #include "framework/dialog_layout.h"
+#include "framework/icons.h"
+#include "framework/modal_owner.h"
 #include "framework/resources/dialog_template.h"
 #include "framework/resources/resource_image.h"
 #include "framework/window_registry.h"
 #include "framework/winapp.h"
-
-HICON AfxLoadIconResource(UINT nIDResource);
 
 namespace {
 
@@ -251,11 +251,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
 
-    HWND hOwner = nullptr;
-    if (m_pParentWnd != nullptr && m_pParentWnd->m_hWnd != nullptr)
-        hOwner = AfxGetDialogOf(m_pParentWnd->m_hWnd) ? AfxGetDialogOf(m_pParentWnd->m_hWnd) : m_pParentWnd->m_hWnd;
-    else
-        hOwner = AfxDefaultModalOwner(nullptr);
+    const HWND hOwner = AfxModalOwnerOf(m_pParentWnd);
 
     m_bEnded = false;
     m_nModalResult = -1;

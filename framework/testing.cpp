@@ -1,5 +1,6 @@
 #include "framework/testing.h"
 
+#include "framework/code_page.h"
 #include "framework/dialog.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"

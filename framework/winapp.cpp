@@ -1,13 +1,12 @@
 #include "framework/winapp.h"
 
 #include "framework/executable_path.h"
-#include "framework/resources/icon_resource.h"
+#include "framework/icons.h"
 #include "framework/resources/resource_image.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -23,7 +22,6 @@ struct StartupState
     IWindowSystem* (*pfnCreateWindowSystem)() = nullptr;
     std::unique_ptr<IWindowSystem> pWindowSystem;
     bool bStarted = false;
-    std::map<UINT, HICON> mapIcons;
 };
 
 StartupState& Startup()
@@ -60,23 +58,6 @@ std::string WithoutExtension(const std::string& strPath)
 void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { Startup().pfnCreateWindowSystem = pfnCreate; }
 
 IWindowSystem* AfxGetWindowSystem() { return Startup().bStarted ? Startup().pWindowSystem.get() : nullptr; }
-
-HICON AfxLoadIconResource(UINT nIDResource)
-{
-    auto& map = Startup().mapIcons;
-    auto it = map.find(nIDResource);
-    if (it != map.end())
-        return it->second;
-    if (nIDResource > 0xFFFF)
-        return nullptr;
-    IconImage image;
-    if (!LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
-                       AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
-        return nullptr;
-    HICON hIcon = AfxCreateIcon(std::move(image));
-    map[nIDResource] = hIcon;
-    return hIcon;
-}
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
@@ -122,8 +103,6 @@ BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return AfxLoadIconResource(nIDResource); }
 
 void CWinApp::OnHelp() {}
-
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
 {
@@ -242,33 +221,4 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     CString strPrompt;
     strPrompt.LoadString(nIDPrompt);
     return AfxMessageBox(strPrompt, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
-}
-
-CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString)
-{
-    std::string out;
-    const std::string& str = strFormat.StdString();
-    for (size_t i = 0; i < str.size(); ++i)
-    {
-        if (str[i] == '%' && i + 1 < str.size() && str[i + 1] >= '1' && str[i + 1] <= '9')
-        {
-            int nArg = str[i + 1] - '1';
-            if (nArg < nString && rglpsz[nArg] != nullptr)
-            {
-                out += rglpsz[nArg];
-                ++i;
-                continue;
-            }
-        }
-        out += str[i];
-    }
-    return CString(out);
-}
-
-void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
-{
-    CString strFormat;
-    strFormat.LoadString(nIDS);
-    const char* rglpsz[2] = {lpsz1, lpsz2};
-    rString = AfxFormatStrings(strFormat, rglpsz, 2);
 }

@@ -78,10 +78,4 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The same with the text of string-table entry nIDPrompt.
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 
-// Loads string nIDS and replaces every "%1" with lpsz1 and every "%2" with lpsz2.
-void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
-// The replacement itself: every "%1" .. "%9" whose argument is given is replaced; other text,
-// a lone '%' included, stays as it is.
-CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString);
-
 #endif

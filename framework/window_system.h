@@ -146,9 +146,6 @@ void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
 // their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
 
-// A fresh handle value for a window.
-HWND AfxAllocateHandle();
-
 // --- Entry points for the backend -----------------------------------------------------------
 
 // Delivers a message to the window's object (message map, then default processing).
@@ -173,7 +170,5 @@ void AfxGuardUserAction(const std::function<void()>& fnAction);
 // Reports an exception as AfxGuardUserAction does; false (nothing shown) for one of a type not
 // derived from std::exception.
 bool AfxReportException(std::exception_ptr pException);
-// The icon's image, for the backend to draw; nullptr for an unknown handle.
-const IconImage* AfxGetIconImage(HICON hIcon);
 
 #endif

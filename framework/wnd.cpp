@@ -1,5 +1,6 @@
 #include "framework/wnd.h"
 
+#include "framework/code_page.h"
 #include "framework/common_dialogs.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog.h"
@@ -14,7 +15,6 @@
 LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled);
 void AfxSetButtonCheck(HWND hButton, UINT nCheck);
 void AfxBuildSystemMenu(WindowRecord& record);
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "framework/code_page.h"
 #include "framework/dialog_layout.h"
+#include "framework/icons.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/qt/qt_widgets.h"
 

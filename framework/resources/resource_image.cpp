@@ -177,3 +177,5 @@ const CResourceImage& AfxGetResourceImage()
     }
     return parsed.image;
 }
+
+uint16_t AfxResourceLanguage() { return 0; }

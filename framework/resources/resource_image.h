@@ -113,4 +113,8 @@ void AfxRegisterResourceImage(const unsigned char* pData, size_t nSize);
 // against a registration running at the same time; registrations end before main starts.
 const CResourceImage& AfxGetResourceImage();
 
+// The language the framework looks its resources up in: the neutral language, from which a
+// lookup falls back to the resource of whatever language the image holds.
+uint16_t AfxResourceLanguage();
+
 #endif

@@ -5,6 +5,7 @@
 
 #include "framework/afx.h"
 #include "framework/dialog_layout.h"
+#include "framework/icons.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/testing.h"
 #include "framework_test_ids.h"
