@@ -1,8 +1,8 @@
 #include "framework/data_exchange.h"
 
-#include "framework/controls.h"
 #include "framework/window_registry.h"
 #include "framework/winapp.h"
+#include "framework/window_system.h"
 #include "framework/wnd.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/controls.h"
+#include "framework/dialog_navigation.h"
 #include "framework/dialog_layout.h"
 #include "framework/icons.h"
 #include "framework/modal_owner.h"

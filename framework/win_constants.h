@@ -160,6 +160,7 @@
 /* Message box types and icons. */
 #define MB_OK               0x00000000L
 #define MB_OKCANCEL         0x00000001L
+#define MB_YESNOCANCEL      0x00000003L
 #define MB_YESNO            0x00000004L
 #define MB_TYPEMASK         0x0000000FL
 #define MB_ICONHAND         0x00000010L
@@ -297,7 +298,9 @@
 #define VK_F10              0x79
 
 /* More menu flags. */
+#define MF_BITMAP           0x0004
 #define MF_CHECKED          0x0008
 #define MF_POPUP            0x0010
+#define MF_OWNERDRAW        0x0100
 
 #endif

@@ -111,7 +111,7 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
         UINT nButtons = nType & MB_TYPEMASK;
         if (nButtons == MB_OK || nButtons == MB_OKCANCEL)
             nType |= MB_ICONEXCLAMATION;
-        else if (nButtons == MB_YESNO || nButtons == 3 /* yes, no, cancel */)
+        else if (nButtons == MB_YESNO || nButtons == MB_YESNOCANCEL)
             nType |= MB_ICONQUESTION;
     }
     HWND hOwner = nullptr;

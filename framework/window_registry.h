@@ -74,7 +74,5 @@ std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook();
 
 // The dialog a control belongs to (the window itself for a dialog); nullptr when none.
 HWND AfxGetDialogOf(HWND hWnd);
-// Opens the window's system menu at its top-left corner and delivers the chosen command.
-void AfxTrackSystemMenu(HWND hWnd);
 
 #endif

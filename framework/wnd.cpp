@@ -6,15 +6,12 @@
 #include "framework/dialog.h"
 #include "framework/dialog_layout.h"
 #include "framework/menu.h"
+#include "framework/system_menu.h"
+#include "framework/up_down_control.h"
 #include "framework/window_registry.h"
 #include "framework/winapp.h"
 
 #include <new>
-
-// Defined with the other window classes' default processing.
-LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled);
-void AfxSetButtonCheck(HWND hButton, UINT nCheck);
-void AfxBuildSystemMenu(WindowRecord& record);
 
 namespace {
 
@@ -424,8 +421,9 @@ CWnd* CWnd::GetFocus()
 
 void CWnd::CheckDlgButton(int nID, UINT nCheck)
 {
-    if (CWnd* pItem = GetDlgItem(nID))
-        AfxSetButtonCheck(pItem->m_hWnd, nCheck);
+    CWnd* pItem = GetDlgItem(nID);
+    if (IWindowSystem* pSystem = AfxGetWindowSystem(); pSystem != nullptr && pItem != nullptr)
+        pSystem->SetCheck(pItem->m_hWnd, nCheck == BST_CHECKED);
 }
 
 UINT CWnd::IsDlgButtonChecked(int nID) const

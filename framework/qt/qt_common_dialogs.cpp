@@ -140,7 +140,7 @@ public:
         {
         case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
         case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case 3: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
         default: break;
         }
         QMessageBox box(icon, ToQString(strCaption), ToQString(strText), buttons, AfxQtWidgetOf(hOwner));

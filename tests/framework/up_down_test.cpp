@@ -2,7 +2,7 @@
 // the digits-only edit box it is bound to.
 #include "framework_test_support.h"
 
-#include "framework/controls.h"
+#include "framework/up_down_control.h"
 
 #include <QLineEdit>
 #include <QToolButton>

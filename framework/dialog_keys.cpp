@@ -1,7 +1,8 @@
 // The dialog manager's keyboard interface: what Enter, Esc, Tab, the arrow keys, F1, the
 // window-menu keys and mnemonics do in a dialog.
-#include "framework/controls.h"
+#include "framework/dialog_navigation.h"
 #include "framework/dialog_layout.h"
+#include "framework/up_down_control.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
 

@@ -1,13 +1,12 @@
-// Shared rules of the dialog controls, internal to the framework: radio groups, tab stops and
-// the up-down control's stepping.
-#ifndef FRAMEWORK_CONTROLS_H
-#define FRAMEWORK_CONTROLS_H
+// How the focus and the check move among a dialog's controls, as the dialog manager does it:
+// groups, tab stops, the arrow keys inside a group and the check of a radio group. Internal to
+// the framework.
+#ifndef FRAMEWORK_DIALOG_NAVIGATION_H
+#define FRAMEWORK_DIALOG_NAVIGATION_H
 
 #include "framework/win_types.h"
 
 #include <vector>
-
-struct WindowRecord;
 
 // The controls of hCtrl's group, in template order: from the nearest control at or before it
 // that has WS_GROUP (or the first control) up to the next control with WS_GROUP.
@@ -25,14 +24,6 @@ HWND AfxGetNextGroupItem(HWND hCtrl, bool bPrevious);
 // Gives a dialog control the focus as the dialog manager does: an edit box gets its whole text
 // selected.
 void AfxDialogSetFocus(HWND hCtrl);
-
-// The up-down control's position after one step from nCurrent: towards nUpper for nDelta > 0,
-// towards nLower for nDelta < 0, kept inside the range (no wrap-around). The step counts from
-// nCurrent even when it lies outside the range; the result is then brought inside.
-int AfxUpDownStep(int nCurrent, int nDelta, int nLower, int nUpper);
-
-// The up-down control that hBuddy is the buddy of, with UDS_ARROWKEYS; nullptr when none.
-HWND AfxFindArrowKeyUpDown(HWND hBuddy);
 
 // Checks an auto radio button and unchecks the other radio buttons of its group.
 void AfxCheckRadioInGroup(HWND hRadio);
