@@ -1,15 +1,9 @@
 #include "framework/common_dialogs.h"
 
-#include "framework/cstring.h"
-#include "framework/data_exchange.h"
 #include "framework/modal_owner.h"
-#include "framework/window_registry.h"
-#include "framework/winapp.h"
+#include "framework/window_system.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -74,42 +68,3 @@ std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
     return vec;
 }
 
-bool AfxReportException(std::exception_ptr pException)
-{
-    try
-    {
-        std::rethrow_exception(pException);
-    }
-    catch (const CUserException&)
-    {
-        // Already reported to the user.
-    }
-    catch (const std::bad_alloc&)
-    {
-        CString strMessage;
-        strMessage.LoadString(AFX_IDP_FAILED_MEMORY_ALLOC);
-        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
-    }
-    catch (const std::exception& e)
-    {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONERROR);
-    }
-    catch (...)
-    {
-        return false;
-    }
-    return true;
-}
-
-void AfxGuardUserAction(const std::function<void()>& fnAction)
-{
-    try
-    {
-        fnAction();
-    }
-    catch (...)
-    {
-        if (!AfxReportException(std::current_exception()))
-            throw;
-    }
-}

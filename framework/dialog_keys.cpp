@@ -1,5 +1,7 @@
 // The dialog manager's keyboard interface: what Enter, Esc, Tab, the arrow keys, F1, the
 // window-menu keys and mnemonics do in a dialog.
+#include "framework/dialog_keys.h"
+
 #include "framework/dialog_navigation.h"
 #include "framework/dialog_layout.h"
 #include "framework/up_down_control.h"
@@ -86,12 +88,9 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
 
 }  // namespace
 
-bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
+bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
-    if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog || !pSystem->IsWindowEnabled(hDlg))
-        return false;
+    const HWND hDlg = dlg.hWnd;
     const bool bShift = (nModifiers & AFX_KEY_SHIFT) != 0;
     const bool bControl = (nModifiers & AFX_KEY_CONTROL) != 0;
     const bool bAlt = (nModifiers & AFX_KEY_ALT) != 0;
@@ -104,15 +103,15 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
     case VK_RETURN:
         if (bAlt || bControl)
             return false;
-        PressEnter(hDlg, *pDlg, hFocus);
+        PressEnter(hDlg, dlg, hFocus);
         return true;
 
     case VK_ESCAPE:
     {
         if (nModifiers != 0)
             return false;
-        HWND hCancel = FindChildById(*pDlg, IDCANCEL);
-        if (hCancel != nullptr && !pSystem->IsWindowEnabled(hCancel))
+        HWND hCancel = FindChildById(dlg, IDCANCEL);
+        if (hCancel != nullptr && !system.IsWindowEnabled(hCancel))
             return true;
         SendCommand(hDlg, IDCANCEL, hCancel);
         return true;
@@ -145,7 +144,7 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
     case VK_F4:
         if (bAlt && !bControl && !bShift)
         {
-            POINT pt = pSystem->GetCursorPos();
+            POINT pt = system.GetCursorPos();
             AfxCallWindowProc(hDlg, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
             return true;
         }
@@ -200,17 +199,6 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
     // edit box.
     const bool bLetterOrDigit = (nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9');
     if (bLetterOrDigit && !bControl && (bAlt || (pFocus == nullptr || pFocus->kind != WindowKind::Edit)))
-        return UseMnemonic(*pDlg, static_cast<char16_t>(nVirtKey));
+        return UseMnemonic(dlg, static_cast<char16_t>(nVirtKey));
     return false;
-}
-
-bool AfxFilterEditChar(HWND hEdit, char16_t ch)
-{
-    WindowRecord* pRecord = AfxFindWindowRecord(hEdit);
-    if (pRecord == nullptr || pRecord->kind != WindowKind::Edit || !(pRecord->dwStyle & ES_NUMBER))
-        return true;
-    // Control characters (backspace and the like) are editing, not typing.
-    if (ch < 0x20 || ch == 0x7F)
-        return true;
-    return ch >= u'0' && ch <= u'9';
 }

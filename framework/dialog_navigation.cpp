@@ -24,11 +24,6 @@ DWORD StyleOf(HWND hWnd)
     return pRecord ? pRecord->dwStyle : 0;
 }
 
-bool IsAutoRadio(const WindowRecord& record)
-{
-    return record.kind == WindowKind::RadioButton && (record.dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
-}
-
 }  // namespace
 
 std::vector<HWND> AfxGetDialogGroup(HWND hCtrl)
@@ -146,22 +141,3 @@ void AfxCheckRadioInGroup(HWND hRadio)
     }
 }
 
-void AfxNotifyButtonClicked(HWND hButton)
-{
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    WindowRecord* pRecord = AfxFindWindowRecord(hButton);
-    if (pSystem == nullptr || pRecord == nullptr || !pSystem->IsWindowEnabled(hButton))
-        return;
-    if (IsAutoRadio(*pRecord))
-        AfxCheckRadioInGroup(hButton);
-    else if (pRecord->kind == WindowKind::CheckBox)
-    {
-        DWORD dwType = pRecord->dwStyle & BS_TYPEMASK;
-        if (dwType == BS_AUTOCHECKBOX || dwType == BS_AUTO3STATE)
-            pSystem->SetCheck(hButton, !pSystem->GetCheck(hButton));
-    }
-    HWND hParent = pRecord->hParent;
-    int nID = pRecord->nID;
-    AfxCallWindowProc(hParent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), BN_CLICKED),
-                      reinterpret_cast<LPARAM>(hButton));
-}

@@ -98,18 +98,12 @@ HWND AfxFindArrowKeyUpDown(HWND hBuddy)
     return nullptr;
 }
 
-void AfxNotifyUpDownStep(HWND hUpDown, int nDelta)
+void AfxStepUpDown(WindowRecord& record, int nDelta)
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    WindowRecord* pRecord = AfxFindWindowRecord(hUpDown);
-    if (pSystem == nullptr || pRecord == nullptr || pRecord->kind != WindowKind::UpDown ||
-        !pSystem->IsWindowEnabled(hUpDown))
-        return;
-    UpDownState& state = pRecord->upDown;
-    int nCurrent = CurrentPos(*pRecord);
-    int nNext = AfxUpDownStep(nCurrent, nDelta, state.nLower, state.nUpper);
+    UpDownState& state = record.upDown;
+    int nNext = AfxUpDownStep(CurrentPos(record), nDelta, state.nLower, state.nUpper);
     state.nPos = nNext;
-    WriteBuddyInt(*pRecord, nNext);
+    WriteBuddyInt(record, nNext);
 }
 
 LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM, LPARAM lParam, bool& rbHandled)

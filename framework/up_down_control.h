@@ -13,6 +13,11 @@ struct WindowRecord;
 // nCurrent even when it lies outside the range; the result is then brought inside.
 int AfxUpDownStep(int nCurrent, int nDelta, int nLower, int nUpper);
 
+// One step of an up-down control's arrow (nDelta +1 up, -1 down) from its present position (with
+// UDS_SETBUDDYINT, the buddy's number): the new position, shown in the buddy with
+// UDS_SETBUDDYINT.
+void AfxStepUpDown(WindowRecord& record, int nDelta);
+
 // The up-down control that hBuddy is the buddy of, with UDS_ARROWKEYS; nullptr when none.
 HWND AfxFindArrowKeyUpDown(HWND hBuddy);
 

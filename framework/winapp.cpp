@@ -3,7 +3,7 @@
 #include "framework/executable_path.h"
 #include "framework/icons.h"
 #include "framework/resources/resource_image.h"
-#include "framework/window_registry.h"
+#include "framework/window_system.h"
 #include "framework/wnd.h"
 
 #include <cstdio>
@@ -19,9 +19,6 @@ struct StartupState
     std::string strAppName;
     std::string strHelpFilePath;
     std::string strExeName;
-    IWindowSystem* (*pfnCreateWindowSystem)() = nullptr;
-    std::unique_ptr<IWindowSystem> pWindowSystem;
-    bool bStarted = false;
 };
 
 StartupState& Startup()
@@ -54,10 +51,6 @@ std::string WithoutExtension(const std::string& strPath)
 }
 
 }  // namespace
-
-void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { Startup().pfnCreateWindowSystem = pfnCreate; }
-
-IWindowSystem* AfxGetWindowSystem() { return Startup().bStarted ? Startup().pWindowSystem.get() : nullptr; }
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
@@ -153,20 +146,11 @@ BOOL AfxWinInit(int argc, char** argv)
         g_pApp->m_strHelpFilePath = state.strHelpFilePath;
         g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath.c_str();
     }
-    if (state.bStarted)
+    if (AfxGetWindowSystem() != nullptr)
         return TRUE;
 
     std::string strError;
-    if (state.pfnCreateWindowSystem == nullptr)
-        strError = "no window system is built into the program";
-    else
-    {
-        if (!state.pWindowSystem)
-            state.pWindowSystem.reset(state.pfnCreateWindowSystem());
-        if (state.pWindowSystem->Start(argc, argv, strError))
-            state.bStarted = true;
-    }
-    if (!state.bStarted)
+    if (!AfxStartWindowSystem(argc, argv, strError))
     {
         std::fprintf(stderr, "%s: cannot open a window: %s.\n", AfxGetAppName(), strError.c_str());
         return FALSE;

@@ -142,11 +142,15 @@ public:
 // The backend that AfxWinInit starts. A backend library registers its factory at static
 // initialisation; the last registration wins.
 void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
+// Creates the registered window system (once) and starts it; AfxWinInit calls this. Returns
+// true at once when it has started before; false with the reason when none is registered or it
+// cannot start, and it may then be tried again.
+bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError);
 // The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
 // their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
 
-// --- Entry points for the backend -----------------------------------------------------------
+// --- Entry points for the backend (window_system.cpp) ---------------------------------------
 
 // Delivers a message to the window's object (message map, then default processing).
 LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

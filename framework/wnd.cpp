@@ -3,7 +3,6 @@
 #include "framework/code_page.h"
 #include "framework/common_dialogs.h"
 #include "framework/data_exchange.h"
-#include "framework/dialog.h"
 #include "framework/dialog_layout.h"
 #include "framework/menu.h"
 #include "framework/system_menu.h"
@@ -14,17 +13,6 @@
 #include <new>
 
 namespace {
-
-// Pops the current-message entry on every way out of a window procedure.
-class CCurrentMessageScope
-{
-public:
-    CCurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        AfxCurrentMessages().push_back({hWnd, message, wParam, lParam});
-    }
-    ~CCurrentMessageScope() { AfxCurrentMessages().pop_back(); }
-};
 
 void DestroyWindowTree(HWND hWnd)
 {
@@ -69,15 +57,6 @@ void DestroyWindowTree(HWND hWnd)
 }
 
 }  // namespace
-
-LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (AfxFindWindowRecord(hWnd) == nullptr)
-        return 0;
-    CWnd* pWnd = CWnd::FromHandle(hWnd);
-    CCurrentMessageScope scope(hWnd, message, wParam, lParam);
-    return pWnd->WindowProc(message, wParam, lParam);
-}
 
 CWnd::~CWnd()
 {
