@@ -1,6 +1,7 @@
 // The seam between the framework and the window system's modal common dialogs: the Open
 // dialog and the message box. Everything that shows one goes through the current
-// ICommonDialogs; tests replace it with a scripted one (framework/testing.h).
+// ICommonDialogs; tests replace it with a scripted one
+// (framework/testing/scripted_dialogs.h).
 //
 // The framework disables the owner before calling either operation and enables it again after,
 // so an implementation sees the owner disabled while its dialog is open.

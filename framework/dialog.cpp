@@ -1,7 +1,5 @@
 #include "framework/dialog.h"
 
-#include <cstdio>
-
 #include "framework/dialog_navigation.h"
 #include "framework/dialog_layout.h"
 #include "framework/icons.h"
@@ -88,27 +86,6 @@ void AlignUpDown(IWindowSystem& system, WindowRecord& upDown, RECT& rcUpDown)
 }
 
 }  // namespace
-
-void AfxSetModalHook(std::function<void(CDialog&)> hook)
-{
-    if (!hook)
-    {
-        AfxModalHook() = nullptr;
-        return;
-    }
-    // A script that returns with the dialog still open (a failed assertion returns early, for
-    // one) would leave the modal loop waiting for input that never comes; such a dialog is
-    // ended with IDCANCEL and the omission is said on the error stream.
-    AfxModalHook() = [hook = std::move(hook)](CDialog& dlg) {
-        hook(dlg);
-        if (!dlg.IsEnded() && dlg.m_hWnd != nullptr)
-        {
-            std::fprintf(stderr, "modal hook returned with dialog %u still open; ending it with IDCANCEL\n",
-                         dlg.GetTemplateID());
-            dlg.EndDialog(IDCANCEL);
-        }
-    };
-}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 

@@ -67,7 +67,7 @@ struct CurrentMessage
 };
 std::vector<CurrentMessage>& AfxCurrentMessages();
 
-// The modal and popup-menu hooks of framework/testing.h.
+// The hooks of framework/testing/hooks.h (modal dialogs, popup menus, drawn icons).
 std::function<void(CDialog&)>& AfxModalHook();
 std::function<void(CMenu&)>& AfxPopupMenuHook();
 std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook();

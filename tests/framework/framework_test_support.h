@@ -7,7 +7,9 @@
 #include "framework/dialog_layout.h"
 #include "framework/icons.h"
 #include "framework/resources/icon_resource.h"
-#include "framework/testing.h"
+#include "framework/testing/hooks.h"
+#include "framework/testing/scripted_dialogs.h"
+#include "framework/testing/user_input.h"
 #include "framework_test_ids.h"
 
 #include <gtest/gtest.h>
