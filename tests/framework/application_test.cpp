@@ -2,6 +2,7 @@
 // window system's own Open dialog and message box.
 #include "framework_test_support.h"
 
+#include "framework/qt/qt_file_names.h"
 #include "framework/qt/qt_window_system.h"
 #include "test_folders.h"
 

@@ -159,7 +159,7 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
         for (QObject* pChild : WidgetOf(&d)->children())
         {
             if (auto* pLabel = qobject_cast<QLabel*>(pChild))
-                mapLabels[pLabel->property("kovixHwnd").value<quintptr>()] = pLabel;
+                mapLabels[pLabel->property(AFX_QT_HANDLE_PROPERTY).value<quintptr>()] = pLabel;
         }
         std::vector<QLabel*> labels;
         for (auto& entry : mapLabels)
