@@ -177,9 +177,7 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)
 {
     CProbeDlg dlg(IDD_MISSING);
-    bool bHookCalled = false;
-    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), -1);
-    EXPECT_FALSE(bHookCalled);
+    EXPECT_EQ(RunModalNeverShown(dlg), -1);
     const unsigned char garbage[] = {1, 2, 3};
     EXPECT_FALSE(dlg.InitModalIndirect(garbage, sizeof garbage));
 }
@@ -191,9 +189,7 @@ TEST_F(DialogTest, EndDialogDuringInitialisationNeverShowsTheDialog)
         d.EndDialog(42);
         return TRUE;
     };
-    bool bHookCalled = false;
-    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), 42);
-    EXPECT_FALSE(bHookCalled);
+    EXPECT_EQ(RunModalNeverShown(dlg), 42);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 

@@ -37,12 +37,26 @@ void FrameworkTest::TearDown()
 INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action, std::function<void(CDialog&)> nestedAction)
 {
     CDialog* pOuter = &dlg;
-    AfxSetModalHook([pOuter, action, nestedAction](CDialog& d) {
+    bool bActionRan = false;
+    AfxSetModalHook([pOuter, &bActionRan, action, nestedAction](CDialog& d) {
         if (&d == pOuter)
+        {
+            bActionRan = true;
             action(d);
+        }
         else if (nestedAction)
             nestedAction(d);
     });
+    INT_PTR nResult = dlg.DoModal();
+    AfxSetModalHook(nullptr);
+    if (!bActionRan)
+        ADD_FAILURE() << "dialog " << dlg.GetTemplateID() << " never reached its action (DoModal gave " << nResult << ")";
+    return nResult;
+}
+
+INT_PTR RunModalNeverShown(CDialog& dlg)
+{
+    AfxSetModalHook([](CDialog& d) { ADD_FAILURE() << "dialog " << d.GetTemplateID() << " showed"; });
     INT_PTR nResult = dlg.DoModal();
     AfxSetModalHook(nullptr);
     return nResult;
