@@ -44,7 +44,7 @@ void CSequenceDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FILE, m_strFile);
     DDX_Radio(pDX, IDC_ASC, m_nOrder);
     DDX_Text(pDX, IDC_DIGIT, m_nDigit);
-    DDV_MinMaxInt(pDX, m_nDigit, 1, 9);
+    DDV_MinMaxInt(pDX, m_nDigit, kMinDigitWidth, kMaxDigitWidth);
 }
 
 BOOL CSequenceDlg::OnInitDialog()
