@@ -10,6 +10,7 @@
 #include "framework/resources/string_table.h"
 #include "framework/resources/version_resource.h"
 #include "res/resource.h"
+#include "res/version.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ TEST(Resources, AboutBoxTemplate)
     using C = DialogControlClass;
     ExpectControls(tmpl, {
         {IDC_STATIC, C::Static, nullptr, 0x50000003, 0, 11, 17, 20, 20},
-        {IDC_STATIC, C::Static, u"kovix Version 1.0", 0x50020080, 0, 40, 10, 119, 8},
+        {IDC_STATIC, C::Static, u"" KOVIX_ABOUT_VERSION_TEXT, 0x50020080, 0, 40, 10, 119, 8},
         {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0, 40, 25, 119, 8},
         {IDOK, C::Button, u"OK", 0x50030001, 0, 178, 7, 32, 14},
     });
@@ -170,10 +171,12 @@ TEST(Resources, VersionResource)
     VersionInfo info;
     ASSERT_TRUE(LoadVersionResource(AfxGetResourceImage(), VS_VERSION_INFO, kJapanese, info));
     ASSERT_TRUE(info.bHasFixedInfo);
-    EXPECT_EQ(info.fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(info.fixed.dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(info.fixed.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(info.fixed.dwProductVersionLS, 0x00000001u);
+    const uint32_t dwVersionMS = (KOVIX_VERSION_MAJOR << 16) | KOVIX_VERSION_MINOR;
+    const uint32_t dwVersionLS = (KOVIX_VERSION_PATCH << 16) | KOVIX_VERSION_TWEAK;
+    EXPECT_EQ(info.fixed.dwFileVersionMS, dwVersionMS);
+    EXPECT_EQ(info.fixed.dwFileVersionLS, dwVersionLS);
+    EXPECT_EQ(info.fixed.dwProductVersionMS, dwVersionMS);
+    EXPECT_EQ(info.fixed.dwProductVersionLS, dwVersionLS);
     EXPECT_EQ(info.fixed.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(info.fixed.dwFileFlags, 0u);
     EXPECT_EQ(info.fixed.dwFileOS, 0x4u);
@@ -183,9 +186,9 @@ TEST(Resources, VersionResource)
     ASSERT_EQ(info.vecStringTables.size(), 1u);
     EXPECT_EQ(info.vecStringTables[0].strKey, u"041104b0");
     const std::pair<const char16_t*, const char16_t*> strings[] = {
-        {u"FileVersion", u"1, 0, 0, 1"},   {u"InternalName", u"kovix"},
+        {u"FileVersion", u"" KOVIX_VERSION_TEXT},   {u"InternalName", u"kovix"},
         {u"OriginalFilename", u"kovix.exe"}, {u"ProductName", u"kovix ｱﾌﾟﾘｹｰｼｮﾝ"},
-        {u"ProductVersion", u"1, 0, 0, 1"}};
+        {u"ProductVersion", u"" KOVIX_VERSION_TEXT}};
     for (const auto& [pszKey, pszValue] : strings)
     {
         const std::u16string* pValue = info.FindString(pszKey);
