@@ -128,4 +128,5 @@ function(add_resource_image target script)
 
   add_library(${target} OBJECT "${source_file}")
   target_include_directories(${target} PRIVATE "${KOVIX_SOURCE_ROOT}")
+  target_link_libraries(${target} PRIVATE kovix_warnings)
 endfunction()
