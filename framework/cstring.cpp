@@ -3,7 +3,6 @@
 #include "framework/code_page.h"
 #include "framework/resources/resource_image.h"
 #include "framework/resources/string_table.h"
-#include "framework/window_registry.h"
 
 BOOL CString::LoadString(UINT nID)
 {

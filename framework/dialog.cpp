@@ -228,7 +228,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
 
-    const HWND hOwner = AfxModalOwnerOf(m_pParentWnd);
+    const HWND hOwner = GetModalOwner(m_pParentWnd);
 
     m_bEnded = false;
     m_nModalResult = -1;

@@ -27,7 +27,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 INT_PTR CFileDialog::DoModal()
 {
-    const HWND hOwner = AfxModalOwnerOf(m_pParentWnd);
+    const HWND hOwner = CWnd::GetModalOwner(m_pParentWnd);
     m_request.hOwner = hOwner;
     std::string strPath;
     BOOL bChosen;

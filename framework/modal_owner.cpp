@@ -1,25 +1,7 @@
 #include "framework/modal_owner.h"
 
-#include "framework/winapp.h"
 #include "framework/window_registry.h"
 #include "framework/window_system.h"
-#include "framework/wnd.h"
-
-HWND AfxModalOwnerOf(CWnd* pParentWnd)
-{
-    if (pParentWnd != nullptr && pParentWnd->m_hWnd != nullptr)
-    {
-        HWND hDialog = AfxGetDialogOf(pParentWnd->m_hWnd);
-        return hDialog ? hDialog : pParentWnd->m_hWnd;
-    }
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain == nullptr || pMain->m_hWnd == nullptr)
-        return nullptr;
-    WindowRecord* pRecord = AfxFindWindowRecord(pMain->m_hWnd);
-    if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
-        return nullptr;
-    return pMain->m_hWnd;
-}
 
 CModalOwnerGuard::CModalOwnerGuard(HWND hOwner) : m_hOwner(hOwner)
 {

@@ -3,7 +3,6 @@
 #include "framework/menu.h"
 #include "framework/window_registry.h"
 #include "framework/window_system.h"
-#include "framework/wnd.h"
 
 #include <functional>
 #include <memory>
@@ -35,8 +34,12 @@ void UpdateSystemMenu(HWND hWnd, CMenu& menu)
 
 }  // namespace
 
-void AfxBuildSystemMenu(WindowRecord& record)
+CMenu* AfxGetSystemMenuOf(WindowRecord& record)
 {
+    if (!(record.dwStyle & WS_SYSMENU) || record.hParent != nullptr)
+        return nullptr;
+    if (record.pSystemMenu)
+        return record.pSystemMenu.get();
     record.pSystemMenu = std::make_unique<CMenu>();
     CMenu& menu = *record.pSystemMenu;
     menu.m_hMenu = reinterpret_cast<HMENU>(&menu);
@@ -48,20 +51,21 @@ void AfxBuildSystemMenu(WindowRecord& record)
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
     UpdateSystemMenu(record.hWnd, menu);
+    return &menu;
 }
 
 void AfxTrackSystemMenu(HWND hWnd)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
-    CWnd* pWnd = CWnd::FromHandle(hWnd);
-    if (pSystem == nullptr || pWnd == nullptr || !pSystem->IsWindowEnabled(hWnd))
+    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
+    if (pSystem == nullptr || pRecord == nullptr || !pSystem->IsWindowEnabled(hWnd))
         return;
-    CMenu* pMenu = pWnd->GetSystemMenu(FALSE);
+    CMenu* pMenu = AfxGetSystemMenuOf(*pRecord);
     if (pMenu == nullptr)
         return;
     UpdateSystemMenu(hWnd, *pMenu);
-    CRect rc;
-    pWnd->GetWindowRect(&rc);
+    // A window with a system menu is a top-level one, whose rectangle is in screen coordinates.
+    const RECT rc = pSystem->GetWindowRect(hWnd);
     std::function<void()> onOpen;
     if (AfxPopupMenuHook())
     {

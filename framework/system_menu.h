@@ -6,11 +6,14 @@
 
 #include "framework/win_types.h"
 
+class CMenu;
 struct WindowRecord;
 
-// Gives the window of record its own system menu with the standard items (Restore, Move, Size,
-// Minimize, Maximize, a separator, Close), their states set for the window as it is now.
-void AfxBuildSystemMenu(WindowRecord& record);
+// The window's own system menu, made on first use with the standard items (Restore, Move,
+// Size, Minimize, Maximize, a separator, Close) and their states set for the window as it is
+// then; nullptr for a window without WS_SYSMENU or a child window. The menu belongs to the
+// record.
+CMenu* AfxGetSystemMenuOf(WindowRecord& record);
 
 // Opens the window's system menu at its top-left corner and delivers the chosen command as
 // WM_SYSCOMMAND. Nothing happens for a disabled window or one without a system menu, and a

@@ -1,7 +1,5 @@
 #include "framework/window_registry.h"
 
-#include "framework/wnd.h"
-
 #include <map>
 
 namespace {

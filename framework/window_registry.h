@@ -39,7 +39,8 @@ struct WindowRecord
     DWORD dwExStyle = 0;
     int nID = 0;
     CWnd* pWnd = nullptr;                  // the attached object, permanent or temporary
-    std::unique_ptr<CWnd> pTemporary;      // the temporary wrapper, when pWnd is one
+    bool bTemporaryWnd = false;            // pWnd is CWnd::FromHandle's temporary wrapper, which
+                                           // CWnd deletes with the window or on Attach
     std::vector<HWND> vecChildren;         // dialogs: controls in template order
     UpDownState upDown;
     std::unique_ptr<CMenu> pSystemMenu;    // the window's own copy, made on first use

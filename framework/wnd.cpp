@@ -38,7 +38,7 @@ void DestroyWindowTree(HWND hWnd)
         }
     }
     CWnd* pWnd = pRecord->pWnd;
-    std::unique_ptr<CWnd> pTemporary = std::move(pRecord->pTemporary);
+    std::unique_ptr<CWnd> pTemporary(pRecord->bTemporaryWnd ? pWnd : nullptr);
     if (pWnd != nullptr)
         pWnd->m_hWnd = nullptr;
     CWinApp* pApp = AfxGetApp();
@@ -79,11 +79,28 @@ CWnd* CWnd::FromHandle(HWND hWnd)
         return nullptr;
     if (pRecord->pWnd == nullptr)
     {
-        pRecord->pTemporary = std::make_unique<CWnd>();
-        pRecord->pTemporary->m_hWnd = hWnd;
-        pRecord->pWnd = pRecord->pTemporary.get();
+        auto pTemporary = std::make_unique<CWnd>();
+        pTemporary->m_hWnd = hWnd;
+        pRecord->pWnd = pTemporary.release();
+        pRecord->bTemporaryWnd = true;
     }
     return pRecord->pWnd;
+}
+
+HWND CWnd::GetModalOwner(CWnd* pParentWnd)
+{
+    if (pParentWnd != nullptr && pParentWnd->m_hWnd != nullptr)
+    {
+        HWND hDialog = AfxGetDialogOf(pParentWnd->m_hWnd);
+        return hDialog ? hDialog : pParentWnd->m_hWnd;
+    }
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == nullptr || pMain->m_hWnd == nullptr)
+        return nullptr;
+    WindowRecord* pRecord = AfxFindWindowRecord(pMain->m_hWnd);
+    if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
+        return nullptr;
+    return pMain->m_hWnd;
 }
 
 BOOL CWnd::Attach(HWND hWnd)
@@ -91,13 +108,15 @@ BOOL CWnd::Attach(HWND hWnd)
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pRecord == nullptr || m_hWnd != nullptr)
         return FALSE;
-    if (pRecord->pWnd != nullptr && !pRecord->pTemporary)
+    if (pRecord->pWnd != nullptr && !pRecord->bTemporaryWnd)
         return FALSE;
-    if (pRecord->pTemporary)
+    if (pRecord->bTemporaryWnd)
     {
         // The wrapper must not destroy the window it stood for.
-        pRecord->pTemporary->m_hWnd = nullptr;
-        pRecord->pTemporary.reset();
+        std::unique_ptr<CWnd> pTemporary(pRecord->pWnd);
+        pTemporary->m_hWnd = nullptr;
+        pRecord->pWnd = nullptr;
+        pRecord->bTemporaryWnd = false;
     }
     pRecord->pWnd = this;
     m_hWnd = hWnd;
@@ -110,7 +129,10 @@ HWND CWnd::Detach()
     if (WindowRecord* pRecord = AfxFindWindowRecord(hWnd))
     {
         if (pRecord->pWnd == this)
+        {
             pRecord->pWnd = nullptr;
+            pRecord->bTemporaryWnd = false;
+        }
     }
     m_hWnd = nullptr;
     return hWnd;
@@ -272,16 +294,14 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pRecord == nullptr || !(pRecord->dwStyle & WS_SYSMENU) || pRecord->hParent != nullptr)
+    if (pRecord == nullptr)
         return nullptr;
     if (bRevert)
     {
         pRecord->pSystemMenu.reset();
         return nullptr;
     }
-    if (!pRecord->pSystemMenu)
-        AfxBuildSystemMenu(*pRecord);
-    return pRecord->pSystemMenu.get();
+    return AfxGetSystemMenuOf(*pRecord);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
