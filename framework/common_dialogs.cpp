@@ -41,7 +41,8 @@ ICommonDialogs& AfxGetCommonDialogs()
     return console;
 }
 
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType)
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType)
 {
     CModalOwnerGuard guard(hOwner);
     return AfxGetCommonDialogs().MessageBox(hOwner, strText, strCaption, nType);
@@ -62,9 +63,9 @@ std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
         size_t nBar2 = str.find('|', nBar1 + 1);
         if (nBar2 == std::string::npos)
             nBar2 = str.size();
-        vec.push_back(FileFilter{str.substr(nPos, nBar1 - nPos), str.substr(nBar1 + 1, nBar2 - nBar1 - 1)});
+        vec.push_back(
+            FileFilter{str.substr(nPos, nBar1 - nPos), str.substr(nBar1 + 1, nBar2 - nBar1 - 1)});
         nPos = nBar2 + 1;
     }
     return vec;
 }
-

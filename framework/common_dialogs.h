@@ -16,17 +16,17 @@
 
 struct FileFilter
 {
-    std::string strName;       // "All Files"
-    std::string strPatterns;   // "*.*", several separated by ';'
+    std::string strName;      // "All Files"
+    std::string strPatterns;  // "*.*", several separated by ';'
 };
 
 struct OpenFileRequest
 {
     HWND hOwner = nullptr;
-    BOOL bOpenFileDialog = TRUE;   // FALSE: a Save dialog
+    BOOL bOpenFileDialog = TRUE;  // FALSE: a Save dialog
     std::string strDefExt;
-    std::string strFileName;       // initial name
-    DWORD dwFlags = 0;             // OFN_ flags
+    std::string strFileName;  // initial name
+    DWORD dwFlags = 0;        // OFN_ flags
     std::vector<FileFilter> vecFilters;
 };
 
@@ -50,7 +50,8 @@ ICommonDialogs& AfxGetCommonDialogs();
 
 // Shows a message box through the current common dialogs, exactly as given (no default icon or
 // caption), with hOwner disabled while it is open. Returns the id of the button that closed it.
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType);
 
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);

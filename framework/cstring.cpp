@@ -10,7 +10,8 @@ BOOL CString::LoadString(UINT nID)
     if (nID > 0xFFFF)
         return FALSE;
     std::u16string str;
-    if (!LoadResourceString(AfxGetResourceImage(), static_cast<uint16_t>(nID), AfxResourceLanguage(), str))
+    if (!LoadResourceString(AfxGetResourceImage(), static_cast<uint16_t>(nID),
+                            AfxResourceLanguage(), str))
         return FALSE;
     m_str = AfxFromUtf16(str);
     return !m_str.empty();

@@ -14,9 +14,15 @@ class CString
 {
 public:
     CString() = default;
-    CString(const char* psz) : m_str(psz ? psz : "") {}
-    CString(const std::string& str) : m_str(str) {}
-    CString(const char* pch, int nLength) : m_str(pch, static_cast<size_t>(nLength)) {}
+    CString(const char* psz)
+        : m_str(psz ? psz : "")
+    {}
+    CString(const std::string& str)
+        : m_str(str)
+    {}
+    CString(const char* pch, int nLength)
+        : m_str(pch, static_cast<size_t>(nLength))
+    {}
 
     // The text, ended by a zero byte; valid until the string is next changed.
     operator LPCTSTR() const { return m_str.c_str(); }
@@ -27,15 +33,45 @@ public:
     void Empty() { m_str.clear(); }
     char GetAt(int nIndex) const { return m_str[static_cast<size_t>(nIndex)]; }
 
-    CString& operator=(const char* psz) { m_str = psz ? psz : ""; return *this; }
-    CString& operator=(const std::string& str) { m_str = str; return *this; }
-    CString& operator+=(const CString& str) { m_str += str.m_str; return *this; }
-    CString& operator+=(const char* psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
+    CString& operator=(const char* psz)
+    {
+        m_str = psz ? psz : "";
+        return *this;
+    }
+    CString& operator=(const std::string& str)
+    {
+        m_str = str;
+        return *this;
+    }
+    CString& operator+=(const CString& str)
+    {
+        m_str += str.m_str;
+        return *this;
+    }
+    CString& operator+=(const char* psz)
+    {
+        if (psz)
+            m_str += psz;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_str += ch;
+        return *this;
+    }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_str + b.m_str); }
-    friend CString operator+(const CString& a, const char* b) { return CString(a.m_str + (b ? b : "")); }
-    friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_str); }
+    friend CString operator+(const CString& a, const CString& b)
+    {
+        return CString(a.m_str + b.m_str);
+    }
+    friend CString operator+(const CString& a, const char* b)
+    {
+        return CString(a.m_str + (b ? b : ""));
+    }
+    friend CString operator+(const char* a, const CString& b)
+    {
+        return CString((a ? a : "") + b.m_str);
+    }
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, const char* b) { return a.m_str == (b ? b : ""); }
     friend bool operator==(const char* a, const CString& b) { return b == a; }

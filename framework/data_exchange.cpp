@@ -1,7 +1,7 @@
 #include "framework/data_exchange.h"
 
-#include "framework/window_registry.h"
 #include "framework/winapp.h"
+#include "framework/window_registry.h"
 #include "framework/window_system.h"
 #include "framework/wnd.h"
 
@@ -26,15 +26,16 @@ void ReportFailure(CDataExchange* pDX, const CString& strPrompt, UINT nIDPrompt)
 }  // namespace
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
+    : m_bSaveAndValidate(bSaveAndValidate)
+    , m_pDlgWnd(pDlgWnd)
+{}
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     CWnd* pCtrl = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
     if (pCtrl == nullptr)
-        throw std::invalid_argument("data exchange: the dialog has no control " + std::to_string(nIDC));
+        throw std::invalid_argument("data exchange: the dialog has no control " +
+                                    std::to_string(nIDC));
     m_hWndLastControl = pCtrl->m_hWnd;
     m_bEditLastControl = FALSE;
     return m_hWndLastControl;
@@ -49,7 +50,8 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl != nullptr && AfxFindWindowRecord(m_hWndLastControl) != nullptr)
+    if (m_bSaveAndValidate && m_hWndLastControl != nullptr &&
+        AfxFindWindowRecord(m_hWndLastControl) != nullptr)
     {
         IWindowSystem* pSystem = AfxGetWindowSystem();
         if (pSystem != nullptr)
@@ -110,7 +112,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
         return;
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (!rControl.Attach(hWnd))
-        throw std::logic_error("data exchange: control " + std::to_string(nIDC) + " already has an object");
+        throw std::logic_error("data exchange: control " + std::to_string(nIDC) +
+                               " already has an object");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)

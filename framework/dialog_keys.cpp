@@ -2,8 +2,8 @@
 // window-menu keys and mnemonics do in a dialog.
 #include "framework/dialog_keys.h"
 
-#include "framework/dialog_navigation.h"
 #include "framework/dialog_layout.h"
+#include "framework/dialog_navigation.h"
 #include "framework/up_down_control.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
@@ -12,12 +12,14 @@ namespace {
 
 bool IsButtonKind(WindowKind kind)
 {
-    return kind == WindowKind::PushButton || kind == WindowKind::RadioButton || kind == WindowKind::CheckBox;
+    return kind == WindowKind::PushButton || kind == WindowKind::RadioButton ||
+           kind == WindowKind::CheckBox;
 }
 
 void SendCommand(HWND hDlg, int nID, HWND hCtrl)
 {
-    AfxCallWindowProc(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), BN_CLICKED), reinterpret_cast<LPARAM>(hCtrl));
+    AfxCallWindowProc(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(hCtrl));
 }
 
 HWND FindChildById(const WindowRecord& dlg, int nID)
@@ -43,7 +45,9 @@ void PressEnter(HWND hDlg, WindowRecord& dlg, HWND hFocus)
         return;
     }
     LRESULT lDef = AfxCallWindowProc(hDlg, DM_GETDEFID, 0, 0);
-    int nID = HIWORD(static_cast<UINT_PTR>(lDef)) == DC_HASDEFID ? LOWORD(static_cast<UINT_PTR>(lDef)) : IDOK;
+    int nID = HIWORD(static_cast<UINT_PTR>(lDef)) == DC_HASDEFID
+                  ? LOWORD(static_cast<UINT_PTR>(lDef))
+                  : IDOK;
     HWND hButton = FindChildById(dlg, nID);
     if (hButton != nullptr && !pSystem->IsWindowEnabled(hButton))
         return;
@@ -88,7 +92,8 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
 
 }  // namespace
 
-bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
+bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey,
+                      UINT nModifiers)
 {
     const HWND hDlg = dlg.hWnd;
     const bool bShift = (nModifiers & AFX_KEY_SHIFT) != 0;
@@ -145,17 +150,20 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
         if (bAlt && !bControl && !bShift)
         {
             POINT pt = system.GetCursorPos();
-            AfxCallWindowProc(hDlg, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+            AfxCallWindowProc(hDlg, WM_SYSCOMMAND, SC_CLOSE,
+                              MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
             return true;
         }
         return false;
 
     case VK_APPS:
     case VK_F10:
-        if ((nVirtKey == VK_APPS && nModifiers == 0) || (nVirtKey == VK_F10 && nModifiers == AFX_KEY_SHIFT))
+        if ((nVirtKey == VK_APPS && nModifiers == 0) ||
+            (nVirtKey == VK_F10 && nModifiers == AFX_KEY_SHIFT))
         {
             // Keyboard context menus carry the position -1, -1.
-            AfxCallWindowProc(hFocus && pFocus ? hFocus : hDlg, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hFocus),
+            AfxCallWindowProc(hFocus && pFocus ? hFocus : hDlg, WM_CONTEXTMENU,
+                              reinterpret_cast<WPARAM>(hFocus),
                               static_cast<LPARAM>(static_cast<DWORD>(0xFFFFFFFF)));
             return true;
         }
@@ -185,7 +193,8 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
         {
             AfxDialogSetFocus(hNext);
             WindowRecord* pNext = AfxFindWindowRecord(hNext);
-            if (pNext->kind == WindowKind::RadioButton && (pNext->dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            if (pNext->kind == WindowKind::RadioButton &&
+                (pNext->dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
                 AfxNotifyButtonClicked(hNext);
         }
         return true;
@@ -197,8 +206,10 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
 
     // Mnemonics: Alt with a letter or digit; the letter alone too when the focus is not in an
     // edit box.
-    const bool bLetterOrDigit = (nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9');
-    if (bLetterOrDigit && !bControl && (bAlt || (pFocus == nullptr || pFocus->kind != WindowKind::Edit)))
+    const bool bLetterOrDigit =
+        (nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9');
+    if (bLetterOrDigit && !bControl &&
+        (bAlt || (pFocus == nullptr || pFocus->kind != WindowKind::Edit)))
         return UseMnemonic(dlg, static_cast<char16_t>(nVirtKey));
     return false;
 }

@@ -11,6 +11,7 @@ struct WindowRecord;
 // A key that went down in the enabled dialog dlg, with hFocus the control that has the focus
 // (or the dialog): Enter, Esc, Tab, the arrow keys, F1, the window-menu keys and mnemonics.
 // Returns true when the dialog manager used the key.
-bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey, UINT nModifiers);
+bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey,
+                      UINT nModifiers);
 
 #endif

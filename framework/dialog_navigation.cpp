@@ -62,7 +62,8 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious)
     }
     // Tab leaves a radio group: its other buttons are not stops on the way.
     std::vector<HWND> vecFromGroup;
-    if (WindowRecord* pFrom = AfxFindWindowRecord(hFrom); pFrom != nullptr && pFrom->kind == WindowKind::RadioButton)
+    if (WindowRecord* pFrom = AfxFindWindowRecord(hFrom);
+        pFrom != nullptr && pFrom->kind == WindowKind::RadioButton)
         vecFromGroup = AfxGetDialogGroup(hFrom);
     for (int nStep = 1; nStep <= n; ++nStep)
     {
@@ -84,7 +85,8 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious)
             for (HWND hMember : AfxGetDialogGroup(hCandidate))
             {
                 WindowRecord* pMember = AfxFindWindowRecord(hMember);
-                if (pMember->kind == WindowKind::RadioButton && pSystem->GetCheck(hMember) && IsUsable(hMember))
+                if (pMember->kind == WindowKind::RadioButton && pSystem->GetCheck(hMember) &&
+                    IsUsable(hMember))
                     return hMember;
             }
         }
@@ -108,8 +110,8 @@ HWND AfxGetNextGroupItem(HWND hCtrl, bool bPrevious)
         int i = ((bPrevious ? nFrom - nStep : nFrom + nStep) % n + n) % n;
         HWND hCandidate = vecGroup[static_cast<size_t>(i)];
         WindowRecord* pCandidate = AfxFindWindowRecord(hCandidate);
-        if (pCandidate->kind == WindowKind::StaticText || pCandidate->kind == WindowKind::GroupBox ||
-            pCandidate->kind == WindowKind::StaticIcon)
+        if (pCandidate->kind == WindowKind::StaticText ||
+            pCandidate->kind == WindowKind::GroupBox || pCandidate->kind == WindowKind::StaticIcon)
             continue;
         if (IsUsable(hCandidate))
             return hCandidate;
@@ -140,4 +142,3 @@ void AfxCheckRadioInGroup(HWND hRadio)
             pSystem->SetCheck(hMember, hMember == hRadio);
     }
 }
-

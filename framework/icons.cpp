@@ -34,8 +34,9 @@ HICON AfxLoadIconResource(UINT nIDResource)
     if (nIDResource > 0xFFFF)
         return nullptr;
     IconImage image;
-    if (!LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
-                       AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
+    if (!LoadIconImage(
+            AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
+            AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
         return nullptr;
     HICON hIcon = AfxCreateIcon(std::move(image));
     map[nIDResource] = hIcon;

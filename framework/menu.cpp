@@ -42,7 +42,8 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     if (pItem == nullptr)
         return static_cast<UINT>(-1);
     UINT nPrevious = pItem->nFlags & (MF_GRAYED | MF_DISABLED);
-    pItem->nFlags = (pItem->nFlags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+    pItem->nFlags = (pItem->nFlags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
+                    (nEnable & (MF_GRAYED | MF_DISABLED));
     return nPrevious;
 }
 
@@ -60,4 +61,7 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     return pItem ? pItem->nFlags : static_cast<UINT>(-1);
 }
 
-const MenuItem* CMenu::FindItem(UINT nID, UINT nFlags) const { return FindIn(m_vecItems, nID, nFlags); }
+const MenuItem* CMenu::FindItem(UINT nID, UINT nFlags) const
+{
+    return FindIn(m_vecItems, nID, nFlags);
+}

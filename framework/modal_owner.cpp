@@ -3,10 +3,12 @@
 #include "framework/window_registry.h"
 #include "framework/window_system.h"
 
-CModalOwnerGuard::CModalOwnerGuard(HWND hOwner) : m_hOwner(hOwner)
+CModalOwnerGuard::CModalOwnerGuard(HWND hOwner)
+    : m_hOwner(hOwner)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem != nullptr && AfxFindWindowRecord(hOwner) != nullptr && pSystem->IsWindowEnabled(hOwner))
+    if (pSystem != nullptr && AfxFindWindowRecord(hOwner) != nullptr &&
+        pSystem->IsWindowEnabled(hOwner))
     {
         pSystem->EnableWindow(hOwner, false);
         m_bDisabled = true;

@@ -79,5 +79,6 @@ void AfxTrackSystemMenu(HWND hWnd)
     if (nState == static_cast<UINT>(-1) || (nState & (MF_GRAYED | MF_DISABLED)))
         return;
     POINT pt = pSystem->GetCursorPos();
-    AfxCallWindowProc(hWnd, WM_SYSCOMMAND, nID, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    AfxCallWindowProc(hWnd, WM_SYSCOMMAND, nID,
+                      MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
 }

@@ -39,7 +39,8 @@ bool ReadBuddyInt(HWND hBuddy, int& rnValue)
 void WriteBuddyInt(const WindowRecord& record, int nValue)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr || !(record.dwStyle & UDS_SETBUDDYINT) || AfxFindWindowRecord(record.upDown.hBuddy) == nullptr)
+    if (pSystem == nullptr || !(record.dwStyle & UDS_SETBUDDYINT) ||
+        AfxFindWindowRecord(record.upDown.hBuddy) == nullptr)
         return;
     char sz[16];
     std::snprintf(sz, sizeof sz, "%d", nValue);
@@ -72,7 +73,8 @@ int ClampToRange(int nValue, int nLower, int nUpper)
 int AfxUpDownStep(int nCurrent, int nDelta, int nLower, int nUpper)
 {
     int nDirection = nUpper >= nLower ? 1 : -1;
-    long long nNext = static_cast<long long>(nCurrent) + static_cast<long long>(nDelta) * nDirection;
+    long long nNext =
+        static_cast<long long>(nCurrent) + static_cast<long long>(nDelta) * nDirection;
     int nMin = nLower < nUpper ? nLower : nUpper;
     int nMax = nLower < nUpper ? nUpper : nLower;
     if (nNext < nMin)
@@ -131,7 +133,8 @@ LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM, LPARAM lPar
     {
         bool bError = false;
         int nPos = CurrentPos(record, &bError);
-        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(nPos), bError ? 1 : 0)));
+        return static_cast<LRESULT>(
+            static_cast<DWORD>(MAKELONG(static_cast<WORD>(nPos), bError ? 1 : 0)));
     }
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(state.hBuddy);

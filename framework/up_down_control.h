@@ -24,6 +24,7 @@ HWND AfxFindArrowKeyUpDown(HWND hBuddy);
 // The default processing of an up-down control's messages (UDM_SETRANGE, UDM_GETRANGE,
 // UDM_SETPOS, UDM_GETPOS, UDM_GETBUDDY). rbHandled is false for any other message, which then
 // gets the ordinary default processing.
-LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled);
+LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam,
+                         bool& rbHandled);
 
 #endif

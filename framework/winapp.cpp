@@ -112,7 +112,8 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
         hOwner = pOwner->m_hWnd;
     else if (m_pMainWnd != nullptr)
         hOwner = m_pMainWnd->m_hWnd;
-    return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "", nType);
+    return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "",
+                             nType);
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -131,7 +132,8 @@ BOOL AfxWinInit(int argc, char** argv)
     StartupState& state = Startup();
     const char* pszArgv0 = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     std::string strExePath = AfxGetExecutablePath(pszArgv0);
-    state.strExeName = WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
+    state.strExeName =
+        WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
     state.strAppName = state.strExeName;
     state.strHelpFilePath = WithoutExtension(strExePath) + ".HLP";
     if (g_pApp != nullptr)
@@ -195,7 +197,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (CWinApp* pApp = AfxGetApp())
         return pApp->DoMessageBox(lpszText, nType, nIDHelp);
-    if ((nType & MB_ICONMASK) == 0 && ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
+    if ((nType & MB_ICONMASK) == 0 &&
+        ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
         nType |= MB_ICONEXCLAMATION;
     return AfxShowMessageBox(nullptr, lpszText ? lpszText : "", AfxGetAppName(), nType);
 }

@@ -47,7 +47,8 @@ public:
     // Shows a message box for AfxMessageBox: caption the application's name; an OK-only or
     // OK/Cancel box without an icon gets the exclamation icon. Owned by pOwner's window, or by
     // the main window when pOwner is nullptr.
-    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt, CWnd* pOwner = nullptr);
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt,
+                             CWnd* pOwner = nullptr);
 
 private:
     std::string m_strAppName;

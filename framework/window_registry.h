@@ -38,16 +38,16 @@ struct WindowRecord
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     int nID = 0;
-    CWnd* pWnd = nullptr;                  // the attached object, permanent or temporary
-    bool bTemporaryWnd = false;            // pWnd is CWnd::FromHandle's temporary wrapper, which
-                                           // CWnd deletes with the window or on Attach
-    std::vector<HWND> vecChildren;         // dialogs: controls in template order
+    CWnd* pWnd = nullptr;           // the attached object, permanent or temporary
+    bool bTemporaryWnd = false;     // pWnd is CWnd::FromHandle's temporary wrapper, which
+                                    // CWnd deletes with the window or on Attach
+    std::vector<HWND> vecChildren;  // dialogs: controls in template order
     UpDownState upDown;
-    std::unique_ptr<CMenu> pSystemMenu;    // the window's own copy, made on first use
+    std::unique_ptr<CMenu> pSystemMenu;  // the window's own copy, made on first use
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;
-    int nDefID = IDOK;                     // dialogs: the default push button's id
-    std::u16string strMnemonicText;        // the text as created, for mnemonic lookup
+    int nDefID = IDOK;               // dialogs: the default push button's id
+    std::u16string strMnemonicText;  // the text as created, for mnemonic lookup
     bool bDestroying = false;
 };
 

@@ -47,12 +47,16 @@ public:
 
 bool IsAutoRadio(const WindowRecord& record)
 {
-    return record.kind == WindowKind::RadioButton && (record.dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    return record.kind == WindowKind::RadioButton &&
+           (record.dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
 }
 
 }  // namespace
 
-void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { WindowSystem().pfnCreate = pfnCreate; }
+void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)())
+{
+    WindowSystem().pfnCreate = pfnCreate;
+}
 
 IWindowSystem* AfxGetWindowSystem()
 {
@@ -119,7 +123,8 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
-    if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog || !pSystem->IsWindowEnabled(hDlg))
+    if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog ||
+        !pSystem->IsWindowEnabled(hDlg))
         return false;
     return AfxDialogKeyDown(*pSystem, *pDlg, hFocus, nVirtKey, nModifiers);
 }

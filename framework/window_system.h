@@ -26,39 +26,39 @@ constexpr UINT AFX_KEY_ALT = 0x4;
 
 enum class WindowKind
 {
-    Dialog,      // a top-level dialog window
-    PushButton,  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
-    RadioButton, // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
-    CheckBox,    // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE
-    GroupBox,    // BS_GROUPBOX
+    Dialog,       // a top-level dialog window
+    PushButton,   // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
+    RadioButton,  // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
+    CheckBox,     // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE
+    GroupBox,     // BS_GROUPBOX
     Edit,
     StaticText,
     StaticIcon,  // SS_ICON
     UpDown,
-    Other,       // a class the framework does not know: an empty, inert window
+    Other,  // a class the framework does not know: an empty, inert window
 };
 
 struct FontSpec
 {
-    std::u16string strFace;   // the family to use (already mapped to an installed one)
-    int nPixelHeight = 0;     // character height in pixels, internal leading excluded
+    std::u16string strFace;  // the family to use (already mapped to an installed one)
+    int nPixelHeight = 0;    // character height in pixels, internal leading excluded
     int nWeight = 400;
     bool bItalic = false;
 };
 
 struct WindowCreateInfo
 {
-    HWND hWnd = nullptr;      // the handle the core chose
+    HWND hWnd = nullptr;  // the handle the core chose
     WindowKind kind = WindowKind::Other;
-    HWND hParent = nullptr;   // children: the dialog
-    HWND hOwner = nullptr;    // top-level windows: the owner, or nullptr
+    HWND hParent = nullptr;  // children: the dialog
+    HWND hOwner = nullptr;   // top-level windows: the owner, or nullptr
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     int nID = 0;
-    RECT rc{0, 0, 0, 0};      // children: in the parent's client area; top-level: the client
-                              // area in screen coordinates
-    std::u16string strText;   // the text, with '&' marking a mnemonic unless SS_NOPREFIX
-    HICON hIcon = nullptr;    // StaticIcon: the icon it shows
+    RECT rc{0, 0, 0, 0};     // children: in the parent's client area; top-level: the client
+                             // area in screen coordinates
+    std::u16string strText;  // the text, with '&' marking a mnemonic unless SS_NOPREFIX
+    HICON hIcon = nullptr;   // StaticIcon: the icon it shows
     FontSpec font;
 };
 

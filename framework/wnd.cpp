@@ -6,8 +6,8 @@
 #include "framework/dialog_layout.h"
 #include "framework/menu.h"
 #include "framework/system_menu.h"
-#include "framework/window_registry.h"
 #include "framework/winapp.h"
+#include "framework/window_registry.h"
 #include "framework/window_system.h"
 
 #include <new>
@@ -254,7 +254,8 @@ DWORD CWnd::GetStyle() const
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
         return 0;
-    DWORD dwStyle = pRecord->dwStyle & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    DWORD dwStyle = pRecord->dwStyle &
+                    ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
     if (IWindowSystem* pSystem = AfxGetWindowSystem())
     {
         if (pSystem->IsWindowVisible(m_hWnd))
@@ -330,7 +331,8 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         if (CWinApp* pApp = AfxGetApp())
             pApp->DoMessageBox(strMessage, MB_ICONEXCLAMATION, AFX_IDP_FAILED_MEMORY_ALLOC, this);
         else
-            AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+            AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(),
+                              MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 }

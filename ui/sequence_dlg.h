@@ -25,14 +25,14 @@ public:
     static const MessageMap* GetThisMessageMap();
     const MessageMap* GetMessageMap() const override;
 
-    CSpinButtonCtrl m_spinDigit; // attached to IDC_DIGIT_SPIN by the first data exchange
-    CString m_strBase;           // Base box: the chosen title up to its first digit
-    CString m_strFile;           // File box: set to the chosen path by a browse, read at OK only
-    int m_nOrder;                // 0 "Asc", 1 "Desc", -1 neither checked
-    int m_nDigit;                // Digit box: the width, kMinDigitWidth..kMaxDigitWidth after OK
-    HICON m_hIcon;               // shared resource icon IDR_MAINFRAME; never released
-    CString m_strPath;           // the chosen file's trimmed path: what the pass works on
-    CString m_strTitle;          // the chosen file's title from the last browse
+    CSpinButtonCtrl m_spinDigit;  // attached to IDC_DIGIT_SPIN by the first data exchange
+    CString m_strBase;            // Base box: the chosen title up to its first digit
+    CString m_strFile;            // File box: set to the chosen path by a browse, read at OK only
+    int m_nOrder;                 // 0 "Asc", 1 "Desc", -1 neither checked
+    int m_nDigit;                 // Digit box: the width, kMinDigitWidth..kMaxDigitWidth after OK
+    HICON m_hIcon;                // shared resource icon IDR_MAINFRAME; never released
+    CString m_strPath;            // the chosen file's trimmed path: what the pass works on
+    CString m_strTitle;           // the chosen file's title from the last browse
 
 protected:
     // Six steps, always in this order: the up-down wrapper, Base, File, order, Digit (integer),

@@ -29,15 +29,20 @@ class CQtCommonDialogs : public ICommonDialogs
 public:
     BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) override
     {
-        QFileDialog dialog(AfxQtWidgetOf(request.hOwner),
-                           request.bOpenFileDialog ? QStringLiteral("Open") : QStringLiteral("Save As"));
+        QFileDialog dialog(AfxQtWidgetOf(request.hOwner), request.bOpenFileDialog
+                                                              ? QStringLiteral("Open")
+                                                              : QStringLiteral("Save As"));
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setAcceptMode(request.bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-        dialog.setFileMode((request.dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.dwFlags & OFN_OVERWRITEPROMPT));
+        dialog.setAcceptMode(request.bOpenFileDialog ? QFileDialog::AcceptOpen
+                                                     : QFileDialog::AcceptSave);
+        dialog.setFileMode((request.dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                 : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         !(request.dwFlags & OFN_OVERWRITEPROMPT));
         QStringList filters;
         for (const FileFilter& filter : request.vecFilters)
-            filters << AfxBytesToQString(filter.strName) + QStringLiteral(" (") + ToQtPatterns(filter.strPatterns) + QStringLiteral(")");
+            filters << AfxBytesToQString(filter.strName) + QStringLiteral(" (") +
+                           ToQtPatterns(filter.strPatterns) + QStringLiteral(")");
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
         if (!request.strDefExt.empty())
@@ -53,39 +58,64 @@ public:
         return TRUE;
     }
 
-    int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType) override
+    int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                   UINT nType) override
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (nType & MB_ICONMASK)
         {
-        case MB_ICONHAND: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-        default: break;
+        case MB_ICONHAND:
+            icon = QMessageBox::Critical;
+            break;
+        case MB_ICONQUESTION:
+            icon = QMessageBox::Question;
+            break;
+        case MB_ICONEXCLAMATION:
+            icon = QMessageBox::Warning;
+            break;
+        case MB_ICONINFORMATION:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
         }
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         switch (nType & MB_TYPEMASK)
         {
-        case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-        case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
-        case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-        default: break;
+        case MB_OKCANCEL:
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MB_YESNO:
+            buttons = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MB_YESNOCANCEL:
+            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        default:
+            break;
         }
-        QMessageBox box(icon, AfxBytesToQString(strCaption), AfxBytesToQString(strText), buttons, AfxQtWidgetOf(hOwner));
+        QMessageBox box(icon, AfxBytesToQString(strCaption), AfxBytesToQString(strText), buttons,
+                        AfxQtWidgetOf(hOwner));
         box.setTextFormat(Qt::PlainText);
         if (buttons == QMessageBox::Ok)
             box.setEscapeButton(QMessageBox::Ok);
         switch (box.exec())
         {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        default: return IDOK;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return IDOK;
         }
     }
 };
 
 }  // namespace
 
-std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs() { return std::make_unique<CQtCommonDialogs>(); }
+std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs()
+{
+    return std::make_unique<CQtCommonDialogs>();
+}

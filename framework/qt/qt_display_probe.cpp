@@ -16,7 +16,8 @@ bool IsEnvEmpty(const char* pszName)
 bool WillUseX11()
 {
     const char* pszPlatform = std::getenv("QT_QPA_PLATFORM");
-    const bool bDefaultPlatform = IsEnvEmpty("QT_QPA_PLATFORM") || std::string(pszPlatform).rfind("xcb", 0) == 0;
+    const bool bDefaultPlatform =
+        IsEnvEmpty("QT_QPA_PLATFORM") || std::string(pszPlatform).rfind("xcb", 0) == 0;
     return bDefaultPlatform && IsEnvEmpty("WAYLAND_DISPLAY") && !IsEnvEmpty("DISPLAY");
 }
 
@@ -31,7 +32,8 @@ bool CQtDisplayProbe::Check(std::string& rstrError)
     }
     if (WillUseX11() && !ConnectX11())
     {
-        rstrError = std::string("no display is available (cannot connect to display ") + std::getenv("DISPLAY") + ")";
+        rstrError = std::string("no display is available (cannot connect to display ") +
+                    std::getenv("DISPLAY") + ")";
         return false;
     }
     return true;

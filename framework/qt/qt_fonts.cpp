@@ -10,7 +10,8 @@
 
 QFont AfxQtMakeFont(const FontSpec& fontSpec)
 {
-    QFont font = fontSpec.strFace.empty() ? QApplication::font() : QFont(AfxToQString(fontSpec.strFace));
+    QFont font =
+        fontSpec.strFace.empty() ? QApplication::font() : QFont(AfxToQString(fontSpec.strFace));
     if (fontSpec.nPixelHeight > 0)
         font.setPixelSize(fontSpec.nPixelHeight);
     font.setWeight(static_cast<QFont::Weight>(fontSpec.nWeight > 0 ? fontSpec.nWeight : 400));
@@ -21,7 +22,8 @@ QFont AfxQtMakeFont(const FontSpec& fontSpec)
 void CQtWindowSystem::MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const
 {
     QFontMetrics metrics(AfxQtMakeFont(font));
-    rnAlphabetWidth = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    rnAlphabetWidth = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     rnHeight = metrics.height();
 }
 

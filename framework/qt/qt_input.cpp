@@ -19,19 +19,31 @@ UINT VirtualKeyOf(int nKey)
     switch (nKey)
     {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_F1: return VK_F1;
-    case Qt::Key_F4: return VK_F4;
-    case Qt::Key_F10: return VK_F10;
-    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_F1:
+        return VK_F1;
+    case Qt::Key_F4:
+        return VK_F4;
+    case Qt::Key_F10:
+        return VK_F10;
+    case Qt::Key_Menu:
+        return VK_APPS;
     default:
         if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
             return static_cast<UINT>(nKey);
@@ -44,22 +56,43 @@ int QtKeyOf(UINT nVirtKey, QString& rstrText, bool bShift)
 {
     switch (nVirtKey)
     {
-    case VK_RETURN: rstrText = QStringLiteral("\r"); return Qt::Key_Return;
-    case VK_ESCAPE: rstrText = QString(QChar(0x1B)); return Qt::Key_Escape;
-    case VK_TAB: rstrText = QStringLiteral("\t"); return bShift ? Qt::Key_Backtab : Qt::Key_Tab;
-    case VK_SPACE: rstrText = QStringLiteral(" "); return Qt::Key_Space;
-    case VK_BACK: rstrText = QString(QChar(0x08)); return Qt::Key_Backspace;
-    case VK_DELETE: return Qt::Key_Delete;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_END: return Qt::Key_End;
-    case VK_UP: return Qt::Key_Up;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_F1: return Qt::Key_F1;
-    case VK_F4: return Qt::Key_F4;
-    case VK_F10: return Qt::Key_F10;
-    case VK_APPS: return Qt::Key_Menu;
+    case VK_RETURN:
+        rstrText = QStringLiteral("\r");
+        return Qt::Key_Return;
+    case VK_ESCAPE:
+        rstrText = QString(QChar(0x1B));
+        return Qt::Key_Escape;
+    case VK_TAB:
+        rstrText = QStringLiteral("\t");
+        return bShift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case VK_SPACE:
+        rstrText = QStringLiteral(" ");
+        return Qt::Key_Space;
+    case VK_BACK:
+        rstrText = QString(QChar(0x08));
+        return Qt::Key_Backspace;
+    case VK_DELETE:
+        return Qt::Key_Delete;
+    case VK_HOME:
+        return Qt::Key_Home;
+    case VK_END:
+        return Qt::Key_End;
+    case VK_UP:
+        return Qt::Key_Up;
+    case VK_DOWN:
+        return Qt::Key_Down;
+    case VK_LEFT:
+        return Qt::Key_Left;
+    case VK_RIGHT:
+        return Qt::Key_Right;
+    case VK_F1:
+        return Qt::Key_F1;
+    case VK_F4:
+        return Qt::Key_F4;
+    case VK_F10:
+        return Qt::Key_F10;
+    case VK_APPS:
+        return Qt::Key_Menu;
     default:
         if (nVirtKey >= 'A' && nVirtKey <= 'Z')
         {
@@ -178,7 +211,8 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             break;
         // A key that the focused control did not take goes on to the dialog widget; the dialog
         // manager has already had it from the control, with the control as its focus.
-        if (pWidget == pDialog && pDialog->focusWidget() != nullptr && pDialog->focusWidget() != pDialog)
+        if (pWidget == pDialog && pDialog->focusWidget() != nullptr &&
+            pDialog->focusWidget() != pDialog)
             break;
         HWND hDlg = HandleOf(pDialog);
         HWND hFocus = HandleOf(pWidget);
@@ -197,7 +231,8 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             break;
         bool bUsed = true;
         UINT nModifiers = ModifiersOf(*pKey);
-        AfxGuardUserAction([&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
+        AfxGuardUserAction(
+            [&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
         if (bUsed)
             return true;
         break;

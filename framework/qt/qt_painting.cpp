@@ -35,14 +35,17 @@ QPixmap CQtWindowSystem::PixmapOf(HICON hIcon)
     if (!pImage->png.empty())
         image = QImage::fromData(pImage->png.data(), static_cast<int>(pImage->png.size()), "PNG");
     else if (pImage->nWidth > 0 && pImage->nHeight > 0 &&
-             pImage->argb.size() == static_cast<size_t>(pImage->nWidth) * static_cast<size_t>(pImage->nHeight))
+             pImage->argb.size() ==
+                 static_cast<size_t>(pImage->nWidth) * static_cast<size_t>(pImage->nHeight))
     {
         image = QImage(pImage->nWidth, pImage->nHeight, QImage::Format_ARGB32);
         for (int y = 0; y < pImage->nHeight; ++y)
         {
             auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < pImage->nWidth; ++x)
-                pLine[x] = pImage->argb[static_cast<size_t>(y) * static_cast<size_t>(pImage->nWidth) + static_cast<size_t>(x)];
+                pLine[x] =
+                    pImage->argb[static_cast<size_t>(y) * static_cast<size_t>(pImage->nWidth) +
+                                 static_cast<size_t>(x)];
         }
     }
     QPixmap pixmap = QPixmap::fromImage(image);
@@ -84,7 +87,10 @@ HDC CQtWindowSystem::BeginPaint(HWND hWnd)
     return reinterpret_cast<HDC>(nDC);
 }
 
-void CQtWindowSystem::EndPaint(HWND, HDC hDC) { m_mapPaints.erase(reinterpret_cast<uintptr_t>(hDC)); }
+void CQtWindowSystem::EndPaint(HWND, HDC hDC)
+{
+    m_mapPaints.erase(reinterpret_cast<uintptr_t>(hDC));
+}
 
 void CQtWindowSystem::EraseBackground(HDC hDC)
 {
@@ -92,7 +98,8 @@ void CQtWindowSystem::EraseBackground(HDC hDC)
     if (it == m_mapPaints.end() || it->second.pPainter == nullptr)
         return;
     QWidget* pWidget = it->second.pWidget;
-    it->second.pPainter->fillRect(QRect(QPoint(0, 0), pWidget->size()), pWidget->palette().window());
+    it->second.pPainter->fillRect(QRect(QPoint(0, 0), pWidget->size()),
+                                  pWidget->palette().window());
 }
 
 bool CQtWindowSystem::DrawIcon(HDC hDC, int x, int y, HICON hIcon)
@@ -103,6 +110,7 @@ bool CQtWindowSystem::DrawIcon(HDC hDC, int x, int y, HICON hIcon)
     QPixmap pixmap = PixmapOf(hIcon);
     if (pixmap.isNull())
         return false;
-    it->second.pPainter->drawPixmap(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), pixmap);
+    it->second.pPainter->drawPixmap(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                    pixmap);
     return true;
 }

@@ -18,14 +18,21 @@ inline QString AfxToQString(const std::u16string& str)
 
 inline std::u16string AfxFromQString(const QString& str)
 {
-    return std::u16string(reinterpret_cast<const char16_t*>(str.utf16()), static_cast<size_t>(str.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(str.utf16()),
+                          static_cast<size_t>(str.size()));
 }
 
 // A byte string of the active code page as Qt's text.
-inline QString AfxBytesToQString(const std::string& str) { return AfxToQString(ConvertFromActiveCodePage(str)); }
+inline QString AfxBytesToQString(const std::string& str)
+{
+    return AfxToQString(ConvertFromActiveCodePage(str));
+}
 
 // A text shown as it is by a widget that reads '&' as a mnemonic mark.
-inline QString AfxQtEscapeAmpersands(QString str) { return str.replace(u'&', QStringLiteral("&&")); }
+inline QString AfxQtEscapeAmpersands(QString str)
+{
+    return str.replace(u'&', QStringLiteral("&&"));
+}
 
 // The Qt font of a font specification: the application's font when the face is empty.
 QFont AfxQtMakeFont(const FontSpec& fontSpec);

@@ -25,7 +25,7 @@ void NotifyClicks(QAbstractButton* pButton, HWND hWnd, QObject* pContext)
 QWidget* CreatePushButton(const WindowCreateInfo& info, QWidget* pParent, QObject* pContext)
 {
     auto* pButton = new QPushButton(AfxToQString(info.strText), pParent);
-    pButton->setShortcut(QKeySequence());   // mnemonics are the dialog manager's
+    pButton->setShortcut(QKeySequence());  // mnemonics are the dialog manager's
     pButton->setAutoDefault(false);
     pButton->setDefault((info.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
     NotifyClicks(pButton, info.hWnd, pContext);
@@ -51,7 +51,8 @@ QWidget* CreateCheckBox(const WindowCreateInfo& info, QWidget* pParent, QObject*
 
 QWidget* CreateGroupBox(const WindowCreateInfo& info, QWidget* pParent)
 {
-    auto* pGroup = new QGroupBox(AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
+    auto* pGroup =
+        new QGroupBox(AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
     pGroup->setFocusPolicy(Qt::NoFocus);
     return pGroup;
 }
@@ -59,7 +60,8 @@ QWidget* CreateGroupBox(const WindowCreateInfo& info, QWidget* pParent)
 QWidget* CreateEdit(const WindowCreateInfo& info, QWidget* pParent)
 {
     auto* pEdit = new QLineEdit(AfxToQString(info.strText), pParent);
-    pEdit->setFrame((info.dwStyle & WS_BORDER) || (info.dwExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
+    pEdit->setFrame((info.dwStyle & WS_BORDER) ||
+                    (info.dwExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
     pEdit->setReadOnly(info.dwStyle & ES_READONLY);
     if (info.dwStyle & ES_PASSWORD)
         pEdit->setEchoMode(QLineEdit::Password);
@@ -73,7 +75,8 @@ QWidget* CreateEdit(const WindowCreateInfo& info, QWidget* pParent)
 QWidget* CreateStaticText(const WindowCreateInfo& info, QWidget* pParent)
 {
     const QString strText = AfxToQString(info.strText);
-    QString strShown = (info.dwStyle & SS_NOPREFIX) ? strText : AfxToQString(AfxStripMnemonic(info.strText));
+    QString strShown =
+        (info.dwStyle & SS_NOPREFIX) ? strText : AfxToQString(AfxStripMnemonic(info.strText));
     auto* pLabel = new QLabel(pParent);
     pLabel->setTextFormat(Qt::PlainText);
     pLabel->setText(strShown);
@@ -146,11 +149,13 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         pWidget = new QWidget(pParent);
         break;
     }
-    pWidget->setProperty(AFX_QT_HANDLE_PROPERTY, QVariant::fromValue(reinterpret_cast<quintptr>(info.hWnd)));
+    pWidget->setProperty(AFX_QT_HANDLE_PROPERTY,
+                         QVariant::fromValue(reinterpret_cast<quintptr>(info.hWnd)));
     pWidget->setFont(AfxQtMakeFont(info.font));
     m_mapWidgets[info.hWnd] = pWidget;
     if (info.kind == WindowKind::StaticIcon)
-        pWidget->setGeometry(info.rc.left, info.rc.top, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        pWidget->setGeometry(info.rc.left, info.rc.top, GetSystemMetrics(SM_CXICON),
+                             GetSystemMetrics(SM_CYICON));
     else
         SetWindowRect(info.hWnd, info.rc);
     if (info.hParent != nullptr)

@@ -233,8 +233,10 @@ void CQtWindowSystem::SetIcon(HWND hWnd, HICON hIcon, bool bBig)
     {
         auto it = pMap->find(hWnd);
         if (it != pMap->end() && !it->second.isNull())
-            icon.addPixmap(it->second.scaled(pMap == &m_mapBigIcons ? GetSystemMetrics(SM_CXICON) : GetSystemMetrics(SM_CXSMICON),
-                                             pMap == &m_mapBigIcons ? GetSystemMetrics(SM_CYICON) : GetSystemMetrics(SM_CYSMICON),
+            icon.addPixmap(it->second.scaled(pMap == &m_mapBigIcons ? GetSystemMetrics(SM_CXICON)
+                                                                    : GetSystemMetrics(SM_CXSMICON),
+                                             pMap == &m_mapBigIcons ? GetSystemMetrics(SM_CYICON)
+                                                                    : GetSystemMetrics(SM_CYSMICON),
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     pWidget->setWindowIcon(icon);

@@ -91,7 +91,7 @@ private:
     {
         HWND hWnd = nullptr;
         QPainter* pPainter = nullptr;
-        std::unique_ptr<QImage> pImage;        // a paint outside the widget's own paint
+        std::unique_ptr<QImage> pImage;  // a paint outside the widget's own paint
         std::unique_ptr<QPainter> pOwnPainter;
         QWidget* pWidget = nullptr;
     };
@@ -105,7 +105,7 @@ private:
     std::map<HICON, QPixmap> m_mapPixmaps;
     std::map<HWND, QEventLoop*> m_mapModalLoops;
     std::map<uintptr_t, PaintContext> m_mapPaints;
-    std::vector<HWND> m_vecActive;             // dialogs in the order they were activated
+    std::vector<HWND> m_vecActive;  // dialogs in the order they were activated
     std::vector<std::pair<HWND, QPainter*>> m_vecWidgetPaints;
     uintptr_t m_nNextDC = 0x30000;
     QEventLoop* m_pMainLoop = nullptr;

@@ -4,7 +4,8 @@
 
 bool CByteReader::Need(size_t nBytes)
 {
-    if (m_bFailed || nBytes > m_nSize - m_nPos) {
+    if (m_bFailed || nBytes > m_nSize - m_nPos)
+    {
         m_bFailed = true;
         return false;
     }
@@ -50,8 +51,10 @@ bool CByteReader::ReadString(std::u16string& str)
 {
     std::u16string strRead;
     size_t nPos = m_nPos;
-    for (;;) {
-        if (m_bFailed || m_nSize - nPos < 2) {
+    for (;;)
+    {
+        if (m_bFailed || m_nSize - nPos < 2)
+        {
             m_bFailed = true;
             return false;
         }
@@ -68,7 +71,8 @@ bool CByteReader::ReadString(std::u16string& str)
 
 bool CByteReader::ReadChars(size_t nCount, std::u16string& str)
 {
-    if (nCount > (m_nSize - m_nPos) / 2 || !Need(nCount * 2)) {
+    if (nCount > (m_nSize - m_nPos) / 2 || !Need(nCount * 2))
+    {
         m_bFailed = true;
         return false;
     }
@@ -86,14 +90,16 @@ bool CByteReader::ReadIdOrString(ResourceId& id, bool bAllowNone)
     size_t nStart = m_nPos;
     if (!ReadU16(nFirst))
         return false;
-    if (nFirst == 0xFFFF) {
+    if (nFirst == 0xFFFF)
+    {
         uint16_t nOrdinal = 0;
         if (!ReadU16(nOrdinal))
             return false;
         id = ResourceId::FromOrdinal(nOrdinal);
         return true;
     }
-    if (nFirst == 0) {
+    if (nFirst == 0)
+    {
         id = bAllowNone ? ResourceId() : ResourceId::FromName(std::u16string());
         return true;
     }
@@ -121,7 +127,8 @@ bool CByteReader::Align(size_t nAlign)
 
 bool CByteReader::Seek(size_t nPos)
 {
-    if (m_bFailed || nPos > m_nSize) {
+    if (m_bFailed || nPos > m_nSize)
+    {
         m_bFailed = true;
         return false;
     }

@@ -16,7 +16,10 @@
 class CByteReader
 {
 public:
-    CByteReader(const uint8_t* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
+    CByteReader(const uint8_t* pData, size_t nSize)
+        : m_pData(pData)
+        , m_nSize(nSize)
+    {}
 
     bool ReadU8(uint8_t& n);
     bool ReadU16(uint16_t& n);

@@ -9,7 +9,8 @@ static constexpr uint32_t kDsSetFont = 0x0040;
 static bool EqualsAsciiNoCase(const std::u16string& str, const char* psz)
 {
     size_t i = 0;
-    for (; psz[i] != '\0'; ++i) {
+    for (; psz[i] != '\0'; ++i)
+    {
         if (i >= str.size())
             return false;
         char16_t ch = str[i];
@@ -23,27 +24,38 @@ static bool EqualsAsciiNoCase(const std::u16string& str, const char* psz)
 
 DialogControlClass DialogItemTemplate::GetControlClass() const
 {
-    if (idClass.bIsOrdinal) {
-        switch (idClass.nOrdinal) {
-        case DLG_CLASS_BUTTON: return DialogControlClass::Button;
-        case DLG_CLASS_EDIT: return DialogControlClass::Edit;
-        case DLG_CLASS_STATIC: return DialogControlClass::Static;
-        case DLG_CLASS_LISTBOX: return DialogControlClass::ListBox;
-        case DLG_CLASS_SCROLLBAR: return DialogControlClass::ScrollBar;
-        case DLG_CLASS_COMBOBOX: return DialogControlClass::ComboBox;
-        default: return DialogControlClass::Other;
+    if (idClass.bIsOrdinal)
+    {
+        switch (idClass.nOrdinal)
+        {
+        case DLG_CLASS_BUTTON:
+            return DialogControlClass::Button;
+        case DLG_CLASS_EDIT:
+            return DialogControlClass::Edit;
+        case DLG_CLASS_STATIC:
+            return DialogControlClass::Static;
+        case DLG_CLASS_LISTBOX:
+            return DialogControlClass::ListBox;
+        case DLG_CLASS_SCROLLBAR:
+            return DialogControlClass::ScrollBar;
+        case DLG_CLASS_COMBOBOX:
+            return DialogControlClass::ComboBox;
+        default:
+            return DialogControlClass::Other;
         }
     }
-    static const struct { const char* pszName; DialogControlClass kind; } s_names[] = {
-        {"button", DialogControlClass::Button},
-        {"edit", DialogControlClass::Edit},
-        {"static", DialogControlClass::Static},
-        {"listbox", DialogControlClass::ListBox},
-        {"scrollbar", DialogControlClass::ScrollBar},
-        {"combobox", DialogControlClass::ComboBox},
+    static const struct
+    {
+        const char* pszName;
+        DialogControlClass kind;
+    } s_names[] = {
+        {"button", DialogControlClass::Button},          {"edit", DialogControlClass::Edit},
+        {"static", DialogControlClass::Static},          {"listbox", DialogControlClass::ListBox},
+        {"scrollbar", DialogControlClass::ScrollBar},    {"combobox", DialogControlClass::ComboBox},
         {"msctls_updown32", DialogControlClass::UpDown},
     };
-    for (const auto& name : s_names) {
+    for (const auto& name : s_names)
+    {
         if (EqualsAsciiNoCase(idClass.strName, name.pszName))
             return name.kind;
     }
@@ -76,13 +88,16 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     DialogTemplate result;
     CByteReader reader(pData, nSize);
     uint16_t nItems = 0;
-    if (nSize >= 4 && GetU16(pData) == 1 && GetU16(pData + 2) == 0xFFFF) {
+    if (nSize >= 4 && GetU16(pData) == 1 && GetU16(pData + 2) == 0xFFFF)
+    {
         result.bExtended = true;
         reader.Skip(4);
         reader.ReadU32(result.dwHelpId);
         reader.ReadU32(result.dwExStyle);
         reader.ReadU32(result.dwStyle);
-    } else {
+    }
+    else
+    {
         if (nSize >= 4 && GetU16(pData + 2) == 0xFFFF)
             return fail("dialog template of an unknown version");
         reader.ReadU32(result.dwStyle);
@@ -99,10 +114,12 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     if (reader.IsFailed())
         return fail("dialog template header is truncated");
 
-    if (result.dwStyle & kDsSetFont) {
+    if (result.dwStyle & kDsSetFont)
+    {
         result.bHasFont = true;
         reader.ReadU16(result.nPointSize);
-        if (result.bExtended) {
+        if (result.bExtended)
+        {
             uint8_t nItalic = 0;
             reader.ReadU16(result.nWeight);
             reader.ReadU8(nItalic);
@@ -115,10 +132,12 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     }
 
     result.vecItems.reserve(nItems);
-    for (uint16_t i = 0; i < nItems; ++i) {
+    for (uint16_t i = 0; i < nItems; ++i)
+    {
         DialogItemTemplate item;
         reader.Align(4);
-        if (result.bExtended) {
+        if (result.bExtended)
+        {
             uint32_t dwId = 0;
             reader.ReadU32(item.dwHelpId);
             reader.ReadU32(item.dwExStyle);
@@ -129,7 +148,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
             reader.ReadI16(item.cy);
             reader.ReadU32(dwId);
             item.nId = static_cast<int>(static_cast<int32_t>(dwId));
-        } else {
+        }
+        else
+        {
             uint16_t nId = 0;
             reader.ReadU32(item.dwStyle);
             reader.ReadU32(item.dwExStyle);
@@ -152,8 +173,8 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     return true;
 }
 
-bool LoadDialogTemplate(const CResourceImage& image, const ResourceId& idName,
-                        uint16_t nLanguage, DialogTemplate& tmpl)
+bool LoadDialogTemplate(const CResourceImage& image, const ResourceId& idName, uint16_t nLanguage,
+                        DialogTemplate& tmpl)
 {
     const ResourceEntry* pEntry = image.Find(ResourceId::FromOrdinal(RT_DIALOG), idName, nLanguage);
     return pEntry && ParseDialogTemplate(pEntry->pData, pEntry->nSize, tmpl);

@@ -37,7 +37,7 @@ enum class DialogControlClass
 
 struct DialogItemTemplate
 {
-    uint32_t dwHelpId = 0;   // extended templates only; 0 in classic ones
+    uint32_t dwHelpId = 0;  // extended templates only; 0 in classic ones
     uint32_t dwStyle = 0;
     uint32_t dwExStyle = 0;
     int16_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
@@ -45,7 +45,7 @@ struct DialogItemTemplate
     // templates store 16 bits: 0xFFFF (IDC_STATIC) reads as -1, every other value as itself
     // (0 to 65534), so ids above 0x7FFF stay positive.
     int nId = 0;
-    ResourceId idClass;   // an atom (DLG_CLASS_...) as ordinal, or the class name
+    ResourceId idClass;  // an atom (DLG_CLASS_...) as ordinal, or the class name
     // The window text: a string, or an ordinal naming a resource (an SS_ICON static names its
     // icon this way). IsNone() for a control without text.
     ResourceId idTitle;
@@ -57,12 +57,12 @@ struct DialogItemTemplate
 struct DialogTemplate
 {
     bool bExtended = false;
-    uint32_t dwHelpId = 0;   // extended templates only
+    uint32_t dwHelpId = 0;  // extended templates only
     uint32_t dwStyle = 0;
     uint32_t dwExStyle = 0;
     int16_t x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    ResourceId idMenu;    // IsNone() without a menu
-    ResourceId idClass;   // IsNone() for the default dialog class
+    ResourceId idMenu;                     // IsNone() without a menu
+    ResourceId idClass;                    // IsNone() for the default dialog class
     std::u16string strCaption;
     // The font, present when the style has DS_SETFONT (DS_SHELLFONT includes it; DS_FIXEDSYS
     // alone stores no font). Classic templates carry only the point size and face; weight,
@@ -84,7 +84,7 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
 
 // Finds the RT_DIALOG resource idName (language fallback as CResourceImage::Find) and parses
 // it. Returns false when it is absent or malformed.
-bool LoadDialogTemplate(const CResourceImage& image, const ResourceId& idName,
-                        uint16_t nLanguage, DialogTemplate& tmpl);
+bool LoadDialogTemplate(const CResourceImage& image, const ResourceId& idName, uint16_t nLanguage,
+                        DialogTemplate& tmpl);
 
 #endif

@@ -28,7 +28,8 @@ bool ParseIconGroup(const uint8_t* pData, size_t nSize, std::vector<IconGroupEnt
     if (reader.IsFailed() || nReserved != 0 || nType != 1)
         return false;
     std::vector<IconGroupEntry> vecRead;
-    for (uint16_t i = 0; i < nCount; ++i) {
+    for (uint16_t i = 0; i < nCount; ++i)
+    {
         IconGroupEntry entry;
         uint8_t nWidth = 0, nHeight = 0, nSkip = 0;
         reader.ReadU8(nWidth);
@@ -57,7 +58,8 @@ int ChooseIconImage(const std::vector<IconGroupEntry>& vecEntries, int cx, int c
     int nBestRank = 0;
     long nBestDistance = 0;
     int nBestDepth = 0;
-    for (size_t i = 0; i < vecEntries.size(); ++i) {
+    for (size_t i = 0; i < vecEntries.size(); ++i)
+    {
         const IconGroupEntry& entry = vecEntries[i];
         int nRank;
         if (entry.nWidth == cx && entry.nHeight == cy)
@@ -69,11 +71,12 @@ int ChooseIconImage(const std::vector<IconGroupEntry>& vecEntries, int cx, int c
         long nDistance = static_cast<long>(entry.nWidth - cx) * (entry.nWidth - cx) +
                          static_cast<long>(entry.nHeight - cy) * (entry.nHeight - cy);
         int nDepth = entry.GetDepth();
-        bool bBetter = nBest < 0 || nRank < nBestRank ||
-                       (nRank == nBestRank &&
-                        (nDistance < nBestDistance ||
-                         (nDistance == nBestDistance && nDepth > nBestDepth)));
-        if (bBetter) {
+        bool bBetter =
+            nBest < 0 || nRank < nBestRank ||
+            (nRank == nBestRank &&
+             (nDistance < nBestDistance || (nDistance == nBestDistance && nDepth > nBestDepth)));
+        if (bBetter)
+        {
             nBest = static_cast<int>(i);
             nBestRank = nRank;
             nBestDistance = nDistance;
@@ -88,7 +91,8 @@ static bool IsPng(const uint8_t* pData, size_t nSize)
     static const uint8_t s_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (nSize < 8)
         return false;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         if (pData[i] != s_signature[i])
             return false;
     }
@@ -154,7 +158,8 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
         return false;
 
     size_t nPaletteCount = 0;
-    if (nBits <= 8) {
+    if (nBits <= 8)
+    {
         nPaletteCount = dwColorsUsed != 0 ? dwColorsUsed : (size_t{1} << nBits);
         if (nPaletteCount > (size_t{1} << nBits))
             return false;
@@ -177,11 +182,14 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     result.nHeight = nHeight;
     result.argb.resize(static_cast<size_t>(nWidth) * nHeight);
     bool bAnyAlpha = false;
-    for (int y = 0; y < nHeight; ++y) {
+    for (int y = 0; y < nHeight; ++y)
+    {
         const uint8_t* pRow = pData + nColorOffset + nColorStride * (nHeight - 1 - y);
-        for (int x = 0; x < nWidth; ++x) {
+        for (int x = 0; x < nWidth; ++x)
+        {
             uint32_t nArgb;
-            if (nBits <= 8) {
+            if (nBits <= 8)
+            {
                 size_t nBit = static_cast<size_t>(x) * nBits;
                 unsigned nIndex = (pRow[nBit / 8] >> (8 - nBits - nBit % 8)) & ((1u << nBits) - 1);
                 if (nIndex >= nPaletteCount)
@@ -189,13 +197,17 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
                 const uint8_t* pColor = pData + nPaletteOffset + nIndex * 4;
                 nArgb = 0xFF000000u | (uint32_t{pColor[2]} << 16) | (uint32_t{pColor[1]} << 8) |
                         pColor[0];
-            } else if (nBits == 24) {
+            }
+            else if (nBits == 24)
+            {
                 const uint8_t* p = pRow + x * 3;
                 nArgb = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
-            } else {
+            }
+            else
+            {
                 const uint8_t* p = pRow + x * 4;
-                nArgb = (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) |
-                        p[0];
+                nArgb =
+                    (uint32_t{p[3]} << 24) | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
                 bAnyAlpha = bAnyAlpha || p[3] != 0;
             }
             result.argb[static_cast<size_t>(y) * nWidth + x] = nArgb;
@@ -205,12 +217,15 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     // Without alpha of its own, a pixel is opaque where its mask bit is clear and transparent
     // where it is set. (Set mask bits over a non-black colour invert the screen on Windows;
     // that cannot be drawn as a plain image and is shown as transparent.)
-    if (!bAnyAlpha) {
+    if (!bAnyAlpha)
+    {
         if (!bHasMask)
             return false;
-        for (int y = 0; y < nHeight; ++y) {
+        for (int y = 0; y < nHeight; ++y)
+        {
             const uint8_t* pRow = pData + nMaskOffset + nMaskStride * (nHeight - 1 - y);
-            for (int x = 0; x < nWidth; ++x) {
+            for (int x = 0; x < nWidth; ++x)
+            {
                 bool bTransparent = (pRow[x / 8] >> (7 - x % 8)) & 1;
                 uint32_t& nArgb = result.argb[static_cast<size_t>(y) * nWidth + x];
                 nArgb = bTransparent ? (nArgb & 0x00FFFFFFu) : (nArgb | 0xFF000000u);
@@ -221,8 +236,8 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     return true;
 }
 
-bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup,
-                   uint16_t nLanguage, int cx, int cy, IconImage& image)
+bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup, uint16_t nLanguage,
+                   int cx, int cy, IconImage& image)
 {
     const ResourceEntry* pGroup =
         resources.Find(ResourceId::FromOrdinal(RT_GROUP_ICON), idGroup, nLanguage);

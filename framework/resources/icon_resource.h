@@ -31,7 +31,7 @@ struct IconGroupEntry
     uint16_t nPlanes = 0;
     uint16_t nBitCount = 0;
     uint32_t dwBytesInRes = 0;
-    uint16_t nIconId = 0;   // name of the RT_ICON resource
+    uint16_t nIconId = 0;  // name of the RT_ICON resource
 
     // Bits per pixel: nPlanes * nBitCount, or derived from nColorCount when those are 0.
     int GetDepth() const;
@@ -52,7 +52,7 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image);
 
 // Loads icon group idGroup, chooses its image for cx x cy and decodes it. Returns false when
 // the group or its image is absent or cannot be decoded.
-bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup,
-                   uint16_t nLanguage, int cx, int cy, IconImage& image);
+bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup, uint16_t nLanguage,
+                   int cx, int cy, IconImage& image);
 
 #endif

@@ -32,7 +32,8 @@ bool ResourceId::operator==(const ResourceId& other) const
         return nOrdinal == other.nOrdinal;
     if (strName.size() != other.strName.size())
         return false;
-    for (size_t i = 0; i < strName.size(); ++i) {
+    for (size_t i = 0; i < strName.size(); ++i)
+    {
         if (FoldAsciiCase(strName[i]) != FoldAsciiCase(other.strName[i]))
             return false;
     }
@@ -55,7 +56,8 @@ bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
         return false;
     };
 
-    while (reader.GetRemaining() > 0) {
+    while (reader.GetRemaining() > 0)
+    {
         size_t nRecord = reader.GetPos();
         uint32_t dwDataSize = 0, dwHeaderSize = 0;
         if (!reader.ReadU32(dwDataSize) || !reader.ReadU32(dwHeaderSize))
@@ -107,7 +109,8 @@ const ResourceEntry* CResourceImage::Find(const ResourceId& idType, const Resour
     const ResourceEntry* pPrimary = nullptr;
     const ResourceEntry* pNeutral = nullptr;
     const ResourceEntry* pAny = nullptr;
-    for (const ResourceEntry& entry : m_vecEntries) {
+    for (const ResourceEntry& entry : m_vecEntries)
+    {
         if (entry.idType != idType || entry.idName != idName)
             continue;
         if (entry.nLanguage == nLanguage)
@@ -126,8 +129,7 @@ const ResourceEntry* CResourceImage::Find(const ResourceId& idType, const Resour
     return pAny;
 }
 
-const ResourceEntry* CResourceImage::Find(uint16_t nType, uint16_t nName,
-                                          uint16_t nLanguage) const
+const ResourceEntry* CResourceImage::Find(uint16_t nType, uint16_t nName, uint16_t nLanguage) const
 {
     return Find(ResourceId::FromOrdinal(nType), ResourceId::FromOrdinal(nName), nLanguage);
 }
@@ -160,7 +162,7 @@ ParsedImages& Parsed()
     return s_parsed;
 }
 
-}
+}  // namespace
 
 void AfxRegisterResourceImage(const unsigned char* pData, size_t nSize)
 {
@@ -171,7 +173,8 @@ const CResourceImage& AfxGetResourceImage()
 {
     ParsedImages& parsed = Parsed();
     const std::vector<RegisteredImage>& vecImages = RegisteredImages();
-    while (parsed.nParsed < vecImages.size()) {
+    while (parsed.nParsed < vecImages.size())
+    {
         const RegisteredImage& image = vecImages[parsed.nParsed++];
         parsed.image.Load(image.pData, image.nSize);
     }

@@ -2,14 +2,14 @@
 
 #include "framework/resources/byte_reader.h"
 
-bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex,
-                          std::u16string& str)
+bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex, std::u16string& str)
 {
     str.clear();
     if (nIndex > 15)
         return false;
     CByteReader reader(pData, nSize);
-    for (unsigned i = 0; i <= nIndex; ++i) {
+    for (unsigned i = 0; i <= nIndex; ++i)
+    {
         uint16_t nLength = 0;
         if (!reader.ReadU16(nLength))
             return false;

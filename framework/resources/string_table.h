@@ -12,8 +12,7 @@
 
 // Reads entry nIndex (0 to 15) of one string-table block. Returns false, leaving str empty,
 // when the entry is absent or empty or the block is too short to hold it.
-bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex,
-                          std::u16string& str);
+bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex, std::u16string& str);
 
 // Loads string nId (language fallback as CResourceImage::Find, applied to its block). Returns
 // false and leaves str empty when the string is absent or empty.

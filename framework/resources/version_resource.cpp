@@ -7,7 +7,8 @@
 
 const std::u16string* VersionInfo::FindString(const std::u16string& strName) const
 {
-    for (const VersionStringTable& table : vecStringTables) {
+    for (const VersionStringTable& table : vecStringTables)
+    {
         auto it = table.mapStrings.find(strName);
         if (it != table.mapStrings.end())
             return &it->second;
@@ -24,8 +25,8 @@ size_t AlignUp(size_t n) { return (n + 3) & ~size_t{3}; }
 // One block of the version tree, located inside [0, nLimit) of the resource.
 struct VersionBlock
 {
-    size_t nEnd = 0;          // one past its last byte
-    size_t nNext = 0;         // where its next sibling starts
+    size_t nEnd = 0;   // one past its last byte
+    size_t nNext = 0;  // where its next sibling starts
     uint16_t nValueLength = 0;
     uint16_t nType = 0;
     std::u16string strKey;
@@ -60,7 +61,8 @@ template <typename Visit>
 bool ForEachChild(const uint8_t* pData, const VersionBlock& parent, Visit visit)
 {
     size_t nPos = parent.nChildrenPos;
-    while (nPos + 6 <= parent.nEnd) {
+    while (nPos + 6 <= parent.nEnd)
+    {
         VersionBlock child;
         if (!ReadBlock(pData, parent.nEnd, nPos, child) || !visit(child))
             return false;
@@ -69,7 +71,7 @@ bool ForEachChild(const uint8_t* pData, const VersionBlock& parent, Visit visit)
     return true;
 }
 
-}
+}  // namespace
 
 bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
 {
@@ -78,15 +80,17 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
         return false;
 
     VersionInfo result;
-    if (root.nValueLength >= kFixedInfoSize && root.nType == 0) {
+    if (root.nValueLength >= kFixedInfoSize && root.nType == 0)
+    {
         CByteReader reader(pData, root.nEnd);
         reader.Seek(root.nValuePos);
         FixedFileInfo& fixed = result.fixed;
         uint32_t* apFields[] = {
-            &fixed.dwSignature, &fixed.dwStrucVersion, &fixed.dwFileVersionMS,
+            &fixed.dwSignature,     &fixed.dwStrucVersion,     &fixed.dwFileVersionMS,
             &fixed.dwFileVersionLS, &fixed.dwProductVersionMS, &fixed.dwProductVersionLS,
-            &fixed.dwFileFlagsMask, &fixed.dwFileFlags, &fixed.dwFileOS, &fixed.dwFileType,
-            &fixed.dwFileSubtype, &fixed.dwFileDateMS, &fixed.dwFileDateLS,
+            &fixed.dwFileFlagsMask, &fixed.dwFileFlags,        &fixed.dwFileOS,
+            &fixed.dwFileType,      &fixed.dwFileSubtype,      &fixed.dwFileDateMS,
+            &fixed.dwFileDateLS,
         };
         for (uint32_t* pField : apFields)
             reader.ReadU32(*pField);
@@ -96,7 +100,8 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
     }
 
     bool bOk = ForEachChild(pData, root, [&](const VersionBlock& section) {
-        if (section.strKey == u"StringFileInfo") {
+        if (section.strKey == u"StringFileInfo")
+        {
             return ForEachChild(pData, section, [&](const VersionBlock& tableBlock) {
                 VersionStringTable table;
                 table.strKey = tableBlock.strKey;
@@ -117,13 +122,15 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
                 return bTableOk;
             });
         }
-        if (section.strKey == u"VarFileInfo") {
+        if (section.strKey == u"VarFileInfo")
+        {
             return ForEachChild(pData, section, [&](const VersionBlock& var) {
                 if (var.strKey != u"Translation")
                     return true;
                 CByteReader reader(pData, var.nEnd);
                 reader.Seek(var.nValuePos);
-                for (size_t i = 0; i + 4 <= var.nValueLength; i += 4) {
+                for (size_t i = 0; i + 4 <= var.nValueLength; i += 4)
+                {
                     uint16_t nLanguage = 0, nCodePage = 0;
                     if (!reader.ReadU16(nLanguage) || !reader.ReadU16(nCodePage))
                         return false;

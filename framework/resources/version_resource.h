@@ -36,7 +36,7 @@ struct FixedFileInfo
 
 struct VersionStringTable
 {
-    std::u16string strKey;   // language and code page in hex, such as "041104b0"
+    std::u16string strKey;  // language and code page in hex, such as "041104b0"
     std::map<std::u16string, std::u16string> mapStrings;
 };
 

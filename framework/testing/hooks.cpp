@@ -20,7 +20,8 @@ void AfxSetModalHook(std::function<void(CDialog&)> hook)
         hook(dlg);
         if (!dlg.IsEnded() && dlg.m_hWnd != nullptr)
         {
-            std::fprintf(stderr, "modal hook returned with dialog %u still open; ending it with IDCANCEL\n",
+            std::fprintf(stderr,
+                         "modal hook returned with dialog %u still open; ending it with IDCANCEL\n",
                          dlg.GetTemplateID());
             dlg.EndDialog(IDCANCEL);
         }
@@ -29,4 +30,7 @@ void AfxSetModalHook(std::function<void(CDialog&)> hook)
 
 void AfxSetPopupMenuHook(std::function<void(CMenu&)> hook) { AfxPopupMenuHook() = std::move(hook); }
 
-void AfxSetDrawIconHook(std::function<void(HWND, int, int, HICON)> hook) { AfxDrawIconHook() = std::move(hook); }
+void AfxSetDrawIconHook(std::function<void(HWND, int, int, HICON)> hook)
+{
+    AfxDrawIconHook() = std::move(hook);
+}

@@ -2,7 +2,10 @@
 
 #include "framework/window_system.h"
 
-void CScriptedCommonDialogs::QueueOpenFile(const std::string& strPath) { m_queue.emplace_back(strPath); }
+void CScriptedCommonDialogs::QueueOpenFile(const std::string& strPath)
+{
+    m_queue.emplace_back(strPath);
+}
 
 void CScriptedCommonDialogs::QueueOpenCancel() { m_queue.emplace_back(std::nullopt); }
 
@@ -11,7 +14,8 @@ BOOL CScriptedCommonDialogs::GetOpenFileName(const OpenFileRequest& request, std
     RecordedOpenDialog record;
     record.request = request;
     IWindowSystem* pSystem = AfxGetWindowSystem();
-    record.bOwnerDisabled = request.hOwner != nullptr && pSystem != nullptr && !pSystem->IsWindowEnabled(request.hOwner);
+    record.bOwnerDisabled = request.hOwner != nullptr && pSystem != nullptr &&
+                            !pSystem->IsWindowEnabled(request.hOwner);
     m_openDialogs.push_back(record);
     if (m_queue.empty())
         return FALSE;
@@ -23,7 +27,8 @@ BOOL CScriptedCommonDialogs::GetOpenFileName(const OpenFileRequest& request, std
     return TRUE;
 }
 
-int CScriptedCommonDialogs::MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType)
+int CScriptedCommonDialogs::MessageBox(HWND hOwner, const std::string& strText,
+                                       const std::string& strCaption, UINT nType)
 {
     RecordedMessageBox record;
     record.strText = strText;
@@ -31,13 +36,16 @@ int CScriptedCommonDialogs::MessageBox(HWND hOwner, const std::string& strText, 
     record.nType = nType;
     record.hOwner = hOwner;
     IWindowSystem* pSystem = AfxGetWindowSystem();
-    record.bOwnerDisabled = hOwner != nullptr && pSystem != nullptr && !pSystem->IsWindowEnabled(hOwner);
+    record.bOwnerDisabled =
+        hOwner != nullptr && pSystem != nullptr && !pSystem->IsWindowEnabled(hOwner);
     m_messages.push_back(record);
     if (m_onMessageBox)
         m_onMessageBox(m_messages.back());
     return IDOK;
 }
 
-CScopedCommonDialogs::CScopedCommonDialogs() : m_pPrevious(AfxSetCommonDialogs(&m_dialogs)) {}
+CScopedCommonDialogs::CScopedCommonDialogs()
+    : m_pPrevious(AfxSetCommonDialogs(&m_dialogs))
+{}
 
 CScopedCommonDialogs::~CScopedCommonDialogs() { AfxSetCommonDialogs(m_pPrevious); }

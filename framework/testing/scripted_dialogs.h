@@ -16,8 +16,8 @@ struct RecordedMessageBox
 {
     std::string strText;
     std::string strCaption;
-    UINT nType = 0;              // the MB_ flags after the framework added its default icon
-    BOOL bOwnerDisabled = FALSE; // the owner window was disabled while the box was open
+    UINT nType = 0;               // the MB_ flags after the framework added its default icon
+    BOOL bOwnerDisabled = FALSE;  // the owner window was disabled while the box was open
     HWND hOwner = nullptr;
 };
 

@@ -9,8 +9,7 @@
 namespace {
 
 class ApplicationTest : public FrameworkTest
-{
-};
+{};
 
 TEST_F(ApplicationTest, NamesComeFromTheExecutable)
 {
@@ -57,7 +56,7 @@ TEST_F(ApplicationTest, StringsLoadIntoTheActiveCodePage)
     EXPECT_TRUE(str.LoadString(AFX_IDP_PARSE_INT));
     EXPECT_EQ(str, "整数を入力してください。");
     EXPECT_TRUE(str.LoadString(IDS_MENU_ENTRY));
-    EXPECT_EQ(str.GetLength(), 35);   // 7 half-width katakana and 2 kanji at 3 bytes, 8 ASCII
+    EXPECT_EQ(str.GetLength(), 35);  // 7 half-width katakana and 2 kanji at 3 bytes, 8 ASCII
     EXPECT_FALSE(str.LoadString(IDD_MISSING));
     EXPECT_TRUE(str.IsEmpty());
 }
@@ -68,7 +67,7 @@ TEST_F(ApplicationTest, IconsPaintingAndMetrics)
     EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
     HICON hIcon = g_testApp.LoadIcon(IDI_TEST);
     ASSERT_NE(hIcon, nullptr);
-    EXPECT_EQ(g_testApp.LoadIcon(IDI_TEST), hIcon);   // shared
+    EXPECT_EQ(g_testApp.LoadIcon(IDI_TEST), hIcon);  // shared
     ASSERT_NE(AfxGetIconImage(hIcon), nullptr);
     EXPECT_EQ(AfxGetIconImage(hIcon)->nWidth, 32);
     EXPECT_EQ(g_testApp.LoadIcon(IDD_MISSING), nullptr);
@@ -111,7 +110,8 @@ TEST_F(ApplicationTest, OpenDialogPassesItsArgumentsAndAnswers)
         Dialogs().QueueOpenFile("/" + std::string(AFX_FILE_DIALOG_PATH_BUFFER - 2, 'a'));
         Dialogs().QueueOpenFile("/" + std::string(AFX_FILE_DIALOG_PATH_BUFFER - 1, 'a'));
 
-        CFileDialog file(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "All Files|*.*||");
+        CFileDialog file(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         "All Files|*.*||");
         EXPECT_EQ(file.DoModal(), IDOK);
         EXPECT_EQ(file.GetPathName(), "/data/run/img.0012.jpg");
         EXPECT_EQ(file.GetFileName(), "img.0012.jpg");
@@ -122,16 +122,18 @@ TEST_F(ApplicationTest, OpenDialogPassesItsArgumentsAndAnswers)
         EXPECT_EQ(file.GetFileTitle(), "noext");
         // A path that fills the buffer with its zero byte comes back; one byte more is a cancel.
         EXPECT_EQ(file.DoModal(), IDOK);
-        EXPECT_EQ(file.GetPathName().GetLength(), static_cast<int>(AFX_FILE_DIALOG_PATH_BUFFER - 1));
+        EXPECT_EQ(file.GetPathName().GetLength(),
+                  static_cast<int>(AFX_FILE_DIALOG_PATH_BUFFER - 1));
         EXPECT_EQ(file.DoModal(), IDCANCEL);
-        EXPECT_EQ(file.DoModal(), IDCANCEL);   // the queue is empty
+        EXPECT_EQ(file.DoModal(), IDCANCEL);  // the queue is empty
 
         ASSERT_EQ(Dialogs().m_openDialogs.size(), 6u);
         const RecordedOpenDialog& first = Dialogs().m_openDialogs[0];
         EXPECT_TRUE(first.bOwnerDisabled);
         EXPECT_EQ(first.request.hOwner, d.m_hWnd);
         EXPECT_TRUE(first.request.bOpenFileDialog);
-        EXPECT_EQ(first.request.dwFlags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
+        EXPECT_EQ(first.request.dwFlags,
+                  static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
         EXPECT_TRUE(first.request.strDefExt.empty());
         EXPECT_TRUE(first.request.strFileName.empty());
         ASSERT_EQ(first.request.vecFilters.size(), 1u);
@@ -143,4 +145,3 @@ TEST_F(ApplicationTest, OpenDialogPassesItsArgumentsAndAnswers)
 }
 
 }  // namespace
-

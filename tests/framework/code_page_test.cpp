@@ -20,7 +20,9 @@ TEST(CodePage, ConvertsToUtf8AndShiftJis)
         {u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...", "utf8", u8"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."},
         {u"\U0001F600", "UTF-8", "\xF0\x9F\x98\x80"},
         {u"整数", "SHIFT_JIS", "\x90\xae\x90\x94"},
-        {u"ﾊﾞA", "SHIFT_JIS", "\xca\xde" "A"},
+        {u"ﾊﾞA", "SHIFT_JIS",
+         "\xca\xde"
+         "A"},
         // Characters the code page lacks become one '?' each.
         {u"a\u00e9\U0001F600b", "SHIFT_JIS", "a??b"},
         {u"x\u6574", "ANSI_X3.4-1968", "x?"},
@@ -46,15 +48,27 @@ TEST(CodePage, ConvertsFromUtf8AndShiftJis)
         {u8"整数を入力", "UTF-8", u"整数を入力"},
         {"\xF0\x9F\x98\x80", "UTF-8", u"\U0001F600"},
         {"\x90\xae\x90\x94", "SHIFT_JIS", u"整数"},
-        {"\xca\xde" "A", "SHIFT_JIS", u"ﾊﾞA"},
+        {"\xca\xde"
+         "A",
+         "SHIFT_JIS", u"ﾊﾞA"},
         // Each byte of an invalid sequence is carried as the unpaired surrogate U+DC80 + (byte -
         // 0x80), and converting back gives the same bytes.
-        {"a\xff" "b", "UTF-8", u"a\xDCFF" u"b"},
-        {"a\xC0\xAF" "b", "UTF-8", u"a\xDCC0\xDCAF" u"b"},   // overlong '/'
-        {"a\xE6\x95", "UTF-8", u"a\xDCE6\xDC95"},           // cut short
-        {"f\xE9te7", "UTF-8", u"f\xDCE9" u"te7"},             // a Latin-1 name
-        {"\x90" , "SHIFT_JIS", u"\xDC90"},                   // lead byte without its trail
-        {"\x90\xae\x90", "SHIFT_JIS", u"\u6574\xDC90"},       // the same after a character
+        {"a\xff"
+         "b",
+         "UTF-8",
+         u"a\xDCFF"
+         u"b"},
+        {"a\xC0\xAF"
+         "b",
+         "UTF-8",
+         u"a\xDCC0\xDCAF"
+         u"b"},                                    // overlong '/'
+        {"a\xE6\x95", "UTF-8", u"a\xDCE6\xDC95"},  // cut short
+        {"f\xE9te7", "UTF-8",
+         u"f\xDCE9"
+         u"te7"},                                        // a Latin-1 name
+        {"\x90", "SHIFT_JIS", u"\xDC90"},                // lead byte without its trail
+        {"\x90\xae\x90", "SHIFT_JIS", u"\u6574\xDC90"},  // the same after a character
     };
     for (const auto& c : cases)
     {
@@ -62,7 +76,10 @@ TEST(CodePage, ConvertsFromUtf8AndShiftJis)
         EXPECT_EQ(ConvertToCodePage(c.pszText, c.pszCharset), c.pszBytes) << c.pszCharset;
     }
     // Unpaired surrogates that carry no byte cannot be written.
-    EXPECT_EQ(ConvertToCodePage(u"a\xD800" u"b\xDC41", "UTF-8"), "a?b?");
+    EXPECT_EQ(ConvertToCodePage(u"a\xD800"
+                                u"b\xDC41",
+                                "UTF-8"),
+              "a?b?");
 }
 
 TEST(CodePage, ActiveCodePageFollowsTheLocale)

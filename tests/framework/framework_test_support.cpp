@@ -8,7 +8,8 @@ CTestApp g_testApp;
 
 const MessageMap* CTestApp::GetThisMessageMap()
 {
-    static const MessageMap map{CWinApp::GetThisMessageMap(), {MapCommand(ID_HELP, &CTestApp::OnTestHelp)}};
+    static const MessageMap map{CWinApp::GetThisMessageMap(),
+                                {MapCommand(ID_HELP, &CTestApp::OnTestHelp)}};
     return &map;
 }
 
@@ -34,7 +35,8 @@ void FrameworkTest::TearDown()
     g_testApp.m_pMainWnd = nullptr;
 }
 
-INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action, std::function<void(CDialog&)> nestedAction)
+INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
+                 std::function<void(CDialog&)> nestedAction)
 {
     CDialog* pOuter = &dlg;
     bool bActionRan = false;
@@ -50,13 +52,15 @@ INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action, std::functi
     INT_PTR nResult = dlg.DoModal();
     AfxSetModalHook(nullptr);
     if (!bActionRan)
-        ADD_FAILURE() << "dialog " << dlg.GetTemplateID() << " never reached its action (DoModal gave " << nResult << ")";
+        ADD_FAILURE() << "dialog " << dlg.GetTemplateID()
+                      << " never reached its action (DoModal gave " << nResult << ")";
     return nResult;
 }
 
 INT_PTR RunModalNeverShown(CDialog& dlg)
 {
-    AfxSetModalHook([](CDialog& d) { ADD_FAILURE() << "dialog " << d.GetTemplateID() << " showed"; });
+    AfxSetModalHook(
+        [](CDialog& d) { ADD_FAILURE() << "dialog " << d.GetTemplateID() << " showed"; });
     INT_PTR nResult = dlg.DoModal();
     AfxSetModalHook(nullptr);
     return nResult;

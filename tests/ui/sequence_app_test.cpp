@@ -9,13 +9,9 @@
 #include "test_folders.h"
 #include "ui/sequence_dlg.h"
 
-namespace
-{
+namespace {
 
-BOOL RunInitInstance()
-{
-    return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance();
-}
+BOOL RunInitInstance() { return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance(); }
 
 TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 {
@@ -37,9 +33,11 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    const std::map<std::string, std::string> expected{
-        {"img01.jpg", "img10.jpg"}, {"img02.jpg", "img7.jpg"}, {"img03.jpg", "img3.jpg"},
-        {"img2.png", "img2.png"},   {"notes.txt", "notes.txt"}};
+    const std::map<std::string, std::string> expected{{"img01.jpg", "img10.jpg"},
+                                                      {"img02.jpg", "img7.jpg"},
+                                                      {"img03.jpg", "img3.jpg"},
+                                                      {"img2.png", "img2.png"},
+                                                      {"notes.txt", "notes.txt"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
 }
 
@@ -127,15 +125,17 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
 
     EXPECT_FALSE(RunInitInstance());
 
-    const std::map<std::string, std::string> expected{
-        {"img1.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
-        {"rename.tmp/img9.jpg", "earlier"}};
+    const std::map<std::string, std::string> expected{{"img1.jpg", "img3.jpg"},
+                                                      {"img9.jpg", "img9.jpg"},
+                                                      {"rename.tmp/", ""},
+                                                      {"rename.tmp/img9.jpg", "earlier"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
     ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
     const std::string strFolder = folder.GetPath() + "/";
+    // clang-format off
     EXPECT_EQ(box.strText,
               "Not everything could be renamed: 1 entry received the new name.\n"
               "\n"
@@ -144,6 +144,7 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
               "\n"
               "The work folder " + strFolder + "rename.tmp was left in place: it also holds "
               "entries of an earlier pass: Directory not empty.");
+    // clang-format on
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)

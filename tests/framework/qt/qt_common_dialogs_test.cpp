@@ -56,14 +56,15 @@ void OnNextModal(std::function<void(T&)> act)
 }
 
 class QtCommonDialogsTest : public FrameworkTest
-{
-};
+{};
 
 TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
 {
     ICommonDialogs& common = AfxGetWindowSystem()->GetCommonDialogs();
-    const QString strFolder = QFileInfo(QString::fromStdString(::testing::TempDir())).canonicalFilePath();
-    const std::string strMissing = QDir(strFolder).filePath(QStringLiteral("no_such_file_0001.jpg")).toStdString();
+    const QString strFolder =
+        QFileInfo(QString::fromStdString(::testing::TempDir())).canonicalFilePath();
+    const std::string strMissing =
+        QDir(strFolder).filePath(QStringLiteral("no_such_file_0001.jpg")).toStdString();
     std::remove(strMissing.c_str());
 
     CDialog owner(IDD_CLASSIC);
@@ -82,7 +83,7 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
             EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
             EXPECT_EQ(dialog.nameFilters().join(u'|').toStdString(), "All Files (*)");
             dialog.selectFile(QString::fromStdString(strMissing));
-            static_cast<QDialog&>(dialog).accept();   // as the Open button does
+            static_cast<QDialog&>(dialog).accept();  // as the Open button does
         });
         std::string strPath;
         EXPECT_TRUE(common.GetOpenFileName(request, strPath));
@@ -99,7 +100,8 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
         {
             UINT nType;
             QMessageBox::Icon icon;
-        } cases[] = {{MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning}, {MB_OK | MB_ICONERROR, QMessageBox::Critical}};
+        } cases[] = {{MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning},
+                     {MB_OK | MB_ICONERROR, QMessageBox::Critical}};
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.nType);
@@ -111,7 +113,9 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
                 ASSERT_EQ(box.buttons().size(), 1);
                 box.buttons().first()->click();
             });
-            EXPECT_EQ(common.MessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests", c.nType), IDOK);
+            EXPECT_EQ(
+                common.MessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests", c.nType),
+                IDOK);
         }
         d.EndDialog(IDCANCEL);
     });

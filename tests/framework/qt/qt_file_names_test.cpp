@@ -20,7 +20,9 @@ TEST(QtFileNameBytes, NamesInAnotherEncodingComeBackWithTheirOwnBytes)
     ASSERT_EQ(::mkdir(strSub.c_str(), 0777), 0);
     WriteFile(strSub + "/f\xE9te7.jpg", "f\xE9te7.jpg");
     WriteFile(folder / "plain.jpg", "plain.jpg");
-    auto shown = [](const std::string& strBytes) { return QFile::decodeName(QByteArray::fromStdString(strBytes)); };
+    auto shown = [](const std::string& strBytes) {
+        return QFile::decodeName(QByteArray::fromStdString(strBytes));
+    };
 
     struct
     {
@@ -31,7 +33,8 @@ TEST(QtFileNameBytes, NamesInAnotherEncodingComeBackWithTheirOwnBytes)
         // A new name typed into the dialog, in a folder whose own name is not UTF-8.
         {shown(strSub) + QString::fromUtf8("/neu\u00E9.jpg"), strSub + "/neu\xC3\xA9.jpg"},
         {shown(folder / "plain.jpg"), folder / "plain.jpg"},
-        {shown(folder / "missing") + "/f\xEF\xBF\xBDte.jpg", folder / "missing/f\xEF\xBF\xBDte.jpg"},
+        {shown(folder / "missing") + "/f\xEF\xBF\xBDte.jpg",
+         folder / "missing/f\xEF\xBF\xBDte.jpg"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AfxQtFileNameBytes(c.qstrShown), c.strExpected) << c.strExpected;

@@ -22,7 +22,11 @@ std::u16string Load(uint16_t nId, uint16_t nLanguage = kJapanese)
 
 TEST(StringTable, LoadsJapaneseTextsAsUtf16)
 {
-    struct { uint16_t nId; const char16_t* pszText; } const cases[] = {
+    struct
+    {
+        uint16_t nId;
+        const char16_t* pszText;
+    } const cases[] = {
         {101, u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."},
         {102, u"日本語のテキスト"},
         {117, u"次のブロック"},
@@ -37,9 +41,9 @@ TEST(StringTable, LoadsJapaneseTextsAsUtf16)
 
 TEST(StringTable, AbsentEntriesLoadEmpty)
 {
-    EXPECT_EQ(Load(100), u"");    // in a block that exists
+    EXPECT_EQ(Load(100), u"");  // in a block that exists
     EXPECT_EQ(Load(103), u"");
-    EXPECT_EQ(Load(5000), u"");   // in a block that does not
+    EXPECT_EQ(Load(5000), u"");  // in a block that does not
     EXPECT_EQ(Load(AFX_IDP_PARSE_REAL), u"");
 }
 
@@ -64,4 +68,4 @@ TEST(StringTable, ShortOrTruncatedBlocksFailCleanly)
     EXPECT_FALSE(ReadStringTableEntry(block.data(), block.size(), 16, str));
 }
 
-}
+}  // namespace
