@@ -10,15 +10,12 @@ CSequenceApp::~CSequenceApp() = default;
 
 const MessageMap* CSequenceApp::GetThisMessageMap()
 {
-    static const MessageMap map{CWinApp::GetThisMessageMap(), {
-        MapCommand(ID_HELP, &CWinApp::OnHelp)}};
+    static const MessageMap map{CWinApp::GetThisMessageMap(),
+                                {MapCommand(ID_HELP, &CWinApp::OnHelp)}};
     return &map;
 }
 
-const MessageMap* CSequenceApp::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const MessageMap* CSequenceApp::GetMessageMap() const { return GetThisMessageMap(); }
 
 BOOL CSequenceApp::InitInstance()
 {

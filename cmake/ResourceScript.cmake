@@ -32,7 +32,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(STRIP "${bytes}" bytes)
   file(WRITE "${OUTPUT_FILE}"
 "// Generated from a compiled resource script; do not edit.
-#include \"framework/resource_image.h\"
+#include \"framework/resources/resource_image.h\"
 
 namespace {
 
@@ -128,4 +128,5 @@ function(add_resource_image target script)
 
   add_library(${target} OBJECT "${source_file}")
   target_include_directories(${target} PRIVATE "${KOVIX_SOURCE_ROOT}")
+  target_link_libraries(${target} PRIVATE kovix_warnings)
 endfunction()

@@ -350,13 +350,6 @@ std::optional<std::string> MakeParkedPath(const std::string& strWorkFolderPath,
     return Fitting(strWorkFolderPath + cSeparator + strEntryName, eSyntax);
 }
 
-std::optional<std::string> MakeSortKey(const std::string& strEntryName, const std::string& strBase,
-                                       int nWidth, PathSyntax eSyntax, int nCodePage)
-{
-    const int nNumber = EntryNumberAfterBase(strEntryName, strBase, eSyntax, nCodePage);
-    return Fitting(strBase + ZeroFillNumber(nNumber, nWidth), eSyntax);
-}
-
 std::optional<std::string> MakeTargetPath(const std::string& strFolder, const std::string& strBase,
                                           int nWidth, int nSequence,
                                           const std::string& strExtension, PathSyntax eSyntax)

@@ -59,6 +59,10 @@ bool IsLeadByte(unsigned char byte, int nCodePage = GetActiveCodePage());
 bool IsWhitespaceByte(unsigned char byte);
 bool IsDigitByte(unsigned char byte);
 
+// The digit widths a pass accepts: the width of the renamed entries' numbers.
+inline constexpr int kMinDigitWidth = 1;
+inline constexpr int kMaxDigitWidth = 9;
+
 // What kovix derives from the chosen file.
 struct FileAnalysis
 {
@@ -70,7 +74,7 @@ struct FileAnalysis
 
 // strPathName and strFileName as the Open dialog reports them (full path, file name only).
 // Gives a result for every input. nDigits counts every byte after the first digit, digits or
-// not, and may exceed 9.
+// not, and may exceed kMaxDigitWidth.
 FileAnalysis AnalyzeChosenFile(const std::string& strPathName, const std::string& strFileName,
                                int nCodePage = GetActiveCodePage());
 
@@ -121,8 +125,6 @@ std::string ZeroFillNumber(int nValue, int nWidth);
 //   work folder:    folder + "rename.tmp"
 //   entry path:     folder + entry name
 //   parked path:    work folder path + separator ('\' Windows, '/' Posix) + entry name
-//   sort key:       base + the entry's number, read from its file-name component at byte
-//                   position len(base), written by ZeroFillNumber with nWidth
 //   target path:    folder + base + sequence number written by ZeroFillNumber + extension
 inline constexpr char kWorkFolderName[] = "rename.tmp";
 
@@ -138,18 +140,16 @@ std::optional<std::string> MakeEntryPath(const std::string& strFolder,
 std::optional<std::string> MakeParkedPath(const std::string& strWorkFolderPath,
                                           const std::string& strEntryName,
                                           PathSyntax eSyntax = kNativePathSyntax);
-std::optional<std::string> MakeSortKey(const std::string& strEntryName, const std::string& strBase,
-                                       int nWidth, PathSyntax eSyntax = kNativePathSyntax,
-                                       int nCodePage = GetActiveCodePage());
 std::optional<std::string> MakeTargetPath(const std::string& strFolder, const std::string& strBase,
                                           int nWidth, int nSequence,
                                           const std::string& strExtension,
                                           PathSyntax eSyntax = kNativePathSyntax);
 
 // The key under which the renaming pass lists an entry: the base followed by the entry's number
-// (read as MakeSortKey reads it) in a fixed-width form of ten digits, the number plus 2^31, so
-// that byte order of keys is numeric order of numbers, negative before positive, whatever the
-// number of digits. Keys of equal numbers are equal.
+// in a fixed-width form of ten digits, the number plus 2^31, so that byte order of keys is
+// numeric order of numbers, negative before positive, whatever the number of digits. The number
+// is read by ReadEntryNumber from the entry's file-name component at byte position len(base)
+// (0 when that component is no longer than the base). Keys of equal numbers are equal.
 std::string MakeOrderKey(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax = kNativePathSyntax,
                          int nCodePage = GetActiveCodePage());

@@ -28,4 +28,9 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
 // The character set name of the active code page ("UTF-8" for a UTF-8 locale).
 std::string GetActiveCharset();
 
+// The conversions at the window system's edge: its UTF-16 texts to and from the byte strings of
+// the active code page, as above.
+inline std::u16string AfxToUtf16(const std::string& str) { return ConvertFromActiveCodePage(str); }
+inline std::string AfxFromUtf16(const std::u16string& str) { return ConvertToActiveCodePage(str); }
+
 #endif

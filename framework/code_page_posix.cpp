@@ -13,7 +13,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsUtf8Name(const std::string& strCharset)
 {
     std::string strFolded;
-    for (char ch : strCharset) {
+    for (char ch : strCharset)
+    {
         if (ch == '-' || ch == '_')
             continue;
         strFolded.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch);
@@ -37,10 +38,12 @@ bool IsSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
 template <typename Emit>
 void ForEachCodePoint(const std::u16string& str, Emit emit)
 {
-    for (size_t i = 0; i < str.size(); ++i) {
+    for (size_t i = 0; i < str.size(); ++i)
+    {
         char32_t ch = str[i];
         if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < str.size() && str[i + 1] >= 0xDC00 &&
-            str[i + 1] <= 0xDFFF) {
+            str[i + 1] <= 0xDFFF)
+        {
             ch = 0x10000 + ((ch - 0xD800) << 10) + (str[i + 1] - 0xDC00);
             ++i;
         }
@@ -50,16 +53,23 @@ void ForEachCodePoint(const std::u16string& str, Emit emit)
 
 void AppendUtf8(char32_t ch, std::string& str)
 {
-    if (ch < 0x80) {
+    if (ch < 0x80)
+    {
         str.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
+    }
+    else if (ch < 0x800)
+    {
         str.push_back(static_cast<char>(0xC0 | (ch >> 6)));
         str.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
+    }
+    else if (ch < 0x10000)
+    {
         str.push_back(static_cast<char>(0xE0 | (ch >> 12)));
         str.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
         str.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
+    }
+    else
+    {
         str.push_back(static_cast<char>(0xF0 | (ch >> 18)));
         str.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
         str.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
@@ -69,9 +79,12 @@ void AppendUtf8(char32_t ch, std::string& str)
 
 void AppendUtf16(char32_t ch, std::u16string& str)
 {
-    if (ch < 0x10000) {
+    if (ch < 0x10000)
+    {
         str.push_back(static_cast<char16_t>(ch));
-    } else {
+    }
+    else
+    {
         ch -= 0x10000;
         str.push_back(static_cast<char16_t>(0xD800 + (ch >> 10)));
         str.push_back(static_cast<char16_t>(0xDC00 + (ch & 0x3FF)));
@@ -82,25 +95,34 @@ std::u16string DecodeUtf8(const std::string& str)
 {
     std::u16string strOut;
     size_t i = 0;
-    while (i < str.size()) {
+    while (i < str.size())
+    {
         unsigned char b = static_cast<unsigned char>(str[i]);
         size_t nLength = 0;
         char32_t ch = 0;
-        if (b < 0x80) {
+        if (b < 0x80)
+        {
             nLength = 1;
             ch = b;
-        } else if ((b >> 5) == 0x6) {
+        }
+        else if ((b >> 5) == 0x6)
+        {
             nLength = 2;
             ch = b & 0x1F;
-        } else if ((b >> 4) == 0xE) {
+        }
+        else if ((b >> 4) == 0xE)
+        {
             nLength = 3;
             ch = b & 0x0F;
-        } else if ((b >> 3) == 0x1E) {
+        }
+        else if ((b >> 3) == 0x1E)
+        {
             nLength = 4;
             ch = b & 0x07;
         }
         bool bValid = nLength != 0 && i + nLength <= str.size();
-        for (size_t k = 1; bValid && k < nLength; ++k) {
+        for (size_t k = 1; bValid && k < nLength; ++k)
+        {
             unsigned char c = static_cast<unsigned char>(str[i + k]);
             bValid = (c & 0xC0) == 0x80;
             ch = (ch << 6) | (c & 0x3F);
@@ -109,7 +131,8 @@ std::u16string DecodeUtf8(const std::string& str)
         static const char32_t s_minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
         if (bValid && (ch < s_minimum[nLength] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)))
             bValid = false;
-        if (!bValid) {
+        if (!bValid)
+        {
             strOut.push_back(EscapeByte(b));
             ++i;
             continue;
@@ -124,7 +147,9 @@ std::u16string DecodeUtf8(const std::string& str)
 class CIconv
 {
 public:
-    CIconv(const char* pszTo, const char* pszFrom) : m_cd(iconv_open(pszTo, pszFrom)) {}
+    CIconv(const char* pszTo, const char* pszFrom)
+        : m_cd(iconv_open(pszTo, pszFrom))
+    {}
     ~CIconv()
     {
         if (IsValid())
@@ -139,7 +164,8 @@ public:
     bool Convert(const char* pIn, size_t nIn, std::string& strOut)
     {
         std::string strPart;
-        while (nIn > 0) {
+        while (nIn > 0)
+        {
             if (!Step(pIn, nIn, strPart) && errno != E2BIG)
                 return false;
         }
@@ -175,7 +201,7 @@ private:
     iconv_t m_cd;
 };
 
-}
+}  // namespace
 
 std::string GetActiveCharset()
 {
@@ -189,7 +215,8 @@ std::string GetActiveCharset()
 std::string ConvertToCodePage(const std::u16string& str, const std::string& strCharset)
 {
     std::string strOut;
-    if (IsUtf8Name(strCharset)) {
+    if (IsUtf8Name(strCharset))
+    {
         ForEachCodePoint(str, [&](char32_t ch) {
             if (IsEscapedByte(ch))
                 strOut.push_back(static_cast<char>(ch - kEscapeBase));
@@ -203,11 +230,13 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
     CIconv conv(strCharset.c_str(), "UTF-8");
     // One character at a time, so that a character the code page lacks becomes one '?'.
     ForEachCodePoint(str, [&](char32_t ch) {
-        if (IsEscapedByte(ch)) {
+        if (IsEscapedByte(ch))
+        {
             strOut.push_back(static_cast<char>(ch - kEscapeBase));
             return;
         }
-        if (!conv.IsValid()) {
+        if (!conv.IsValid())
+        {
             strOut.push_back(ch < 0x80 ? static_cast<char>(ch) : '?');
             return;
         }
@@ -230,8 +259,10 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
         return DecodeUtf8(str);
     std::u16string strOut;
     CIconv conv("UTF-8", strCharset.c_str());
-    if (!conv.IsValid()) {
-        for (char ch : str) {
+    if (!conv.IsValid())
+    {
+        for (char ch : str)
+        {
             unsigned char b = static_cast<unsigned char>(ch);
             strOut.push_back(b < 0x80 ? static_cast<char16_t>(b) : EscapeByte(b));
         }
@@ -240,7 +271,8 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
     std::string strUtf8;
     const char* pIn = str.data();
     size_t nIn = str.size();
-    while (nIn > 0) {
+    while (nIn > 0)
+    {
         if (conv.Step(pIn, nIn, strUtf8) || errno == E2BIG)
             continue;
         // An invalid or incomplete sequence (or any other refusal): its first byte is carried

@@ -1,14 +1,9 @@
 #include "framework/common_dialogs.h"
 
-#include "framework/cstring.h"
-#include "framework/data_exchange.h"
-#include "framework/window_registry.h"
-#include "framework/winapp.h"
+#include "framework/modal_owner.h"
+#include "framework/window_system.h"
 
 #include <cstdio>
-#include <exception>
-#include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -40,13 +35,14 @@ ICommonDialogs& AfxGetCommonDialogs()
 {
     if (g_pReplacement != nullptr)
         return *g_pReplacement;
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
         return pSystem->GetCommonDialogs();
     static CConsoleCommonDialogs console;
     return console;
 }
 
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType)
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType)
 {
     CModalOwnerGuard guard(hOwner);
     return AfxGetCommonDialogs().MessageBox(hOwner, strText, strCaption, nType);
@@ -67,48 +63,9 @@ std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)
         size_t nBar2 = str.find('|', nBar1 + 1);
         if (nBar2 == std::string::npos)
             nBar2 = str.size();
-        vec.push_back(FileFilter{str.substr(nPos, nBar1 - nPos), str.substr(nBar1 + 1, nBar2 - nBar1 - 1)});
+        vec.push_back(
+            FileFilter{str.substr(nPos, nBar1 - nPos), str.substr(nBar1 + 1, nBar2 - nBar1 - 1)});
         nPos = nBar2 + 1;
     }
     return vec;
-}
-
-bool AfxReportException(std::exception_ptr pException)
-{
-    try
-    {
-        std::rethrow_exception(pException);
-    }
-    catch (const CUserException&)
-    {
-        // Already reported to the user.
-    }
-    catch (const std::bad_alloc&)
-    {
-        CString strMessage;
-        strMessage.LoadString(AFX_IDP_FAILED_MEMORY_ALLOC);
-        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
-    }
-    catch (const std::exception& e)
-    {
-        AfxMessageBox(e.what(), MB_OK | MB_ICONERROR);
-    }
-    catch (...)
-    {
-        return false;
-    }
-    return true;
-}
-
-void AfxGuardUserAction(const std::function<void()>& fnAction)
-{
-    try
-    {
-        fnAction();
-    }
-    catch (...)
-    {
-        if (!AfxReportException(std::current_exception()))
-            throw;
-    }
 }

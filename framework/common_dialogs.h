@@ -1,6 +1,7 @@
 // The seam between the framework and the window system's modal common dialogs: the Open
 // dialog and the message box. Everything that shows one goes through the current
-// ICommonDialogs; tests replace it with a scripted one (framework/testing.h).
+// ICommonDialogs; tests replace it with a scripted one
+// (framework/testing/scripted_dialogs.h).
 //
 // The framework disables the owner before calling either operation and enables it again after,
 // so an implementation sees the owner disabled while its dialog is open.
@@ -15,17 +16,17 @@
 
 struct FileFilter
 {
-    std::string strName;       // "All Files"
-    std::string strPatterns;   // "*.*", several separated by ';'
+    std::string strName;      // "All Files"
+    std::string strPatterns;  // "*.*", several separated by ';'
 };
 
 struct OpenFileRequest
 {
     HWND hOwner = nullptr;
-    BOOL bOpenFileDialog = TRUE;   // FALSE: a Save dialog
+    BOOL bOpenFileDialog = TRUE;  // FALSE: a Save dialog
     std::string strDefExt;
-    std::string strFileName;       // initial name
-    DWORD dwFlags = 0;             // OFN_ flags
+    std::string strFileName;  // initial name
+    DWORD dwFlags = 0;        // OFN_ flags
     std::vector<FileFilter> vecFilters;
 };
 
@@ -46,6 +47,11 @@ public:
 // own. The object is not owned and must outlive its use.
 ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs);
 ICommonDialogs& AfxGetCommonDialogs();
+
+// Shows a message box through the current common dialogs, exactly as given (no default icon or
+// caption), with hOwner disabled while it is open. Returns the id of the button that closed it.
+int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType);
 
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);

@@ -1,8 +1,8 @@
 #include "framework/data_exchange.h"
 
-#include "framework/controls.h"
-#include "framework/window_registry.h"
 #include "framework/winapp.h"
+#include "framework/window_registry.h"
+#include "framework/window_system.h"
 #include "framework/wnd.h"
 
 #include <climits>
@@ -26,15 +26,16 @@ void ReportFailure(CDataExchange* pDX, const CString& strPrompt, UINT nIDPrompt)
 }  // namespace
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
+    : m_bSaveAndValidate(bSaveAndValidate)
+    , m_pDlgWnd(pDlgWnd)
+{}
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     CWnd* pCtrl = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
     if (pCtrl == nullptr)
-        throw std::invalid_argument("data exchange: the dialog has no control " + std::to_string(nIDC));
+        throw std::invalid_argument("data exchange: the dialog has no control " +
+                                    std::to_string(nIDC));
     m_hWndLastControl = pCtrl->m_hWnd;
     m_bEditLastControl = FALSE;
     return m_hWndLastControl;
@@ -49,9 +50,10 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl != nullptr && AfxFindWindowRecord(m_hWndLastControl) != nullptr)
+    if (m_bSaveAndValidate && m_hWndLastControl != nullptr &&
+        AfxFindWindowRecord(m_hWndLastControl) != nullptr)
     {
-        IWindowSystem* pSystem = AfxWindowSystemOrNull();
+        IWindowSystem* pSystem = AfxGetWindowSystem();
         if (pSystem != nullptr)
         {
             pSystem->SetFocus(m_hWndLastControl);
@@ -110,7 +112,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
         return;
     HWND hWnd = pDX->PrepareCtrl(nIDC);
     if (!rControl.Attach(hWnd))
-        throw std::logic_error("data exchange: control " + std::to_string(nIDC) + " already has an object");
+        throw std::logic_error("data exchange: control " + std::to_string(nIDC) +
+                               " already has an object");
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
@@ -150,7 +153,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 {
     HWND hFirst = pDX->PrepareCtrl(nIDC);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pFirst = AfxFindWindowRecord(hFirst);
     WindowRecord* pDlg = AfxFindWindowRecord(pFirst->hParent);
     if (pSystem == nullptr || pDlg == nullptr)

@@ -27,7 +27,7 @@ class CDataExchange
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
-    BOOL m_bSaveAndValidate;   // TRUE: controls to members, with validation
+    BOOL m_bSaveAndValidate;  // TRUE: controls to members, with validation
     CWnd* m_pDlgWnd;
 
     // The window of control nIDC, remembered as the control that a failure refers to. Throws

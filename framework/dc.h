@@ -15,7 +15,7 @@ public:
     virtual ~CDC() = default;
 
     HDC m_hDC = nullptr;
-    HWND m_hPaintWnd = nullptr;   // the window this context paints, when it is a window's
+    HWND m_hPaintWnd = nullptr;  // the window this context paints, when it is a window's
 
     HDC GetSafeHdc() const { return m_hDC; }
     // Draws hIcon with its top-left corner at (x, y) of the window's client area, at the

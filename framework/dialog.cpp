@@ -1,15 +1,13 @@
 #include "framework/dialog.h"
 
-#include <cstdio>
-
-#include "framework/controls.h"
 #include "framework/dialog_layout.h"
-#include "framework/dialog_template.h"
-#include "framework/resource_image.h"
-#include "framework/window_registry.h"
+#include "framework/dialog_navigation.h"
+#include "framework/icons.h"
+#include "framework/modal_owner.h"
+#include "framework/resources/dialog_template.h"
+#include "framework/resources/resource_image.h"
 #include "framework/winapp.h"
-
-HICON AfxLoadIconResource(UINT nIDResource);
+#include "framework/window_registry.h"
 
 namespace {
 
@@ -36,7 +34,8 @@ WindowKind KindOfItem(const DialogItemTemplate& item)
     case DialogControlClass::Edit:
         return WindowKind::Edit;
     case DialogControlClass::Static:
-        return (item.dwStyle & SS_TYPEMASK) == SS_ICON ? WindowKind::StaticIcon : WindowKind::StaticText;
+        return (item.dwStyle & SS_TYPEMASK) == SS_ICON ? WindowKind::StaticIcon
+                                                       : WindowKind::StaticText;
     case DialogControlClass::UpDown:
         return WindowKind::UpDown;
     default:
@@ -60,10 +59,7 @@ FontSpec FontOfTemplate(const DialogTemplate& tmpl, IWindowSystem& system)
     return font;
 }
 
-RECT DialogUnitRect(int x, int y, int cx, int cy)
-{
-    return RECT{x, y, x + cx, y + cy};
-}
+RECT DialogUnitRect(int x, int y, int cx, int cy) { return RECT{x, y, x + cx, y + cy}; }
 
 // Places an up-down control with UDS_ALIGNRIGHT or UDS_ALIGNLEFT at its buddy's edge, inside
 // the buddy's former rectangle: the buddy narrows by the up-down control's width.
@@ -89,28 +85,10 @@ void AlignUpDown(IWindowSystem& system, WindowRecord& upDown, RECT& rcUpDown)
 
 }  // namespace
 
-void AfxSetModalHook(std::function<void(CDialog&)> hook)
-{
-    if (!hook)
-    {
-        AfxModalHook() = nullptr;
-        return;
-    }
-    // A script that returns with the dialog still open (a failed assertion returns early, for
-    // one) would leave the modal loop waiting for input that never comes; such a dialog is
-    // ended with IDCANCEL and the omission is said on the error stream.
-    AfxModalHook() = [hook = std::move(hook)](CDialog& dlg) {
-        hook(dlg);
-        if (!dlg.IsEnded() && dlg.m_hWnd != nullptr)
-        {
-            std::fprintf(stderr, "modal hook returned with dialog %u still open; ending it with IDCANCEL\n",
-                         dlg.GetTemplateID());
-            dlg.EndDialog(IDCANCEL);
-        }
-    };
-}
-
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate)
+    , m_pParentWnd(pParentWnd)
+{}
 
 CDialog::~CDialog()
 {
@@ -120,9 +98,9 @@ CDialog::~CDialog()
 
 const MessageMap* CDialog::GetThisMessageMap()
 {
-    static const MessageMap map{CWnd::GetThisMessageMap(), {
-        MapCommand(IDOK, &CDialog::OnOK),
-        MapCommand(IDCANCEL, &CDialog::OnCancel)}};
+    static const MessageMap map{
+        CWnd::GetThisMessageMap(),
+        {MapCommand(IDOK, &CDialog::OnOK), MapCommand(IDCANCEL, &CDialog::OnCancel)}};
     return &map;
 }
 
@@ -142,7 +120,7 @@ BOOL CDialog::InitModalIndirect(const void* pData, size_t nSize, CWnd* pParentWn
 
 bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 {
-    IWindowSystem& system = *AfxWindowSystemOrNull();
+    IWindowSystem& system = *AfxGetWindowSystem();
     FontSpec font = FontOfTemplate(tmpl, system);
     int nAlphabetWidth = 0, nHeight = 0;
     system.MeasureFont(font, nAlphabetWidth, nHeight);
@@ -204,7 +182,8 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
         child.dwExStyle = item.dwExStyle;
         child.nID = item.nId;
         child.font = font;
-        RECT rcCtrl = AfxDialogUnitsToPixels(DialogUnitRect(item.x, item.y, item.cx, item.cy), base);
+        RECT rcCtrl =
+            AfxDialogUnitsToPixels(DialogUnitRect(item.x, item.y, item.cx, item.cy), base);
         if (!item.idTitle.bIsOrdinal)
             child.strText = item.idTitle.strName;
         else if (ctrl.kind == WindowKind::StaticIcon)
@@ -212,8 +191,8 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
             child.hIcon = AfxLoadIconResource(item.idTitle.nOrdinal);
         }
         ctrl.strMnemonicText = child.strText;
-        if (ctrl.kind == WindowKind::PushButton && (item.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON &&
-            !bDefaultSeen)
+        if (ctrl.kind == WindowKind::PushButton &&
+            (item.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON && !bDefaultSeen)
         {
             pDlgRecord->nDefID = item.nId;
             bDefaultSeen = true;
@@ -235,7 +214,7 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 
 INT_PTR CDialog::DoModal()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || m_hWnd != nullptr)
         return -1;
     DialogTemplate tmpl;
@@ -245,17 +224,14 @@ INT_PTR CDialog::DoModal()
             return -1;
     }
     else if (m_nIDTemplate > 0xFFFF ||
-             !LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(m_nIDTemplate)),
+             !LoadDialogTemplate(AfxGetResourceImage(),
+                                 ResourceId::FromOrdinal(static_cast<uint16_t>(m_nIDTemplate)),
                                  AfxResourceLanguage(), tmpl))
     {
         return -1;
     }
 
-    HWND hOwner = nullptr;
-    if (m_pParentWnd != nullptr && m_pParentWnd->m_hWnd != nullptr)
-        hOwner = AfxGetDialogOf(m_pParentWnd->m_hWnd) ? AfxGetDialogOf(m_pParentWnd->m_hWnd) : m_pParentWnd->m_hWnd;
-    else
-        hOwner = AfxDefaultModalOwner(nullptr);
+    const HWND hOwner = GetModalOwner(m_pParentWnd);
 
     m_bEnded = false;
     m_nModalResult = -1;
@@ -270,7 +246,7 @@ INT_PTR CDialog::DoModal()
             dlg.m_bModalRunning = false;
             if (dlg.m_hWnd != nullptr)
             {
-                if (IWindowSystem* p = AfxWindowSystemOrNull())
+                if (IWindowSystem* p = AfxGetWindowSystem())
                     p->ShowWindow(dlg.m_hWnd, SW_HIDE);
                 dlg.DestroyWindow();
             }
@@ -300,8 +276,8 @@ INT_PTR CDialog::DoModal()
 
     // A dialog still hidden and where its template put it, at 0,0 without a centring style,
     // is centred: over its owner, or on the work area without one.
-    if (!m_bEnded && m_hWnd != nullptr && !pSystem->IsWindowVisible(m_hWnd) && tmpl.x == 0 && tmpl.y == 0 &&
-        !(tmpl.dwStyle & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) &&
+    if (!m_bEnded && m_hWnd != nullptr && !pSystem->IsWindowVisible(m_hWnd) && tmpl.x == 0 &&
+        tmpl.y == 0 && !(tmpl.dwStyle & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) &&
         CRect(pSystem->GetWindowRect(m_hWnd)) == rcCreated)
     {
         CenterWindow(nullptr);
@@ -311,7 +287,8 @@ INT_PTR CDialog::DoModal()
     {
         pSystem->ShowWindow(m_hWnd, SW_SHOW);
         pSystem->ActivateWindow(m_hWnd);
-        if (HWND hFocus = pSystem->GetFocus(); hFocus == nullptr || AfxGetDialogOf(hFocus) != m_hWnd)
+        if (HWND hFocus = pSystem->GetFocus();
+            hFocus == nullptr || AfxGetDialogOf(hFocus) != m_hWnd)
         {
             if (HWND hTabStop = AfxGetNextTabStop(m_hWnd, nullptr, false))
                 AfxDialogSetFocus(hTabStop);
@@ -334,7 +311,7 @@ void CDialog::EndDialog(int nResult)
     m_bEnded = true;
     if (m_bModalRunning && m_hWnd != nullptr)
     {
-        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        if (IWindowSystem* pSystem = AfxGetWindowSystem())
             pSystem->EndModalLoop(m_hWnd);
     }
 }
@@ -377,11 +354,13 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CWnd* pCancel = GetDlgItem(IDCANCEL);
         if (pCancel != nullptr && !pCancel->IsWindowEnabled())
             return 0;
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(pCancel ? pCancel->m_hWnd : nullptr));
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(pCancel ? pCancel->m_hWnd : nullptr));
         return 0;
     }
     case DM_GETDEFID:
-        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(pRecord->nDefID), DC_HASDEFID)));
+        return static_cast<LRESULT>(
+            static_cast<DWORD>(MAKELONG(static_cast<WORD>(pRecord->nDefID), DC_HASDEFID)));
     default:
         return CWnd::DefWindowProc(message, wParam, lParam);
     }

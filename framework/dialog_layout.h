@@ -25,8 +25,8 @@ int AfxPointsToPixels(int nPointSize);
 // (bInstalled false). Any other face is kept as it is.
 std::u16string AfxMapDialogFace(const std::u16string& strFace, bool bGothicInstalled,
                                 bool bPGothicInstalled);
-extern const char16_t* const AFX_GOTHIC_FAMILY;    // u"IPAGothic"
-extern const char16_t* const AFX_PGOTHIC_FAMILY;   // u"IPAPGothic"
+extern const char16_t* const AFX_GOTHIC_FAMILY;   // u"IPAGothic"
+extern const char16_t* const AFX_PGOTHIC_FAMILY;  // u"IPAPGothic"
 
 // Where a window of rcWindow's size goes when centred over rcCenter and then moved, where
 // needed, to lie inside rcWork (its top-left corner wins when it is larger than rcWork).

@@ -1,5 +1,6 @@
 #include "framework/file_dialog.h"
 
+#include "framework/modal_owner.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
 
@@ -13,8 +14,8 @@ constexpr const char* kPathSeparators = "/";
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
-                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                         DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
     : m_pParentWnd(pParentWnd)
 {
     m_request.bOpenFileDialog = bOpenFileDialog;
@@ -26,11 +27,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 INT_PTR CFileDialog::DoModal()
 {
-    HWND hOwner = nullptr;
-    if (m_pParentWnd != nullptr && m_pParentWnd->m_hWnd != nullptr)
-        hOwner = AfxGetDialogOf(m_pParentWnd->m_hWnd) ? AfxGetDialogOf(m_pParentWnd->m_hWnd) : m_pParentWnd->m_hWnd;
-    else
-        hOwner = AfxDefaultModalOwner(nullptr);
+    const HWND hOwner = CWnd::GetModalOwner(m_pParentWnd);
     m_request.hOwner = hOwner;
     std::string strPath;
     BOOL bChosen;

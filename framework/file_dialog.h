@@ -25,8 +25,8 @@ public:
     // a further '|' ("All Files|*.*||"). Patterns are separated by ';'. "*.*" matches every
     // name, with or without a dot. No parent: the owner is the application's main window.
     CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
-                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
-                CWnd* pParentWnd = nullptr);
+                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                LPCTSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
     virtual ~CFileDialog() = default;
 
     // Runs the dialog modally (its owner disabled meanwhile). IDOK when a name was chosen or

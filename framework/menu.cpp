@@ -1,8 +1,5 @@
 #include "framework/menu.h"
 
-#include "framework/window_registry.h"
-#include "framework/wnd.h"
-
 namespace {
 
 const MenuItem* FindIn(const std::vector<MenuItem>& vec, UINT nID, UINT nFlags)
@@ -17,29 +14,6 @@ const MenuItem* FindIn(const std::vector<MenuItem>& vec, UINT nID, UINT nFlags)
     return nullptr;
 }
 
-void SetGrayed(CMenu& menu, UINT nID, bool bGrayed)
-{
-    menu.EnableMenuItem(nID, MF_BYCOMMAND | (bGrayed ? MF_GRAYED : MF_ENABLED));
-}
-
-// The standard items' states for the window as it is now: what its styles do not allow, and
-// what does not apply in its present state, is greyed.
-void UpdateSystemMenu(HWND hWnd, CMenu& menu)
-{
-    WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-    if (pRecord == nullptr)
-        return;
-    const DWORD dwStyle = pRecord->dwStyle;
-    const bool bIconic = pSystem && pSystem->IsIconic(hWnd);
-    const bool bZoomed = pSystem && pSystem->IsZoomed(hWnd);
-    SetGrayed(menu, SC_RESTORE, !(bIconic || bZoomed));
-    SetGrayed(menu, SC_MOVE, bZoomed);
-    SetGrayed(menu, SC_SIZE, !(dwStyle & WS_THICKFRAME) || bIconic || bZoomed);
-    SetGrayed(menu, SC_MINIMIZE, !(dwStyle & WS_MINIMIZEBOX) || bIconic);
-    SetGrayed(menu, SC_MAXIMIZE, !(dwStyle & WS_MAXIMIZEBOX) || bZoomed);
-}
-
 }  // namespace
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
@@ -51,7 +25,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
         m_vecItems.push_back(item);
         return TRUE;
     }
-    if (nFlags & (MF_POPUP | 0x0004 /* bitmap */ | 0x0100 /* owner-drawn */))
+    if (nFlags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW))
         return FALSE;
     if (lpszNewItem == nullptr)
         return FALSE;
@@ -68,7 +42,8 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     if (pItem == nullptr)
         return static_cast<UINT>(-1);
     UINT nPrevious = pItem->nFlags & (MF_GRAYED | MF_DISABLED);
-    pItem->nFlags = (pItem->nFlags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+    pItem->nFlags = (pItem->nFlags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
+                    (nEnable & (MF_GRAYED | MF_DISABLED));
     return nPrevious;
 }
 
@@ -86,47 +61,7 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     return pItem ? pItem->nFlags : static_cast<UINT>(-1);
 }
 
-const MenuItem* CMenu::FindItem(UINT nID, UINT nFlags) const { return FindIn(m_vecItems, nID, nFlags); }
-
-void AfxBuildSystemMenu(WindowRecord& record)
+const MenuItem* CMenu::FindItem(UINT nID, UINT nFlags) const
 {
-    record.pSystemMenu = std::make_unique<CMenu>();
-    CMenu& menu = *record.pSystemMenu;
-    menu.m_hMenu = reinterpret_cast<HMENU>(&menu);
-    menu.AppendMenu(MF_STRING, SC_RESTORE, "&Restore");
-    menu.AppendMenu(MF_STRING, SC_MOVE, "&Move");
-    menu.AppendMenu(MF_STRING, SC_SIZE, "&Size");
-    menu.AppendMenu(MF_STRING, SC_MINIMIZE, "Mi&nimize");
-    menu.AppendMenu(MF_STRING, SC_MAXIMIZE, "Ma&ximize");
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
-    UpdateSystemMenu(record.hWnd, menu);
-}
-
-void AfxTrackSystemMenu(HWND hWnd)
-{
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-    CWnd* pWnd = CWnd::FromHandle(hWnd);
-    if (pSystem == nullptr || pWnd == nullptr || !pSystem->IsWindowEnabled(hWnd))
-        return;
-    CMenu* pMenu = pWnd->GetSystemMenu(FALSE);
-    if (pMenu == nullptr)
-        return;
-    UpdateSystemMenu(hWnd, *pMenu);
-    CRect rc;
-    pWnd->GetWindowRect(&rc);
-    std::function<void()> onOpen;
-    if (AfxPopupMenuHook())
-    {
-        std::function<void(CMenu&)> hook = AfxPopupMenuHook();
-        onOpen = [hook, pMenu]() { hook(*pMenu); };
-    }
-    UINT nID = pSystem->TrackPopupMenu(hWnd, pMenu->GetItems(), POINT{rc.left, rc.top}, onOpen);
-    if (nID == 0 || AfxFindWindowRecord(hWnd) == nullptr)
-        return;
-    const MenuItem* pItem = FindIn(pMenu->GetItems(), nID, MF_BYCOMMAND);
-    if (pItem == nullptr || (pItem->nFlags & (MF_GRAYED | MF_DISABLED)))
-        return;
-    POINT pt = pSystem->GetCursorPos();
-    AfxCallWindowProc(hWnd, WM_SYSCOMMAND, nID, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    return FindIn(m_vecItems, nID, nFlags);
 }

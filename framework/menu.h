@@ -10,9 +10,9 @@
 
 struct MenuItem
 {
-    UINT nFlags = MF_STRING;   // MF_STRING or MF_SEPARATOR, with MF_GRAYED / MF_DISABLED
+    UINT nFlags = MF_STRING;  // MF_STRING or MF_SEPARATOR, with MF_GRAYED / MF_DISABLED
     UINT nID = 0;
-    std::string strText;       // active code page; '&' marks the mnemonic, '\t' starts the key text
+    std::string strText;  // active code page; '&' marks the mnemonic, '\t' starts the key text
 };
 
 class CMenu
@@ -22,7 +22,7 @@ public:
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
-    HMENU m_hMenu = nullptr;   // this object, as a handle
+    HMENU m_hMenu = nullptr;  // this object, as a handle
 
     // Appends an item: MF_SEPARATOR (id and text ignored) or MF_STRING with an id and text,
     // optionally MF_GRAYED or MF_DISABLED. Returns FALSE for a string item without text or for

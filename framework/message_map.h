@@ -23,9 +23,9 @@ class CCmdTarget;
 
 struct MessageMapEntry
 {
-    UINT nMessage = 0;   // the window message; WM_COMMAND for commands and notifications
-    UINT nCode = 0;      // WM_COMMAND only: the notification code (0 for commands, BN_CLICKED)
-    UINT nID = 0;        // WM_COMMAND only: the command or control id
+    UINT nMessage = 0;  // the window message; WM_COMMAND for commands and notifications
+    UINT nCode = 0;     // WM_COMMAND only: the notification code (0 for commands, BN_CLICKED)
+    UINT nID = 0;       // WM_COMMAND only: the command or control id
     // Calls the handler on the object (which is of the class that made the entry) with the
     // message's parameters, and gives the message's result.
     std::function<LRESULT(CCmdTarget*, WPARAM, LPARAM)> pfnHandler;
@@ -69,7 +69,8 @@ MessageMapEntry MapWmQueryDragIcon(HCURSOR (C::*pfn)())
 template <class C>
 MessageMapEntry MapBnClicked(int nID, void (C::*pfn)())
 {
-    return {WM_COMMAND, BN_CLICKED, static_cast<UINT>(nID), [pfn](CCmdTarget* p, WPARAM, LPARAM) -> LRESULT {
+    return {WM_COMMAND, BN_CLICKED, static_cast<UINT>(nID),
+            [pfn](CCmdTarget* p, WPARAM, LPARAM) -> LRESULT {
                 (static_cast<C*>(p)->*pfn)();
                 return 0;
             }};

@@ -65,13 +65,25 @@ struct SIZE
 class CRect : public RECT
 {
 public:
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    CRect(const RECT& rc) : RECT(rc) {}
+    CRect()
+        : RECT{0, 0, 0, 0}
+    {}
+    CRect(LONG l, LONG t, LONG r, LONG b)
+        : RECT{l, t, r, b}
+    {}
+    CRect(const RECT& rc)
+        : RECT(rc)
+    {}
 
     LONG Width() const { return right - left; }
     LONG Height() const { return bottom - top; }
-    void OffsetRect(LONG dx, LONG dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(LONG dx, LONG dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     bool operator==(const RECT& rc) const
     {
         return left == rc.left && top == rc.top && right == rc.right && bottom == rc.bottom;

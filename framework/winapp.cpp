@@ -1,13 +1,12 @@
 #include "framework/winapp.h"
 
 #include "framework/executable_path.h"
-#include "framework/icon_resource.h"
-#include "framework/resource_image.h"
-#include "framework/window_registry.h"
+#include "framework/icons.h"
+#include "framework/resources/resource_image.h"
+#include "framework/window_system.h"
 #include "framework/wnd.h"
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -20,10 +19,6 @@ struct StartupState
     std::string strAppName;
     std::string strHelpFilePath;
     std::string strExeName;
-    IWindowSystem* (*pfnCreateWindowSystem)() = nullptr;
-    std::unique_ptr<IWindowSystem> pWindowSystem;
-    bool bStarted = false;
-    std::map<UINT, HICON> mapIcons;
 };
 
 StartupState& Startup()
@@ -56,29 +51,6 @@ std::string WithoutExtension(const std::string& strPath)
 }
 
 }  // namespace
-
-void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)()) { Startup().pfnCreateWindowSystem = pfnCreate; }
-
-IWindowSystem* AfxGetWindowSystem() { return Startup().bStarted ? Startup().pWindowSystem.get() : nullptr; }
-
-IWindowSystem* AfxWindowSystemOrNull() { return AfxGetWindowSystem(); }
-
-HICON AfxLoadIconResource(UINT nIDResource)
-{
-    auto& map = Startup().mapIcons;
-    auto it = map.find(nIDResource);
-    if (it != map.end())
-        return it->second;
-    if (nIDResource > 0xFFFF)
-        return nullptr;
-    IconImage image;
-    if (!LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
-                       AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
-        return nullptr;
-    HICON hIcon = AfxCreateIcon(std::move(image));
-    map[nIDResource] = hIcon;
-    return hIcon;
-}
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)
 {
@@ -113,7 +85,7 @@ int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr)
         pSystem->RunMessageLoop();
     return ExitInstance();
@@ -125,8 +97,6 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const { return AfxLoadIconResource(nID
 
 void CWinApp::OnHelp() {}
 
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
-
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
 {
     if ((nType & MB_ICONMASK) == 0)
@@ -134,7 +104,7 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
         UINT nButtons = nType & MB_TYPEMASK;
         if (nButtons == MB_OK || nButtons == MB_OKCANCEL)
             nType |= MB_ICONEXCLAMATION;
-        else if (nButtons == MB_YESNO || nButtons == 3 /* yes, no, cancel */)
+        else if (nButtons == MB_YESNO || nButtons == MB_YESNOCANCEL)
             nType |= MB_ICONQUESTION;
     }
     HWND hOwner = nullptr;
@@ -142,7 +112,8 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
         hOwner = pOwner->m_hWnd;
     else if (m_pMainWnd != nullptr)
         hOwner = m_pMainWnd->m_hWnd;
-    return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "", nType);
+    return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "",
+                             nType);
 }
 
 CWinApp* AfxGetApp() { return g_pApp; }
@@ -161,7 +132,8 @@ BOOL AfxWinInit(int argc, char** argv)
     StartupState& state = Startup();
     const char* pszArgv0 = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "";
     std::string strExePath = AfxGetExecutablePath(pszArgv0);
-    state.strExeName = WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
+    state.strExeName =
+        WithoutExtension(FileNameOf(pszArgv0[0] ? std::string(pszArgv0) : strExePath));
     state.strAppName = state.strExeName;
     state.strHelpFilePath = WithoutExtension(strExePath) + ".HLP";
     if (g_pApp != nullptr)
@@ -176,20 +148,11 @@ BOOL AfxWinInit(int argc, char** argv)
         g_pApp->m_strHelpFilePath = state.strHelpFilePath;
         g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath.c_str();
     }
-    if (state.bStarted)
+    if (AfxGetWindowSystem() != nullptr)
         return TRUE;
 
     std::string strError;
-    if (state.pfnCreateWindowSystem == nullptr)
-        strError = "no window system is built into the program";
-    else
-    {
-        if (!state.pWindowSystem)
-            state.pWindowSystem.reset(state.pfnCreateWindowSystem());
-        if (state.pWindowSystem->Start(argc, argv, strError))
-            state.bStarted = true;
-    }
-    if (!state.bStarted)
+    if (!AfxStartWindowSystem(argc, argv, strError))
     {
         std::fprintf(stderr, "%s: cannot open a window: %s.\n", AfxGetAppName(), strError.c_str());
         return FALSE;
@@ -234,7 +197,8 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (CWinApp* pApp = AfxGetApp())
         return pApp->DoMessageBox(lpszText, nType, nIDHelp);
-    if ((nType & MB_ICONMASK) == 0 && ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
+    if ((nType & MB_ICONMASK) == 0 &&
+        ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
         nType |= MB_ICONEXCLAMATION;
     return AfxShowMessageBox(nullptr, lpszText ? lpszText : "", AfxGetAppName(), nType);
 }
@@ -244,33 +208,4 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     CString strPrompt;
     strPrompt.LoadString(nIDPrompt);
     return AfxMessageBox(strPrompt, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
-}
-
-CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString)
-{
-    std::string out;
-    const std::string& str = strFormat.StdString();
-    for (size_t i = 0; i < str.size(); ++i)
-    {
-        if (str[i] == '%' && i + 1 < str.size() && str[i + 1] >= '1' && str[i + 1] <= '9')
-        {
-            int nArg = str[i + 1] - '1';
-            if (nArg < nString && rglpsz[nArg] != nullptr)
-            {
-                out += rglpsz[nArg];
-                ++i;
-                continue;
-            }
-        }
-        out += str[i];
-    }
-    return CString(out);
-}
-
-void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
-{
-    CString strFormat;
-    strFormat.LoadString(nIDS);
-    const char* rglpsz[2] = {lpsz1, lpsz2};
-    rString = AfxFormatStrings(strFormat, rglpsz, 2);
 }

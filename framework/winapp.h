@@ -47,7 +47,8 @@ public:
     // Shows a message box for AfxMessageBox: caption the application's name; an OK-only or
     // OK/Cancel box without an icon gets the exclamation icon. Owned by pOwner's window, or by
     // the main window when pOwner is nullptr.
-    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt, CWnd* pOwner = nullptr);
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt,
+                             CWnd* pOwner = nullptr);
 
 private:
     std::string m_strAppName;
@@ -77,11 +78,5 @@ const char* AfxGetAppName();
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The same with the text of string-table entry nIDPrompt.
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
-
-// Loads string nIDS and replaces every "%1" with lpsz1 and every "%2" with lpsz2.
-void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
-// The replacement itself: every "%1" .. "%9" whose argument is given is replaced; other text,
-// a lone '%' included, stays as it is.
-CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString);
 
 #endif

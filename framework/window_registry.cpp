@@ -1,11 +1,5 @@
 #include "framework/window_registry.h"
 
-#include "framework/code_page.h"
-#include "framework/icon_resource.h"
-#include "framework/wnd.h"
-#include "framework/winapp.h"
-
-#include <cstdlib>
 #include <map>
 
 namespace {
@@ -13,13 +7,11 @@ namespace {
 struct FrameworkState
 {
     std::map<HWND, std::unique_ptr<WindowRecord>> mapWindows;
-    std::map<HICON, IconImage> mapIcons;
     std::vector<CurrentMessage> vecCurrentMessages;
     std::function<void(CDialog&)> modalHook;
     std::function<void(CMenu&)> popupMenuHook;
     std::function<void(HWND, int, int, HICON)> drawIconHook;
     uintptr_t nNextHandle = 0x10000;
-    uintptr_t nNextIcon = 0x20000;
 };
 
 // Built on first use, so that static application objects may use the framework in their
@@ -70,29 +62,9 @@ HWND AfxAllocateHandle()
 
 std::vector<CurrentMessage>& AfxCurrentMessages() { return State().vecCurrentMessages; }
 
-HICON AfxCreateIcon(IconImage image)
-{
-    HICON hIcon = reinterpret_cast<HICON>(State().nNextIcon);
-    State().nNextIcon += 4;
-    State().mapIcons.emplace(hIcon, std::move(image));
-    return hIcon;
-}
-
-const IconImage* AfxGetIconImage(HICON hIcon)
-{
-    auto& map = State().mapIcons;
-    auto it = map.find(hIcon);
-    return it == map.end() ? nullptr : &it->second;
-}
-
 std::function<void(CDialog&)>& AfxModalHook() { return State().modalHook; }
 std::function<void(CMenu&)>& AfxPopupMenuHook() { return State().popupMenuHook; }
 std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook() { return State().drawIconHook; }
-
-uint16_t AfxResourceLanguage() { return 0; }
-
-std::u16string AfxToUtf16(const std::string& str) { return ConvertFromActiveCodePage(str); }
-std::string AfxFromUtf16(const std::u16string& str) { return ConvertToActiveCodePage(str); }
 
 HWND AfxGetDialogOf(HWND hWnd)
 {
@@ -100,66 +72,4 @@ HWND AfxGetDialogOf(HWND hWnd)
     while (pRecord != nullptr && pRecord->kind != WindowKind::Dialog)
         pRecord = AfxFindWindowRecord(pRecord->hParent);
     return pRecord ? pRecord->hWnd : nullptr;
-}
-
-CModalOwnerGuard::CModalOwnerGuard(HWND hOwner) : m_hOwner(hOwner)
-{
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-    if (pSystem != nullptr && AfxFindWindowRecord(hOwner) != nullptr && pSystem->IsWindowEnabled(hOwner))
-    {
-        pSystem->EnableWindow(hOwner, false);
-        m_bDisabled = true;
-    }
-}
-
-CModalOwnerGuard::~CModalOwnerGuard()
-{
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-    if (pSystem == nullptr || AfxFindWindowRecord(m_hOwner) == nullptr)
-        return;
-    if (m_bDisabled)
-        pSystem->EnableWindow(m_hOwner, true);
-    if (pSystem->IsWindowVisible(m_hOwner))
-        pSystem->ActivateWindow(m_hOwner);
-}
-
-HWND AfxDefaultModalOwner(HWND hExcept)
-{
-    CWnd* pMain = AfxGetMainWnd();
-    if (pMain == nullptr || pMain->m_hWnd == nullptr || pMain->m_hWnd == hExcept)
-        return nullptr;
-    WindowRecord* pRecord = AfxFindWindowRecord(pMain->m_hWnd);
-    if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
-        return nullptr;
-    return pMain->m_hWnd;
-}
-
-int MulDiv(int nNumber, int nNumerator, int nDenominator)
-{
-    if (nDenominator == 0)
-        return -1;
-    long long nProduct = static_cast<long long>(nNumber) * nNumerator;
-    long long nHalf = std::llabs(static_cast<long long>(nDenominator)) / 2;
-    bool bNegative = (nProduct < 0) != (nDenominator < 0);
-    long long nAbs = std::llabs(nProduct);
-    long long nQuotient = (nAbs + nHalf) / std::llabs(static_cast<long long>(nDenominator));
-    long long nResult = bNegative ? -nQuotient : nQuotient;
-    if (nResult > INT32_MAX || nResult < INT32_MIN)
-        return -1;
-    return static_cast<int>(nResult);
-}
-
-int GetSystemMetrics(int nIndex)
-{
-    switch (nIndex)
-    {
-    case SM_CXICON:
-    case SM_CYICON:
-        return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-        return 16;
-    default:
-        return 0;
-    }
 }

@@ -18,7 +18,6 @@ class CWnd;
 class CDialog;
 class CWinApp;
 class CMenu;
-struct IconImage;
 
 struct UpDownState
 {
@@ -39,25 +38,25 @@ struct WindowRecord
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     int nID = 0;
-    CWnd* pWnd = nullptr;                  // the attached object, permanent or temporary
-    std::unique_ptr<CWnd> pTemporary;      // the temporary wrapper, when pWnd is one
-    std::vector<HWND> vecChildren;         // dialogs: controls in template order
+    CWnd* pWnd = nullptr;           // the attached object, permanent or temporary
+    bool bTemporaryWnd = false;     // pWnd is CWnd::FromHandle's temporary wrapper, which
+                                    // CWnd deletes with the window or on Attach
+    std::vector<HWND> vecChildren;  // dialogs: controls in template order
     UpDownState upDown;
-    std::unique_ptr<CMenu> pSystemMenu;    // the window's own copy, made on first use
+    std::unique_ptr<CMenu> pSystemMenu;  // the window's own copy, made on first use
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;
-    int nDefID = IDOK;                     // dialogs: the default push button's id
-    std::u16string strMnemonicText;        // the text as created, for mnemonic lookup
+    int nDefID = IDOK;               // dialogs: the default push button's id
+    std::u16string strMnemonicText;  // the text as created, for mnemonic lookup
     bool bDestroying = false;
 };
+
+// A fresh handle value for a window; the core makes one for each window it creates.
+HWND AfxAllocateHandle();
 
 WindowRecord* AfxFindWindowRecord(HWND hWnd);
 WindowRecord& AfxCreateWindowRecord(HWND hWnd);
 void AfxRemoveWindowRecord(HWND hWnd);
-
-// The window system, or nullptr before start. Calls on a window system that has not started
-// are skipped by the wrappers below, so the core can be driven before start without crashing.
-IWindowSystem* AfxWindowSystemOrNull();
 
 // The messages being handled, innermost last, for CWnd::Default.
 struct CurrentMessage
@@ -69,43 +68,12 @@ struct CurrentMessage
 };
 std::vector<CurrentMessage>& AfxCurrentMessages();
 
-// Icons made from resource images; handles are never released.
-HICON AfxCreateIcon(IconImage image);
-
-// The modal and popup-menu hooks of framework/testing.h.
+// The hooks of framework/testing/hooks.h (modal dialogs, popup menus, drawn icons).
 std::function<void(CDialog&)>& AfxModalHook();
 std::function<void(CMenu&)>& AfxPopupMenuHook();
 std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook();
 
-// The language resources are looked up in (falls back to any language).
-uint16_t AfxResourceLanguage();
-
-// Converts between the window system's UTF-16 and the active code page.
-std::u16string AfxToUtf16(const std::string& str);
-std::string AfxFromUtf16(const std::u16string& str);
-
 // The dialog a control belongs to (the window itself for a dialog); nullptr when none.
 HWND AfxGetDialogOf(HWND hWnd);
-// Opens the window's system menu at its top-left corner and delivers the chosen command.
-void AfxTrackSystemMenu(HWND hWnd);
-
-// Disables the owner of a modal window for its lifetime: on construction when the owner is
-// enabled; on destruction it enables it again (only if it disabled it) and activates it.
-class CModalOwnerGuard
-{
-public:
-    explicit CModalOwnerGuard(HWND hOwner);
-    ~CModalOwnerGuard();
-    CModalOwnerGuard(const CModalOwnerGuard&) = delete;
-    CModalOwnerGuard& operator=(const CModalOwnerGuard&) = delete;
-
-private:
-    HWND m_hOwner;
-    bool m_bDisabled = false;
-};
-
-// The owner a modal window gets when none is given: the application's main window, when it
-// exists, is not hExcept and is a top-level window; else nullptr.
-HWND AfxDefaultModalOwner(HWND hExcept);
 
 #endif

@@ -26,39 +26,39 @@ constexpr UINT AFX_KEY_ALT = 0x4;
 
 enum class WindowKind
 {
-    Dialog,      // a top-level dialog window
-    PushButton,  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
-    RadioButton, // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
-    CheckBox,    // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE
-    GroupBox,    // BS_GROUPBOX
+    Dialog,       // a top-level dialog window
+    PushButton,   // BS_PUSHBUTTON, BS_DEFPUSHBUTTON
+    RadioButton,  // BS_RADIOBUTTON, BS_AUTORADIOBUTTON
+    CheckBox,     // BS_CHECKBOX, BS_AUTOCHECKBOX, BS_3STATE, BS_AUTO3STATE
+    GroupBox,     // BS_GROUPBOX
     Edit,
     StaticText,
     StaticIcon,  // SS_ICON
     UpDown,
-    Other,       // a class the framework does not know: an empty, inert window
+    Other,  // a class the framework does not know: an empty, inert window
 };
 
 struct FontSpec
 {
-    std::u16string strFace;   // the family to use (already mapped to an installed one)
-    int nPixelHeight = 0;     // character height in pixels, internal leading excluded
+    std::u16string strFace;  // the family to use (already mapped to an installed one)
+    int nPixelHeight = 0;    // character height in pixels, internal leading excluded
     int nWeight = 400;
     bool bItalic = false;
 };
 
 struct WindowCreateInfo
 {
-    HWND hWnd = nullptr;      // the handle the core chose
+    HWND hWnd = nullptr;  // the handle the core chose
     WindowKind kind = WindowKind::Other;
-    HWND hParent = nullptr;   // children: the dialog
-    HWND hOwner = nullptr;    // top-level windows: the owner, or nullptr
+    HWND hParent = nullptr;  // children: the dialog
+    HWND hOwner = nullptr;   // top-level windows: the owner, or nullptr
     DWORD dwStyle = 0;
     DWORD dwExStyle = 0;
     int nID = 0;
-    RECT rc{0, 0, 0, 0};      // children: in the parent's client area; top-level: the client
-                              // area in screen coordinates
-    std::u16string strText;   // the text, with '&' marking a mnemonic unless SS_NOPREFIX
-    HICON hIcon = nullptr;    // StaticIcon: the icon it shows
+    RECT rc{0, 0, 0, 0};     // children: in the parent's client area; top-level: the client
+                             // area in screen coordinates
+    std::u16string strText;  // the text, with '&' marking a mnemonic unless SS_NOPREFIX
+    HICON hIcon = nullptr;   // StaticIcon: the icon it shows
     FontSpec font;
 };
 
@@ -142,13 +142,15 @@ public:
 // The backend that AfxWinInit starts. A backend library registers its factory at static
 // initialisation; the last registration wins.
 void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
-// The started window system, or nullptr before AfxWinInit succeeded.
+// Creates the registered window system (once) and starts it; AfxWinInit calls this. Returns
+// true at once when it has started before; false with the reason when none is registered or it
+// cannot start, and it may then be tried again.
+bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError);
+// The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
+// their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
 
-// A fresh handle value for a window.
-HWND AfxAllocateHandle();
-
-// --- Entry points for the backend -----------------------------------------------------------
+// --- Entry points for the backend (window_system.cpp) ---------------------------------------
 
 // Delivers a message to the window's object (message map, then default processing).
 LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -172,7 +174,5 @@ void AfxGuardUserAction(const std::function<void()>& fnAction);
 // Reports an exception as AfxGuardUserAction does; false (nothing shown) for one of a type not
 // derived from std::exception.
 bool AfxReportException(std::exception_ptr pException);
-// The icon's image, for the backend to draw; nullptr for an unknown handle.
-const IconImage* AfxGetIconImage(HICON hIcon);
 
 #endif

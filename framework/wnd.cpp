@@ -1,33 +1,18 @@
 #include "framework/wnd.h"
 
+#include "framework/code_page.h"
 #include "framework/common_dialogs.h"
 #include "framework/data_exchange.h"
-#include "framework/dialog.h"
 #include "framework/dialog_layout.h"
 #include "framework/menu.h"
-#include "framework/window_registry.h"
+#include "framework/system_menu.h"
 #include "framework/winapp.h"
+#include "framework/window_registry.h"
+#include "framework/window_system.h"
 
 #include <new>
 
-// Defined with the other window classes' default processing.
-LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam, bool& rbHandled);
-void AfxSetButtonCheck(HWND hButton, UINT nCheck);
-void AfxBuildSystemMenu(WindowRecord& record);
-int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType);
-
 namespace {
-
-// Pops the current-message entry on every way out of a window procedure.
-class CCurrentMessageScope
-{
-public:
-    CCurrentMessageScope(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        AfxCurrentMessages().push_back({hWnd, message, wParam, lParam});
-    }
-    ~CCurrentMessageScope() { AfxCurrentMessages().pop_back(); }
-};
 
 void DestroyWindowTree(HWND hWnd)
 {
@@ -38,7 +23,7 @@ void DestroyWindowTree(HWND hWnd)
     std::vector<HWND> vecChildren = pRecord->vecChildren;
     for (HWND hChild : vecChildren)
         DestroyWindowTree(hChild);
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
         pSystem->DestroyWindow(hWnd);
     if (WindowRecord* pParent = AfxFindWindowRecord(pRecord->hParent))
     {
@@ -53,7 +38,7 @@ void DestroyWindowTree(HWND hWnd)
         }
     }
     CWnd* pWnd = pRecord->pWnd;
-    std::unique_ptr<CWnd> pTemporary = std::move(pRecord->pTemporary);
+    std::unique_ptr<CWnd> pTemporary(pRecord->bTemporaryWnd ? pWnd : nullptr);
     if (pWnd != nullptr)
         pWnd->m_hWnd = nullptr;
     CWinApp* pApp = AfxGetApp();
@@ -61,7 +46,7 @@ void DestroyWindowTree(HWND hWnd)
     if (bMainWindow)
     {
         pApp->m_pMainWnd = nullptr;
-        if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+        if (IWindowSystem* pSystem = AfxGetWindowSystem())
             pSystem->QuitMessageLoop(0);
     }
     AfxRemoveWindowRecord(hWnd);
@@ -72,15 +57,6 @@ void DestroyWindowTree(HWND hWnd)
 }
 
 }  // namespace
-
-LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (AfxFindWindowRecord(hWnd) == nullptr)
-        return 0;
-    CWnd* pWnd = CWnd::FromHandle(hWnd);
-    CCurrentMessageScope scope(hWnd, message, wParam, lParam);
-    return pWnd->WindowProc(message, wParam, lParam);
-}
 
 CWnd::~CWnd()
 {
@@ -103,11 +79,28 @@ CWnd* CWnd::FromHandle(HWND hWnd)
         return nullptr;
     if (pRecord->pWnd == nullptr)
     {
-        pRecord->pTemporary = std::make_unique<CWnd>();
-        pRecord->pTemporary->m_hWnd = hWnd;
-        pRecord->pWnd = pRecord->pTemporary.get();
+        auto pTemporary = std::make_unique<CWnd>();
+        pTemporary->m_hWnd = hWnd;
+        pRecord->pWnd = pTemporary.release();
+        pRecord->bTemporaryWnd = true;
     }
     return pRecord->pWnd;
+}
+
+HWND CWnd::GetModalOwner(CWnd* pParentWnd)
+{
+    if (pParentWnd != nullptr && pParentWnd->m_hWnd != nullptr)
+    {
+        HWND hDialog = AfxGetDialogOf(pParentWnd->m_hWnd);
+        return hDialog ? hDialog : pParentWnd->m_hWnd;
+    }
+    CWnd* pMain = AfxGetMainWnd();
+    if (pMain == nullptr || pMain->m_hWnd == nullptr)
+        return nullptr;
+    WindowRecord* pRecord = AfxFindWindowRecord(pMain->m_hWnd);
+    if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
+        return nullptr;
+    return pMain->m_hWnd;
 }
 
 BOOL CWnd::Attach(HWND hWnd)
@@ -115,13 +108,15 @@ BOOL CWnd::Attach(HWND hWnd)
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pRecord == nullptr || m_hWnd != nullptr)
         return FALSE;
-    if (pRecord->pWnd != nullptr && !pRecord->pTemporary)
+    if (pRecord->pWnd != nullptr && !pRecord->bTemporaryWnd)
         return FALSE;
-    if (pRecord->pTemporary)
+    if (pRecord->bTemporaryWnd)
     {
         // The wrapper must not destroy the window it stood for.
-        pRecord->pTemporary->m_hWnd = nullptr;
-        pRecord->pTemporary.reset();
+        std::unique_ptr<CWnd> pTemporary(pRecord->pWnd);
+        pTemporary->m_hWnd = nullptr;
+        pRecord->pWnd = nullptr;
+        pRecord->bTemporaryWnd = false;
     }
     pRecord->pWnd = this;
     m_hWnd = hWnd;
@@ -134,7 +129,10 @@ HWND CWnd::Detach()
     if (WindowRecord* pRecord = AfxFindWindowRecord(hWnd))
     {
         if (pRecord->pWnd == this)
+        {
             pRecord->pWnd = nullptr;
+            pRecord->bTemporaryWnd = false;
+        }
     }
     m_hWnd = nullptr;
     return hWnd;
@@ -199,20 +197,20 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
 
 BOOL CWnd::IsIconic() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsIconic(m_hWnd);
 }
 
 BOOL CWnd::IsZoomed() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsZoomed(m_hWnd);
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return;
     RECT rc = pSystem->GetWindowRect(m_hWnd);
@@ -222,7 +220,7 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pSystem == nullptr || pRecord == nullptr)
         return;
@@ -238,7 +236,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pSystem == nullptr || pRecord == nullptr || pRecord->hParent != nullptr)
         return;
@@ -256,8 +254,9 @@ DWORD CWnd::GetStyle() const
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
         return 0;
-    DWORD dwStyle = pRecord->dwStyle & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
-    if (IWindowSystem* pSystem = AfxWindowSystemOrNull())
+    DWORD dwStyle = pRecord->dwStyle &
+                    ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
+    if (IWindowSystem* pSystem = AfxGetWindowSystem())
     {
         if (pSystem->IsWindowVisible(m_hWnd))
             dwStyle |= WS_VISIBLE;
@@ -296,16 +295,14 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pRecord == nullptr || !(pRecord->dwStyle & WS_SYSMENU) || pRecord->hParent != nullptr)
+    if (pRecord == nullptr)
         return nullptr;
     if (bRevert)
     {
         pRecord->pSystemMenu.reset();
         return nullptr;
     }
-    if (!pRecord->pSystemMenu)
-        AfxBuildSystemMenu(*pRecord);
-    return pRecord->pSystemMenu.get();
+    return AfxGetSystemMenuOf(*pRecord);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
@@ -334,7 +331,8 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         if (CWinApp* pApp = AfxGetApp())
             pApp->DoMessageBox(strMessage, MB_ICONEXCLAMATION, AFX_IDP_FAILED_MEMORY_ALLOC, this);
         else
-            AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(), MB_OK | MB_ICONEXCLAMATION);
+            AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(),
+                              MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
 }
@@ -347,7 +345,7 @@ void CWnd::OnPaint() { Default(); }
 
 void CWnd::GetWindowText(CString& rString) const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
     {
         rString.Empty();
@@ -377,7 +375,7 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return FALSE;
     BOOL bWasDisabled = !pSystem->IsWindowEnabled(m_hWnd);
@@ -387,19 +385,19 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 
 BOOL CWnd::IsWindowEnabled() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowEnabled(m_hWnd);
 }
 
 BOOL CWnd::IsWindowVisible() const
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowVisible(m_hWnd);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
         return FALSE;
     BOOL bWasVisible = pSystem->IsWindowVisible(m_hWnd);
@@ -410,7 +408,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 CWnd* CWnd::SetFocus()
 {
     CWnd* pPrevious = GetFocus();
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
         pSystem->SetFocus(m_hWnd);
     return pPrevious;
@@ -418,149 +416,22 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetFocus()
 {
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     return pSystem ? FromHandle(pSystem->GetFocus()) : nullptr;
 }
 
 void CWnd::CheckDlgButton(int nID, UINT nCheck)
 {
-    if (CWnd* pItem = GetDlgItem(nID))
-        AfxSetButtonCheck(pItem->m_hWnd, nCheck);
+    CWnd* pItem = GetDlgItem(nID);
+    if (IWindowSystem* pSystem = AfxGetWindowSystem(); pSystem != nullptr && pItem != nullptr)
+        pSystem->SetCheck(pItem->m_hWnd, nCheck == BST_CHECKED);
 }
 
 UINT CWnd::IsDlgButtonChecked(int nID) const
 {
     CWnd* pItem = GetDlgItem(nID);
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
+    IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pItem == nullptr || pSystem == nullptr)
         return BST_UNCHECKED;
     return pSystem->GetCheck(pItem->m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND)
-    {
-        if (OnCommand(wParam, lParam))
-            return 0;
-        return DefWindowProc(message, wParam, lParam);
-    }
-    if (const MessageMapEntry* pEntry = FindMessageEntry(message, 0, 0))
-        return pEntry->pfnHandler(this, wParam, lParam);
-    return DefWindowProc(message, wParam, lParam);
-}
-
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM)
-{
-    return OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
-}
-
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pRecord == nullptr)
-        return 0;
-    IWindowSystem* pSystem = AfxWindowSystemOrNull();
-
-    if (pRecord->kind == WindowKind::UpDown)
-    {
-        bool bHandled = false;
-        LRESULT lResult = AfxUpDownDefProc(*pRecord, message, wParam, lParam, bHandled);
-        if (bHandled)
-            return lResult;
-    }
-
-    switch (message)
-    {
-    case WM_SETTEXT:
-        if (pSystem != nullptr)
-        {
-            const char* psz = reinterpret_cast<const char*>(lParam);
-            pSystem->SetWindowText(m_hWnd, AfxToUtf16(psz ? psz : ""));
-        }
-        return TRUE;
-
-    case WM_SETICON:
-    {
-        HICON hIcon = reinterpret_cast<HICON>(lParam);
-        bool bBig = wParam == ICON_BIG;
-        HICON& hSlot = bBig ? pRecord->hIconBig : pRecord->hIconSmall;
-        HICON hPrevious = hSlot;
-        hSlot = hIcon;
-        if (pSystem != nullptr)
-            pSystem->SetIcon(m_hWnd, hIcon, bBig);
-        return reinterpret_cast<LRESULT>(hPrevious);
-    }
-
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<LRESULT>(pRecord->hIconBig);
-
-    case WM_ICONERASEBKGND:
-        if (pSystem != nullptr && wParam != 0)
-            pSystem->EraseBackground(reinterpret_cast<HDC>(wParam));
-        return TRUE;
-
-    case WM_SYSCOMMAND:
-    {
-        if (pSystem == nullptr || pRecord->hParent != nullptr)
-            return 0;
-        switch (wParam & 0xFFF0)
-        {
-        case SC_CLOSE:
-            SendMessage(WM_CLOSE);
-            break;
-        case SC_MINIMIZE:
-            if (pRecord->dwStyle & WS_MINIMIZEBOX)
-                pSystem->ShowWindow(m_hWnd, SW_MINIMIZE);
-            break;
-        case SC_MAXIMIZE:
-            if (pRecord->dwStyle & WS_MAXIMIZEBOX)
-                pSystem->ShowWindow(m_hWnd, SW_MAXIMIZE);
-            break;
-        case SC_RESTORE:
-            if (pSystem->IsIconic(m_hWnd) || pSystem->IsZoomed(m_hWnd))
-                pSystem->ShowWindow(m_hWnd, SW_RESTORE);
-            break;
-        case SC_MOVE:
-            if (!pSystem->IsZoomed(m_hWnd))
-                pSystem->BeginMove(m_hWnd);
-            break;
-        case SC_KEYMENU:
-            // Alt+Space (or Alt alone): the window menu.
-            if (LOWORD(static_cast<UINT_PTR>(lParam)) == ' ' || lParam == 0)
-                AfxTrackSystemMenu(m_hWnd);
-            break;
-        default:
-            break;
-        }
-        return 0;
-    }
-
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
-
-    case WM_HELP:
-    {
-        // The help command goes to the main window, which routes it on to the application.
-        CWnd* pTarget = AfxGetMainWnd();
-        if (pTarget == nullptr || pTarget->m_hWnd == nullptr)
-            pTarget = FromHandle(AfxGetDialogOf(m_hWnd));
-        if (pTarget != nullptr)
-            pTarget->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
-        return TRUE;
-    }
-
-    case WM_CONTEXTMENU:
-        if (pRecord->hParent != nullptr)
-        {
-            // A control passes the message on to its dialog.
-            return AfxCallWindowProc(pRecord->hParent, message, wParam, lParam);
-        }
-        AfxTrackSystemMenu(m_hWnd);
-        return 0;
-
-    default:
-        return 0;
-    }
 }

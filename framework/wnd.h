@@ -30,6 +30,10 @@ public:
     // The object attached to hWnd, or a temporary wrapper when none is; nullptr when hWnd names
     // no window.
     static CWnd* FromHandle(HWND hWnd);
+    // The owner of a modal window (a dialog, the Open dialog) opened for pParentWnd: the dialog
+    // that pParentWnd is or belongs to. Without a parent (or one whose window is gone), the
+    // application's main window when it exists and is a dialog; else nullptr.
+    static HWND GetModalOwner(CWnd* pParentWnd);
 
     // Attaches this object to an existing window that has no object of its own yet. Returns
     // FALSE when the window does not exist, this object already has a window, or another

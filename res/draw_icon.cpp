@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Rgba
 {
@@ -33,10 +32,12 @@ struct RoundRect
         {
             return false;
         }
-        const double cx = x < dLeft + dRadius ? dLeft + dRadius
-                          : x > dRight - dRadius ? dRight - dRadius : x;
-        const double cy = y < dTop + dRadius ? dTop + dRadius
-                          : y > dBottom - dRadius ? dBottom - dRadius : y;
+        const double cx = x < dLeft + dRadius    ? dLeft + dRadius
+                          : x > dRight - dRadius ? dRight - dRadius
+                                                 : x;
+        const double cy = y < dTop + dRadius      ? dTop + dRadius
+                          : y > dBottom - dRadius ? dBottom - dRadius
+                                                  : y;
         return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= dRadius * dRadius;
     }
 };
@@ -287,7 +288,8 @@ std::vector<uint8_t> PngFile(int nSize)
 bool WriteFile(const std::string& strPath, const std::vector<uint8_t>& data)
 {
     std::ofstream file(strPath, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    file.write(reinterpret_cast<const char*>(data.data()),
+               static_cast<std::streamsize>(data.size()));
     file.close();
     if (!file)
     {

@@ -2,8 +2,7 @@
 
 CAboutDlg::CAboutDlg()
     : CDialog(IDD_ABOUTBOX)
-{
-}
+{}
 
 CAboutDlg::~CAboutDlg() = default;
 
@@ -13,12 +12,6 @@ const MessageMap* CAboutDlg::GetThisMessageMap()
     return &map;
 }
 
-const MessageMap* CAboutDlg::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const MessageMap* CAboutDlg::GetMessageMap() const { return GetThisMessageMap(); }
 
-void CAboutDlg::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-}
+void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }

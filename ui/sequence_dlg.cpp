@@ -16,25 +16,21 @@ CSequenceDlg::CSequenceDlg(CWnd* pParent)
     , m_nOrder(-1)
     , m_nDigit(-1)
     , m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))
-{
-}
+{}
 
 CSequenceDlg::~CSequenceDlg() = default;
 
 const MessageMap* CSequenceDlg::GetThisMessageMap()
 {
-    static const MessageMap map{CDialog::GetThisMessageMap(), {
-        MapWmSysCommand(&CSequenceDlg::OnSysCommand),
-        MapWmPaint(&CSequenceDlg::OnPaint),
-        MapWmQueryDragIcon(&CSequenceDlg::OnQueryDragIcon),
-        MapBnClicked(IDC_BROWSE, &CSequenceDlg::OnBrowse)}};
+    static const MessageMap map{CDialog::GetThisMessageMap(),
+                                {MapWmSysCommand(&CSequenceDlg::OnSysCommand),
+                                 MapWmPaint(&CSequenceDlg::OnPaint),
+                                 MapWmQueryDragIcon(&CSequenceDlg::OnQueryDragIcon),
+                                 MapBnClicked(IDC_BROWSE, &CSequenceDlg::OnBrowse)}};
     return &map;
 }
 
-const MessageMap* CSequenceDlg::GetMessageMap() const
-{
-    return GetThisMessageMap();
-}
+const MessageMap* CSequenceDlg::GetMessageMap() const { return GetThisMessageMap(); }
 
 void CSequenceDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -44,7 +40,7 @@ void CSequenceDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_FILE, m_strFile);
     DDX_Radio(pDX, IDC_ASC, m_nOrder);
     DDX_Text(pDX, IDC_DIGIT, m_nDigit);
-    DDV_MinMaxInt(pDX, m_nDigit, 1, 9);
+    DDV_MinMaxInt(pDX, m_nDigit, kMinDigitWidth, kMaxDigitWidth);
 }
 
 BOOL CSequenceDlg::OnInitDialog()
@@ -106,10 +102,7 @@ void CSequenceDlg::OnPaint()
     }
 }
 
-HCURSOR CSequenceDlg::OnQueryDragIcon()
-{
-    return m_hIcon;
-}
+HCURSOR CSequenceDlg::OnQueryDragIcon() { return m_hIcon; }
 
 void CSequenceDlg::OnBrowse()
 {

@@ -25,18 +25,19 @@ public:
     static const MessageMap* GetThisMessageMap();
     const MessageMap* GetMessageMap() const override;
 
-    CSpinButtonCtrl m_spinDigit; // attached to IDC_DIGIT_SPIN by the first data exchange
-    CString m_strBase;           // Base box: the chosen title up to its first digit
-    CString m_strFile;           // File box: set to the chosen path by a browse, read at OK only
-    int m_nOrder;                // 0 "Asc", 1 "Desc", -1 neither checked
-    int m_nDigit;                // Digit box: digit width; 1..9 once OK has passed
-    HICON m_hIcon;               // shared resource icon IDR_MAINFRAME; never released
-    CString m_strPath;           // the chosen file's trimmed path: what the pass works on
-    CString m_strTitle;          // the chosen file's title from the last browse
+    CSpinButtonCtrl m_spinDigit;  // attached to IDC_DIGIT_SPIN by the first data exchange
+    CString m_strBase;            // Base box: the chosen title up to its first digit
+    CString m_strFile;            // File box: set to the chosen path by a browse, read at OK only
+    int m_nOrder;                 // 0 "Asc", 1 "Desc", -1 neither checked
+    int m_nDigit;                 // Digit box: the width, kMinDigitWidth..kMaxDigitWidth after OK
+    HICON m_hIcon;                // shared resource icon IDR_MAINFRAME; never released
+    CString m_strPath;            // the chosen file's trimmed path: what the pass works on
+    CString m_strTitle;           // the chosen file's title from the last browse
 
 protected:
     // Six steps, always in this order: the up-down wrapper, Base, File, order, Digit (integer),
-    // Digit range 1..9. A failure at the last two leaves the first ones already read.
+    // Digit range kMinDigitWidth..kMaxDigitWidth (1..9). A failure at the last two leaves the
+    // first ones already read.
     void DoDataExchange(CDataExchange* pDX) override;
     // Load exchange, About entry, icons, up-down range 1..99, then the first Open dialog.
     BOOL OnInitDialog() override;

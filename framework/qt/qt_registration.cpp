@@ -1,8 +1,7 @@
 // Makes the Qt window system the one AfxWinInit starts. This file is compiled into each target
 // that links the backend (see CMakeLists.txt), so the registration is always part of it.
+#include "framework/qt/qt_backend.h"
 #include "framework/window_system.h"
-
-IWindowSystem* AfxCreateQtWindowSystem();
 
 namespace {
 

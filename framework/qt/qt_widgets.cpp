@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 CQtDialogWidget::CQtDialogWidget(HWND hWnd, QWidget* pOwner, DWORD dwStyle, CQtWindowSystem& system)
-    : QWidget(pOwner, Qt::Dialog), m_hWnd(hWnd), m_system(system)
+    : QWidget(pOwner, Qt::Dialog)
+    , m_hWnd(hWnd)
+    , m_system(system)
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (dwStyle & WS_CAPTION)
@@ -37,7 +39,8 @@ void CQtDialogWidget::closeEvent(QCloseEvent* pEvent)
     QPoint pt = QCursor::pos();
     HWND hWnd = m_hWnd;
     AfxGuardUserAction([hWnd, pt]() {
-        AfxCallWindowProc(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
+        AfxCallWindowProc(hWnd, WM_SYSCOMMAND, SC_CLOSE,
+                          MAKELPARAM(static_cast<WORD>(pt.x()), static_cast<WORD>(pt.y())));
     });
 }
 
@@ -70,7 +73,9 @@ void CQtDialogWidget::paintEvent(QPaintEvent* pEvent)
     m_system.PaintDialog(m_hWnd, this);
 }
 
-CQtUpDownWidget::CQtUpDownWidget(HWND hWnd, QWidget* pParent) : QWidget(pParent), m_hWnd(hWnd)
+CQtUpDownWidget::CQtUpDownWidget(HWND hWnd, QWidget* pParent)
+    : QWidget(pParent)
+    , m_hWnd(hWnd)
 {
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -87,6 +92,8 @@ CQtUpDownWidget::CQtUpDownWidget(HWND hWnd, QWidget* pParent) : QWidget(pParent)
         pLayout->addWidget(pButton);
     }
     setFocusPolicy(Qt::NoFocus);
-    connect(pUp, &QToolButton::clicked, this, [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, 1); }); });
-    connect(pDown, &QToolButton::clicked, this, [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, -1); }); });
+    connect(pUp, &QToolButton::clicked, this,
+            [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, 1); }); });
+    connect(pDown, &QToolButton::clicked, this,
+            [this]() { AfxGuardUserAction([this]() { AfxNotifyUpDownStep(m_hWnd, -1); }); });
 }

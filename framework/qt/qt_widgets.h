@@ -19,7 +19,7 @@ class CQtDialogWidget : public QWidget
 public:
     CQtDialogWidget(HWND hWnd, QWidget* pOwner, DWORD dwStyle, CQtWindowSystem& system);
 
-    bool m_bEnabled = true;   // the window system's enabled state; Qt's stays on (no grey look)
+    bool m_bEnabled = true;  // the window system's enabled state; Qt's stays on (no grey look)
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

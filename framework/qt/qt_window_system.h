@@ -1,4 +1,7 @@
-// The window system on Qt Widgets.
+// The window system on Qt Widgets. Its operations live by job: the object, its start and its
+// loops (qt_window_system.cpp), creating and destroying windows (qt_window_creation.cpp), their
+// state (qt_window_state.cpp), input (qt_input.cpp), painting (qt_painting.cpp), fonts
+// (qt_fonts.cpp) and popup menus (qt_popup_menu.cpp).
 #ifndef FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
 #define FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
 
@@ -17,6 +20,11 @@ class QEventLoop;
 class QImage;
 class QPainter;
 class QWidget;
+
+// The Qt properties of the framework's widgets: the window's handle, on every widget while its
+// window exists, and a static text's text as created (with its '&' marks), on each label.
+constexpr const char* AFX_QT_HANDLE_PROPERTY = "afxHwnd";
+constexpr const char* AFX_QT_TEXT_PROPERTY = "afxText";
 
 class CQtWindowSystem : public QObject, public IWindowSystem
 {
@@ -83,11 +91,12 @@ private:
     {
         HWND hWnd = nullptr;
         QPainter* pPainter = nullptr;
-        std::unique_ptr<QImage> pImage;        // a paint outside the widget's own paint
+        std::unique_ptr<QImage> pImage;  // a paint outside the widget's own paint
         std::unique_ptr<QPainter> pOwnPainter;
         QWidget* pWidget = nullptr;
     };
 
+    QWidget* CreateDialogWidget(const WindowCreateInfo& info);
     bool IsTopLevel(HWND hWnd) const;
     bool IsInputBlocked(QWidget* pWidget) const;
 
@@ -96,23 +105,14 @@ private:
     std::map<HICON, QPixmap> m_mapPixmaps;
     std::map<HWND, QEventLoop*> m_mapModalLoops;
     std::map<uintptr_t, PaintContext> m_mapPaints;
-    std::vector<HWND> m_vecActive;             // dialogs in the order they were activated
+    std::vector<HWND> m_vecActive;  // dialogs in the order they were activated
     std::vector<std::pair<HWND, QPainter*>> m_vecWidgetPaints;
     uintptr_t m_nNextDC = 0x30000;
     QEventLoop* m_pMainLoop = nullptr;
     std::unique_ptr<ICommonDialogs> m_pCommonDialogs;
 };
 
-// The Qt window system that AfxWinInit started, or nullptr (tests reach widgets through it).
-CQtWindowSystem* AfxGetQtWindowSystem();
-IWindowSystem* AfxCreateQtWindowSystem();
 // The widget that stands for a window, or nullptr.
 QWidget* AfxQtWidgetOf(HWND hWnd);
-
-// The bytes of a path that Qt gives as text (the Open dialog's choice). Qt decodes file names as
-// UTF-8 and shows what it cannot decode as U+FFFD; such a path is matched against the entries on
-// disk so that the bytes are the entry's own. A path that exists as given, or whose missing part
-// no entry answers to, is encoded as it stands.
-std::string AfxQtFileNameBytes(const QString& qstrPath);
 
 #endif

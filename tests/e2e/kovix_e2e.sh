@@ -144,6 +144,15 @@ start_kovix() {
     kovix_pid=$!
 }
 
+# end_of_kovix <what>: reaps the program, which has ended, and fails the test unless it ended
+# with status 0. A sanitizer that finds a fault in an instrumented build (the asan preset) ends
+# the program with its own status and its report in the program's output.
+end_of_kovix() {
+    local status=0
+    wait "$kovix_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status $1"
+}
+
 mkdir -m 700 "$work/runtime"
 
 # Xvfb chooses a free display number itself and writes it once it accepts clients. Without
@@ -183,7 +192,7 @@ import -window "$main_id" "$shot_dir/kovix-main-dialog.png"
 # Enter presses OK, the default button.
 xdotool key Return
 wait_until "end of the program after OK" 30 kovix_ended
-wait "$kovix_pid" || true
+end_of_kovix "after OK"
 
 actual=$(cd "$folder" && for f in *; do printf '%s=%s\n' "$f" "$(cat "$f")"; done)
 expected=$(printf '%s\n' img001.jpg=img003.jpg img002.jpg=img007.jpg img003.jpg=img010.jpg \
@@ -222,7 +231,7 @@ wait_until "About box to close" 30 window_gone '^About$'
 xdotool windowfocus --sync "$main_id"
 xdotool key Escape
 wait_until "end of the program after Cancel" 30 kovix_ended
-wait "$kovix_pid" || true
+end_of_kovix "after Cancel"
 
 if [ "$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')" != "img001.jpg img002.jpg img002.png img003.jpg notes.txt " ]; then
     fail "the cancelled run changed the folder"
@@ -254,7 +263,7 @@ import -window "$box_id" "$shot_dir/kovix-pass-report.png"
 xdotool windowfocus --sync "$box_id"
 xdotool key Return
 wait_until "end of the program after the message" 30 kovix_ended
-wait "$kovix_pid" || true
+end_of_kovix "after the message"
 
 actual=$(cd "$report" && for f in * rename.tmp/*; do
     if [ -f "$f" ]; then printf '%s=%s\n' "$f" "$(cat "$f")"; fi

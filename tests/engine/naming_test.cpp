@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -266,26 +267,27 @@ TEST(Naming, ZeroFillNumberPadsBetweenSignAndDigits)
     }
 }
 
-TEST(Naming, SortKeyReadsTheNumberAfterTheBasesLength)
+TEST(Naming, OrderKeyReadsTheNumberAfterTheBasesLength)
 {
     struct Case
     {
         std::string strEntry;
-        int nWidth;
-        std::string strKey;
+        int nNumber;
     };
     const Case cases[] = {
-        {"img7.jpg", 3, "img007"},  {"img0007.jpg", 3, "img007"}, {"img 12.jpg", 3, "img012"},
-        {"img+3.jpg", 3, "img003"}, {"img-3.jpg", 3, "img-03"},   {"img.jpg", 3, "img000"},
-        {"imgA1.jpg", 3, "img000"}, {"img12.5.jpg", 3, "img012"}, {"img1234.jpg", 3, "img1234"},
-        {"img1.jpg", 3, "img001"},  {"img01.jpg", 3, "img001"},   {"img100.jpg", 2, "img100"},
-        {"IMG5.JPG", 3, "img005"},  {"im.jpg", 3, "img000"},      {"xyz9", 1, "img9"},
+        {"img7.jpg", 7},    {"img0007.jpg", 7}, {"img 12.jpg", 12},   {"img+3.jpg", 3},
+        {"img-3.jpg", -3},  {"img.jpg", 0},     {"imgA1.jpg", 0},     {"img12.5.jpg", 12},
+        {"img1234.jpg", 1234}, {"img1.jpg", 1}, {"img01.jpg", 1},     {"img100.jpg", 100},
+        {"IMG5.JPG", 5},    {"im.jpg", 0},      {"xyz9", 9},
     };
     for (const PathSyntax eSyntax : {kWin, kPosix})
     {
         for (const Case& c : cases)
         {
-            EXPECT_EQ(MakeSortKey(c.strEntry, "img", c.nWidth, eSyntax, kSingle), c.strKey)
+            // The key holds the number plus 2^31 in ten digits after the base.
+            const std::string strDigits = std::to_string(std::int64_t{c.nNumber} + (std::int64_t{1} << 31));
+            EXPECT_EQ(MakeOrderKey(c.strEntry, "img", eSyntax, kSingle),
+                      "img" + std::string(10 - strDigits.size(), '0') + strDigits)
                 << SyntaxName(eSyntax) << " " << c.strEntry;
         }
     }
@@ -331,7 +333,6 @@ TEST(Naming, CompositionsThatWouldNotFitGiveNothing)
         EXPECT_TRUE(MakeSearchPattern(strFolder, std::string(7, 'b'), ".jpg", eSyntax));
         EXPECT_TRUE(MakeTargetPath(strFolder, "img", 5, 1, ".jpg", eSyntax));
         EXPECT_FALSE(MakeTargetPath(strFolder, "img", 5, 123456, ".jpg", eSyntax));
-        EXPECT_FALSE(MakeSortKey("a1", std::string(nLimit, 'b'), 1, eSyntax, kSingle));
     }
 }
 

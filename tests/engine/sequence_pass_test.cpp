@@ -61,7 +61,30 @@ void* operator new[](std::size_t nBytes)
 {
     return Allocate(nBytes);
 }
+void* operator new(std::size_t nBytes, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(nBytes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t nBytes, const std::nothrow_t& tag) noexcept
+{
+    return operator new(nBytes, tag);
+}
 void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

@@ -46,7 +46,8 @@ TEST(IntegerRule, AcceptsAndRefusesLikeTheDialogExchange)
     for (const Case& c : cases)
     {
         int nValue = 12345;
-        EXPECT_EQ(AfxParseDialogInt(c.pszText, nValue) != FALSE, c.bAccepted) << '"' << c.pszText << '"';
+        EXPECT_EQ(AfxParseDialogInt(c.pszText, nValue) != FALSE, c.bAccepted)
+            << '"' << c.pszText << '"';
         EXPECT_EQ(nValue, c.bAccepted ? c.nValue : 12345) << '"' << c.pszText << '"';
     }
 }
@@ -56,7 +57,9 @@ TEST(IntegerRule, AcceptsAndRefusesLikeTheDialogExchange)
 class CExchangeDlg : public CDialog
 {
 public:
-    CExchangeDlg() : CDialog(IDD_ALL_CONTROLS) {}
+    CExchangeDlg()
+        : CDialog(IDD_ALL_CONTROLS)
+    {}
 
     void DoDataExchange(CDataExchange* pDX) override
     {
@@ -76,14 +79,13 @@ public:
 };
 
 class DataExchangeTest : public FrameworkTest
-{
-};
+{};
 
 TEST_F(DataExchangeTest, LoadShowsMembersAndSaveReadsControlsBack)
 {
     CExchangeDlg dlg;
     dlg.m_nOrder = 1;
-    dlg.m_nDigit = -12;   // load checks nothing
+    dlg.m_nDigit = -12;  // load checks nothing
     INT_PTR nResult = RunModal(dlg, [](CDialog& d) {
         auto& dx = static_cast<CExchangeDlg&>(d);
         CString str;
@@ -113,7 +115,7 @@ TEST_F(DataExchangeTest, LoadShowsMembersAndSaveReadsControlsBack)
         dx.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(nResult, IDCANCEL);
-    EXPECT_EQ(dlg.m_spin.m_hWnd, nullptr);   // detached with its window
+    EXPECT_EQ(dlg.m_spin.m_hWnd, nullptr);  // detached with its window
     EXPECT_TRUE(Dialogs().m_messages.empty());
 }
 

@@ -18,18 +18,20 @@
 namespace {
 
 class DialogTest : public FrameworkTest
-{
-};
+{};
 
 // Counts its commands and lets a test decide what OnInitDialog does.
 class CProbeDlg : public CDialog
 {
 public:
-    explicit CProbeDlg(UINT nID, CWnd* pParent = nullptr) : CDialog(nID, pParent) {}
+    explicit CProbeDlg(UINT nID, CWnd* pParent = nullptr)
+        : CDialog(nID, pParent)
+    {}
 
     static const MessageMap* GetThisMessageMap()
     {
-        static const MessageMap map{CDialog::GetThisMessageMap(), {MapBnClicked(IDC_BROWSE, &CProbeDlg::OnBrowse)}};
+        static const MessageMap map{CDialog::GetThisMessageMap(),
+                                    {MapBnClicked(IDC_BROWSE, &CProbeDlg::OnBrowse)}};
         return &map;
     }
     const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
@@ -132,13 +134,15 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
         EXPECT_EQ(rcSpin.top, rcDigit.top);
         EXPECT_EQ(rcSpin.Height(), rcDigit.Height());
         EXPECT_EQ(rcDigit.Width() + rcSpin.Width(), px(120, 30, 23, 12).Width());
-        EXPECT_EQ(reinterpret_cast<HWND>(pSpin->SendMessage(UDM_GETBUDDY)), d.GetDlgItem(IDC_DIGIT)->m_hWnd);
+        EXPECT_EQ(reinterpret_cast<HWND>(pSpin->SendMessage(UDM_GETBUDDY)),
+                  d.GetDlgItem(IDC_DIGIT)->m_hWnd);
 
         // Styles: the read-only base box has a client edge and no border style.
         auto* pBase = qobject_cast<QLineEdit*>(WidgetOf(d.GetDlgItem(IDC_BASE)));
         EXPECT_TRUE(pBase->isReadOnly());
         EXPECT_TRUE(pBase->hasFrame());
-        EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetExStyle() & WS_EX_CLIENTEDGE, static_cast<DWORD>(WS_EX_CLIENTEDGE));
+        EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetExStyle() & WS_EX_CLIENTEDGE,
+                  static_cast<DWORD>(WS_EX_CLIENTEDGE));
         EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetStyle() & (WS_BORDER | WS_TABSTOP), 0u);
         EXPECT_TRUE(qobject_cast<QPushButton*>(WidgetOf(&d, IDOK))->isDefault());
         EXPECT_FALSE(qobject_cast<QPushButton*>(WidgetOf(&d, IDCANCEL))->isDefault());
@@ -159,7 +163,7 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
         for (QObject* pChild : WidgetOf(&d)->children())
         {
             if (auto* pLabel = qobject_cast<QLabel*>(pChild))
-                mapLabels[pLabel->property("kovixHwnd").value<quintptr>()] = pLabel;
+                mapLabels[pLabel->property(AFX_QT_HANDLE_PROPERTY).value<quintptr>()] = pLabel;
         }
         std::vector<QLabel*> labels;
         for (auto& entry : mapLabels)
@@ -177,9 +181,7 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
 TEST_F(DialogTest, MissingTemplateGivesMinusOne)
 {
     CProbeDlg dlg(IDD_MISSING);
-    bool bHookCalled = false;
-    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), -1);
-    EXPECT_FALSE(bHookCalled);
+    EXPECT_EQ(RunModalNeverShown(dlg), -1);
     const unsigned char garbage[] = {1, 2, 3};
     EXPECT_FALSE(dlg.InitModalIndirect(garbage, sizeof garbage));
 }
@@ -191,9 +193,7 @@ TEST_F(DialogTest, EndDialogDuringInitialisationNeverShowsTheDialog)
         d.EndDialog(42);
         return TRUE;
     };
-    bool bHookCalled = false;
-    EXPECT_EQ(RunModal(dlg, [&bHookCalled](CDialog&) { bHookCalled = true; }), 42);
-    EXPECT_FALSE(bHookCalled);
+    EXPECT_EQ(RunModalNeverShown(dlg), 42);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
@@ -238,12 +238,13 @@ TEST_F(DialogTest, EnterEscAndTheCloseBox)
 TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter)
 {
     CProbeDlg dlg(IDD_PLACED);
-    EXPECT_EQ(RunModal(dlg, [](CDialog& d) {
-                  d.GetDlgItem(IDC_FILE)->SetFocus();
-                  AfxPressKey(&d, VK_RETURN);
-                  EXPECT_FALSE(static_cast<CDialog&>(d).IsEnded());
-                  AfxPressKey(&d, VK_ESCAPE);
-              }),
+    EXPECT_EQ(RunModal(dlg,
+                       [](CDialog& d) {
+                           d.GetDlgItem(IDC_FILE)->SetFocus();
+                           AfxPressKey(&d, VK_RETURN);
+                           EXPECT_FALSE(static_cast<CDialog&>(d).IsEnded());
+                           AfxPressKey(&d, VK_ESCAPE);
+                       }),
               IDCANCEL);
     EXPECT_EQ(dlg.m_nOK, 0);
 }
@@ -260,7 +261,8 @@ TEST_F(DialogTest, TabFollowsTemplateOrderAndRadioGroups)
             AfxPressKey(&d, VK_TAB);
             order.push_back(CWnd::GetFocus()->GetDlgCtrlID());
         }
-        EXPECT_EQ(order, (std::vector<int>{IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK, IDCANCEL, IDC_FILE, IDC_BROWSE}));
+        EXPECT_EQ(order, (std::vector<int>{IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK, IDCANCEL, IDC_FILE,
+                                           IDC_BROWSE}));
         AfxPressKey(&d, VK_TAB, AFX_KEY_SHIFT);
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
 
@@ -271,7 +273,7 @@ TEST_F(DialogTest, TabFollowsTemplateOrderAndRadioGroups)
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_DESC));
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_UNCHECKED);
-        AfxPressKey(&d, VK_DOWN);   // wraps inside the group: the group box is not a stop
+        AfxPressKey(&d, VK_DOWN);  // wraps inside the group: the group box is not a stop
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_ASC));
         AfxPressKey(&d, VK_UP);
         d.GetDlgItem(IDC_DIGIT)->SetFocus();

@@ -8,7 +8,8 @@ CTestApp g_testApp;
 
 const MessageMap* CTestApp::GetThisMessageMap()
 {
-    static const MessageMap map{CWinApp::GetThisMessageMap(), {MapCommand(ID_HELP, &CTestApp::OnTestHelp)}};
+    static const MessageMap map{CWinApp::GetThisMessageMap(),
+                                {MapCommand(ID_HELP, &CTestApp::OnTestHelp)}};
     return &map;
 }
 
@@ -34,15 +35,32 @@ void FrameworkTest::TearDown()
     g_testApp.m_pMainWnd = nullptr;
 }
 
-INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action, std::function<void(CDialog&)> nestedAction)
+INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
+                 std::function<void(CDialog&)> nestedAction)
 {
     CDialog* pOuter = &dlg;
-    AfxSetModalHook([pOuter, action, nestedAction](CDialog& d) {
+    bool bActionRan = false;
+    AfxSetModalHook([pOuter, &bActionRan, action, nestedAction](CDialog& d) {
         if (&d == pOuter)
+        {
+            bActionRan = true;
             action(d);
+        }
         else if (nestedAction)
             nestedAction(d);
     });
+    INT_PTR nResult = dlg.DoModal();
+    AfxSetModalHook(nullptr);
+    if (!bActionRan)
+        ADD_FAILURE() << "dialog " << dlg.GetTemplateID()
+                      << " never reached its action (DoModal gave " << nResult << ")";
+    return nResult;
+}
+
+INT_PTR RunModalNeverShown(CDialog& dlg)
+{
+    AfxSetModalHook(
+        [](CDialog& d) { ADD_FAILURE() << "dialog " << d.GetTemplateID() << " showed"; });
     INT_PTR nResult = dlg.DoModal();
     AfxSetModalHook(nullptr);
     return nResult;

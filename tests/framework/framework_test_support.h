@@ -5,8 +5,11 @@
 
 #include "framework/afx.h"
 #include "framework/dialog_layout.h"
-#include "framework/icon_resource.h"
-#include "framework/testing.h"
+#include "framework/icons.h"
+#include "framework/resources/icon_resource.h"
+#include "framework/testing/hooks.h"
+#include "framework/testing/scripted_dialogs.h"
+#include "framework/testing/user_input.h"
 #include "framework_test_ids.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +68,13 @@ protected:
 };
 
 // Runs dlg modally with action as the modal hook for that dialog (nested dialogs get
-// nestedAction, or nothing); restores the previous hook after.
+// nestedAction, or nothing) and removes the hook after. A dialog that never reaches its action
+// (it failed to open, or ended during its initialisation) fails the test.
 INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
                  std::function<void(CDialog&)> nestedAction = nullptr);
+// Runs dlg modally where it must never show: reaching the modal hook fails the test. Returns
+// DoModal's result.
+INT_PTR RunModalNeverShown(CDialog& dlg);
 
 QWidget* WidgetOf(CWnd* pWnd);
 QWidget* WidgetOf(CWnd* pDlg, int nID);

@@ -24,11 +24,13 @@ TEST(DialogUnits, ConvertWithHalfAwayFromZeroRounding)
         RECT rcPixels;
     } cases[] = {
         // x by cx/4, y by cy/8.
-        {{0, 0, 246, 79}, {6, 12}, {0, 0, 369, 119}},      // 1476/4 = 369; 948/8 = 118.5 -> 119
-        {{28, 8, 225, 20}, {6, 12}, {42, 12, 338, 30}},     // sizes convert on their own
-        {{143, 30, 152, 43}, {7, 13}, {250, 49, 266, 70}},  // 250.25, 48.75, width 15.75 -> 16, 21.125 -> 21
+        {{0, 0, 246, 79}, {6, 12}, {0, 0, 369, 119}},    // 1476/4 = 369; 948/8 = 118.5 -> 119
+        {{28, 8, 225, 20}, {6, 12}, {42, 12, 338, 30}},  // sizes convert on their own
+        {{143, 30, 152, 43},
+         {7, 13},
+         {250, 49, 266, 70}},  // 250.25, 48.75, width 15.75 -> 16, 21.125 -> 21
         {{-4, -8, 4, 8}, {6, 12}, {-6, -12, 6, 12}},
-        {{1, 1, 3, 3}, {6, 12}, {2, 2, 5, 5}},              // 1.5 -> 2 for position and for size 3
+        {{1, 1, 3, 3}, {6, 12}, {2, 2, 5, 5}},  // 1.5 -> 2 for position and for size 3
     };
     for (const Case& c : cases)
     {
@@ -42,7 +44,7 @@ TEST(DialogUnits, ConvertWithHalfAwayFromZeroRounding)
 
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZeroAndRefusesZero)
 {
-    EXPECT_EQ(MulDiv(5, 3, 2), 8);     // 7.5
+    EXPECT_EQ(MulDiv(5, 3, 2), 8);  // 7.5
     EXPECT_EQ(MulDiv(-5, 3, 2), -8);
     EXPECT_EQ(MulDiv(5, -3, 2), -8);
     EXPECT_EQ(MulDiv(7, 3, 4), 5);     // 5.25

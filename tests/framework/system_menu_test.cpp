@@ -16,11 +16,14 @@ constexpr UINT IDM_TEST_ENTRY = 0x0010;
 class CMenuDlg : public CDialog
 {
 public:
-    explicit CMenuDlg(UINT nID = IDD_ALL_CONTROLS) : CDialog(nID) {}
+    explicit CMenuDlg(UINT nID = IDD_ALL_CONTROLS)
+        : CDialog(nID)
+    {}
 
     static const MessageMap* GetThisMessageMap()
     {
-        static const MessageMap map{CDialog::GetThisMessageMap(), {MapWmSysCommand(&CMenuDlg::OnSysCommand)}};
+        static const MessageMap map{CDialog::GetThisMessageMap(),
+                                    {MapWmSysCommand(&CMenuDlg::OnSysCommand)}};
         return &map;
     }
     const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
@@ -51,8 +54,7 @@ public:
 };
 
 class SystemMenuTest : public FrameworkTest
-{
-};
+{};
 
 TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
 {
@@ -60,17 +62,20 @@ TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
     RunModal(dlg, [](CDialog& d) {
         CMenu* pMenu = d.GetSystemMenu(FALSE);
         ASSERT_NE(pMenu, nullptr);
-        EXPECT_EQ(d.GetSystemMenu(FALSE), pMenu);   // the window's one copy
+        EXPECT_EQ(d.GetSystemMenu(FALSE), pMenu);  // the window's one copy
         const std::vector<MenuItem>& items = pMenu->GetItems();
         ASSERT_EQ(items.size(), 9u);
-        const UINT ids[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, IDM_TEST_ENTRY};
+        const UINT ids[] = {SC_RESTORE, SC_MOVE,  SC_SIZE, SC_MINIMIZE,   SC_MAXIMIZE,
+                            0,          SC_CLOSE, 0,       IDM_TEST_ENTRY};
         for (size_t i = 0; i < items.size(); ++i)
             EXPECT_EQ(pMenu->GetMenuItemID(static_cast<int>(i)), ids[i]) << i;
         EXPECT_TRUE(items[5].nFlags & MF_SEPARATOR);
         EXPECT_TRUE(items[7].nFlags & MF_SEPARATOR);
         EXPECT_EQ(items[8].strText, "ﾊﾞｰｼﾞｮﾝ情報 (&A)...");
         // Not resizable, not maximisable, not minimised: Size, Maximize and Restore are greyed.
-        auto grayed = [pMenu](UINT nID) { return (pMenu->GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+        auto grayed = [pMenu](UINT nID) {
+            return (pMenu->GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED) != 0;
+        };
         EXPECT_TRUE(grayed(SC_RESTORE));
         EXPECT_FALSE(grayed(SC_MOVE));
         EXPECT_TRUE(grayed(SC_SIZE));
@@ -107,7 +112,7 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         int nMenus = 0;
         AfxSetPopupMenuHook([&nMenus](CMenu&) {
             ++nMenus;
-            AfxPressKey(nullptr, 'A');   // the entry's mnemonic
+            AfxPressKey(nullptr, 'A');  // the entry's mnemonic
         });
         RunModal(dlg, [&c](CDialog& d) {
             c.open(d);
@@ -119,7 +124,8 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         EXPECT_EQ(dlg.m_vecCommands.back(), IDM_TEST_ENTRY);
         EXPECT_EQ(dlg.m_vecCommands.size(), std::string(c.pszName) == "Alt+Space" ? 2u : 1u);
         QPoint ptCursor = QCursor::pos();
-        EXPECT_EQ(dlg.m_lLastParam, MAKELPARAM(static_cast<WORD>(ptCursor.x()), static_cast<WORD>(ptCursor.y())));
+        EXPECT_EQ(dlg.m_lLastParam,
+                  MAKELPARAM(static_cast<WORD>(ptCursor.x()), static_cast<WORD>(ptCursor.y())));
     }
 }
 
@@ -154,7 +160,7 @@ TEST_F(SystemMenuTest, DefaultProcessingOfTheStandardCommands)
         AfxPressKey(&d, VK_SPACE, AFX_KEY_ALT);
         d.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
         EXPECT_FALSE(d.IsIconic());
-        d.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);   // no maximise box: nothing happens
+        d.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);  // no maximise box: nothing happens
         EXPECT_FALSE(d.IsZoomed());
         // Choosing Close from the menu, by its mnemonic, acts as Cancel.
         AfxSetPopupMenuHook([](CMenu&) { AfxPressKey(nullptr, 'C'); });

@@ -2,7 +2,7 @@
 // the digits-only edit box it is bound to.
 #include "framework_test_support.h"
 
-#include "framework/controls.h"
+#include "framework/up_down_control.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -18,9 +18,11 @@ TEST(UpDownStep, StepsTowardsTheBoundsWithoutWrapping)
         {1, 1, 1, 99, 2},
         {99, 1, 1, 99, 99},
         {1, -1, 1, 99, 1},
-        {0, -1, 1, 99, 1},      // outside the range: brought back in
+        // Outside the range: brought back in.
+        {0, -1, 1, 99, 1},
         {150, 1, 1, 99, 99},
-        {5, 1, 10, 0, 4},       // reversed range: up moves towards the upper bound, 0
+        // A reversed range: up moves towards the upper bound, 0.
+        {5, 1, 10, 0, 4},
         {0, 1, 10, 0, 0},
     };
     for (const Case& c : cases)
@@ -29,8 +31,7 @@ TEST(UpDownStep, StepsTowardsTheBoundsWithoutWrapping)
 }
 
 class UpDownTest : public FrameworkTest
-{
-};
+{};
 
 TEST_F(UpDownTest, ArrowsAndKeysStepTheBuddyInsideTheRange)
 {

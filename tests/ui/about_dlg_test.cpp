@@ -6,8 +6,7 @@
 #include "ui/about_dlg.h"
 #include "ui/sequence_dlg.h"
 
-namespace
-{
+namespace {
 
 TEST(AboutEntry, IsAppendedOnceAfterASeparatorAtTheEndOfTheSystemMenu)
 {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "framework/afx.h"
-#include "framework/dialog_template.h"
-#include "framework/icon_resource.h"
-#include "framework/resource_image.h"
-#include "framework/string_table.h"
-#include "framework/version_resource.h"
+#include "framework/resources/dialog_template.h"
+#include "framework/resources/icon_resource.h"
+#include "framework/resources/resource_image.h"
+#include "framework/resources/string_table.h"
+#include "framework/resources/version_resource.h"
 #include "res/resource.h"
+#include "res/version.h"
 
-namespace
-{
+namespace {
 
 const uint16_t kJapanese = MakeLangId(LANG_JAPANESE, SUBLANG_DEFAULT);
 const uint32_t kChild = WS_CHILD | WS_VISIBLE;
@@ -60,9 +60,13 @@ TEST(Resources, EveryResourceIsInTheJapaneseSet)
 {
     const CResourceImage& image = AfxGetResourceImage();
     const std::pair<uint16_t, uint16_t> resources[] = {
-        {RT_DIALOG, IDD_MAIN}, {RT_DIALOG, IDD_ABOUTBOX}, {RT_STRING, IDS_ABOUTBOX / 16 + 1},
-        {RT_GROUP_ICON, IDR_MAINFRAME}, {RT_VERSION, 1},
-        {RT_STRING, AFX_IDP_PARSE_INT / 16 + 1}, {RT_STRING, AFX_IDP_PARSE_INT_RANGE / 16 + 1}};
+        {RT_DIALOG, IDD_MAIN},
+        {RT_DIALOG, IDD_ABOUTBOX},
+        {RT_STRING, IDS_ABOUTBOX / 16 + 1},
+        {RT_GROUP_ICON, IDR_MAINFRAME},
+        {RT_VERSION, 1},
+        {RT_STRING, AFX_IDP_PARSE_INT / 16 + 1},
+        {RT_STRING, AFX_IDP_PARSE_INT_RANGE / 16 + 1}};
     for (const auto& [nType, nName] : resources)
     {
         const ResourceEntry* pEntry = image.Find(nType, nName, kJapanese);
@@ -96,24 +100,30 @@ TEST(Resources, MainDialogTemplate)
     EXPECT_EQ(tmpl.nCharSet, 1);
 
     using C = DialogControlClass;
-    ExpectControls(tmpl, {
-        {IDC_FILE, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 28, 8, 197, 12},
-        {IDC_BROWSE, C::Button, u"...", kChild | WS_TABSTOP, 0, 227, 8, 14, 12},
-        {IDC_DIGIT, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 120, 30, 23, 12},
-        {IDC_DIGIT_SPIN, C::UpDown, u"Spin1",
-         kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0, 143, 30, 9, 13},
-        {IDC_ASC, C::Button, u"Asc", kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0,
-         169, 32, 28, 10},
-        {IDC_DESC, C::Button, u"Desc", kChild | BS_AUTORADIOBUTTON, 0, 206, 32, 31, 10},
-        {IDC_STATIC, C::Button, u"Sort order", kChild | BS_GROUPBOX | WS_GROUP, 0, 166, 23, 75, 25},
-        {IDOK, C::Button, u"OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 55, 58, 42, 14},
-        {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 147, 58, 42, 14},
-        {IDC_BASE, C::Edit, u"", kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
-         28, 31, 53, 12},
-        {IDC_STATIC, C::Static, u"Digit:", kChild, 0, 93, 32, 23, 8},
-        {IDC_STATIC, C::Static, u"Base:", kChild | WS_GROUP, 0, 5, 32, 19, 8},
-        {IDC_STATIC, C::Static, u"File:", kChild | WS_GROUP, 0, 5, 9, 21, 8},
-    });
+    ExpectControls(
+        tmpl,
+        {
+            {IDC_FILE, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 28, 8,
+             197, 12},
+            {IDC_BROWSE, C::Button, u"...", kChild | WS_TABSTOP, 0, 227, 8, 14, 12},
+            {IDC_DIGIT, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 120, 30, 23,
+             12},
+            {IDC_DIGIT_SPIN, C::UpDown, u"Spin1",
+             kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0, 143, 30,
+             9, 13},
+            {IDC_ASC, C::Button, u"Asc", kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0,
+             169, 32, 28, 10},
+            {IDC_DESC, C::Button, u"Desc", kChild | BS_AUTORADIOBUTTON, 0, 206, 32, 31, 10},
+            {IDC_STATIC, C::Button, u"Sort order", kChild | BS_GROUPBOX | WS_GROUP, 0, 166, 23, 75,
+             25},
+            {IDOK, C::Button, u"OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 55, 58, 42, 14},
+            {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 147, 58, 42, 14},
+            {IDC_BASE, C::Edit, u"", kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 28,
+             31, 53, 12},
+            {IDC_STATIC, C::Static, u"Digit:", kChild, 0, 93, 32, 23, 8},
+            {IDC_STATIC, C::Static, u"Base:", kChild | WS_GROUP, 0, 5, 32, 19, 8},
+            {IDC_STATIC, C::Static, u"File:", kChild | WS_GROUP, 0, 5, 9, 21, 8},
+        });
 }
 
 TEST(Resources, AboutBoxTemplate)
@@ -135,12 +145,14 @@ TEST(Resources, AboutBoxTemplate)
     EXPECT_EQ(tmpl.strFaceName, u"ＭＳ Ｐゴシック");
 
     using C = DialogControlClass;
-    ExpectControls(tmpl, {
-        {IDC_STATIC, C::Static, nullptr, 0x50000003, 0, 11, 17, 20, 20},
-        {IDC_STATIC, C::Static, u"kovix Version 1.0", 0x50020080, 0, 40, 10, 119, 8},
-        {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0, 40, 25, 119, 8},
-        {IDOK, C::Button, u"OK", 0x50030001, 0, 178, 7, 32, 14},
-    });
+    ExpectControls(
+        tmpl,
+        {
+            {IDC_STATIC, C::Static, nullptr, 0x50000003, 0, 11, 17, 20, 20},
+            {IDC_STATIC, C::Static, u"" KOVIX_ABOUT_VERSION_TEXT, 0x50020080, 0, 40, 10, 119, 8},
+            {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0, 40, 25, 119, 8},
+            {IDOK, C::Button, u"OK", 0x50030001, 0, 178, 7, 32, 14},
+        });
 }
 
 TEST(Resources, AboutMenuTextAndIconSizes)
@@ -150,7 +162,8 @@ TEST(Resources, AboutMenuTextAndIconSizes)
     EXPECT_EQ(strText, u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...");
     EXPECT_EQ(strText.size(), 24u);
 
-    const ResourceEntry* pGroup = AfxGetResourceImage().Find(RT_GROUP_ICON, IDR_MAINFRAME, kJapanese);
+    const ResourceEntry* pGroup =
+        AfxGetResourceImage().Find(RT_GROUP_ICON, IDR_MAINFRAME, kJapanese);
     ASSERT_NE(pGroup, nullptr);
     std::vector<IconGroupEntry> entries;
     ASSERT_TRUE(ParseIconGroup(pGroup->pData, pGroup->nSize, entries));
@@ -170,10 +183,12 @@ TEST(Resources, VersionResource)
     VersionInfo info;
     ASSERT_TRUE(LoadVersionResource(AfxGetResourceImage(), VS_VERSION_INFO, kJapanese, info));
     ASSERT_TRUE(info.bHasFixedInfo);
-    EXPECT_EQ(info.fixed.dwFileVersionMS, 0x00010000u);
-    EXPECT_EQ(info.fixed.dwFileVersionLS, 0x00000001u);
-    EXPECT_EQ(info.fixed.dwProductVersionMS, 0x00010000u);
-    EXPECT_EQ(info.fixed.dwProductVersionLS, 0x00000001u);
+    const uint32_t dwVersionMS = (KOVIX_VERSION_MAJOR << 16) | KOVIX_VERSION_MINOR;
+    const uint32_t dwVersionLS = (KOVIX_VERSION_PATCH << 16) | KOVIX_VERSION_TWEAK;
+    EXPECT_EQ(info.fixed.dwFileVersionMS, dwVersionMS);
+    EXPECT_EQ(info.fixed.dwFileVersionLS, dwVersionLS);
+    EXPECT_EQ(info.fixed.dwProductVersionMS, dwVersionMS);
+    EXPECT_EQ(info.fixed.dwProductVersionLS, dwVersionLS);
     EXPECT_EQ(info.fixed.dwFileFlagsMask, 0x3Fu);
     EXPECT_EQ(info.fixed.dwFileFlags, 0u);
     EXPECT_EQ(info.fixed.dwFileOS, 0x4u);
@@ -183,9 +198,11 @@ TEST(Resources, VersionResource)
     ASSERT_EQ(info.vecStringTables.size(), 1u);
     EXPECT_EQ(info.vecStringTables[0].strKey, u"041104b0");
     const std::pair<const char16_t*, const char16_t*> strings[] = {
-        {u"FileVersion", u"1, 0, 0, 1"},   {u"InternalName", u"kovix"},
-        {u"OriginalFilename", u"kovix.exe"}, {u"ProductName", u"kovix ｱﾌﾟﾘｹｰｼｮﾝ"},
-        {u"ProductVersion", u"1, 0, 0, 1"}};
+        {u"FileVersion", u"" KOVIX_VERSION_TEXT},
+        {u"InternalName", u"kovix"},
+        {u"OriginalFilename", u"kovix.exe"},
+        {u"ProductName", u"kovix ｱﾌﾟﾘｹｰｼｮﾝ"},
+        {u"ProductVersion", u"" KOVIX_VERSION_TEXT}};
     for (const auto& [pszKey, pszValue] : strings)
     {
         const std::u16string* pValue = info.FindString(pszKey);
@@ -197,8 +214,7 @@ TEST(Resources, VersionResource)
     EXPECT_EQ(pDescription->rfind(u"kovix - ", 0), 0u);
     EXPECT_NE(info.FindString(u"CompanyName"), nullptr);
     EXPECT_NE(info.FindString(u"LegalCopyright"), nullptr);
-    EXPECT_EQ(info.vecTranslations,
-              (std::vector<std::pair<uint16_t, uint16_t>>{{0x0411, 1200}}));
+    EXPECT_EQ(info.vecTranslations, (std::vector<std::pair<uint16_t, uint16_t>>{{0x0411, 1200}}));
 }
 
 }  // namespace

@@ -9,13 +9,9 @@
 #include "test_folders.h"
 #include "ui/sequence_dlg.h"
 
-namespace
-{
+namespace {
 
-BOOL RunInitInstance()
-{
-    return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance();
-}
+BOOL RunInitInstance() { return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance(); }
 
 TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 {
@@ -37,9 +33,11 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
-    const std::map<std::string, std::string> expected{
-        {"img01.jpg", "img10.jpg"}, {"img02.jpg", "img7.jpg"}, {"img03.jpg", "img3.jpg"},
-        {"img2.png", "img2.png"},   {"notes.txt", "notes.txt"}};
+    const std::map<std::string, std::string> expected{{"img01.jpg", "img10.jpg"},
+                                                      {"img02.jpg", "img7.jpg"},
+                                                      {"img03.jpg", "img3.jpg"},
+                                                      {"img2.png", "img2.png"},
+                                                      {"notes.txt", "notes.txt"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
 }
 
@@ -136,10 +134,12 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
     const std::string strFolder = folder.GetPath() + "/";
+    // clang-format off
     EXPECT_EQ(box.strText,
               "The renaming in " + strFolder + " did not start: an unfinished renaming left "
               "img9.jpg in the work folder, and its name is taken in the folder.\n"
               "Nothing was moved.");
+    // clang-format on
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)

@@ -9,8 +9,7 @@
 #include "dialog_runner.h"
 #include "ui/sequence_dlg.h"
 
-namespace
-{
+namespace {
 
 const char kIntegerMessage[] = "整数を入力してください。";
 const char kRangeMessage[] = "1 から 9 までの整数を入力してください。";
@@ -140,19 +139,15 @@ TEST(SequenceDlg, DigitCountAboveNineIsRefusedUntilAWidthIsEntered)
 struct DigitCase
 {
     const char* pszText;
-    int nWidth;            // the accepted width, or 0 when refused
+    int nWidth;  // the accepted width, or 0 when refused
     const char* pszMessage;
-    int nMemberAfter;      // m_nDigit after a refusal
+    int nMemberAfter;  // m_nDigit after a refusal
 };
 
-void PrintTo(const DigitCase& c, std::ostream* os)
-{
-    *os << '"' << c.pszText << '"';
-}
+void PrintTo(const DigitCase& c, std::ostream* os) { *os << '"' << c.pszText << '"'; }
 
 class SequenceDlgDigit : public ::testing::TestWithParam<DigitCase>
-{
-};
+{};
 
 TEST_P(SequenceDlgDigit, OkExchangesOrRefusesTheText)
 {
@@ -188,22 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
     DigitBox, SequenceDlgDigit,
     ::testing::Values(DigitCase{"7", 7, nullptr, 0}, DigitCase{" 7 ", 7, nullptr, 0},
                       DigitCase{"07", 7, nullptr, 0}, DigitCase{"\t+9\t", 9, nullptr, 0},
-                      DigitCase{"1", 1, nullptr, 0},
-                      DigitCase{"", 0, kIntegerMessage, 3}, DigitCase{"  ", 0, kIntegerMessage, 3},
-                      DigitCase{"+0", 0, kIntegerMessage, 3}, DigitCase{"-0", 0, kIntegerMessage, 3},
-                      DigitCase{"-", 0, kIntegerMessage, 3}, DigitCase{"7a", 0, kIntegerMessage, 3},
-                      DigitCase{"7 7", 0, kIntegerMessage, 3},
-                      DigitCase{"0", 0, kRangeMessage, 0}, DigitCase{"00", 0, kRangeMessage, 0},
-                      DigitCase{"-3", 0, kRangeMessage, -3}, DigitCase{"10", 0, kRangeMessage, 10},
-                      DigitCase{"99", 0, kRangeMessage, 99},
+                      DigitCase{"1", 1, nullptr, 0}, DigitCase{"", 0, kIntegerMessage, 3},
+                      DigitCase{"  ", 0, kIntegerMessage, 3},
+                      DigitCase{"+0", 0, kIntegerMessage, 3},
+                      DigitCase{"-0", 0, kIntegerMessage, 3}, DigitCase{"-", 0, kIntegerMessage, 3},
+                      DigitCase{"7a", 0, kIntegerMessage, 3},
+                      DigitCase{"7 7", 0, kIntegerMessage, 3}, DigitCase{"0", 0, kRangeMessage, 0},
+                      DigitCase{"00", 0, kRangeMessage, 0}, DigitCase{"-3", 0, kRangeMessage, -3},
+                      DigitCase{"10", 0, kRangeMessage, 10}, DigitCase{"99", 0, kRangeMessage, 99},
                       DigitCase{"99999999999", 0, kRangeMessage, 2147483647}),
     [](const ::testing::TestParamInfo<DigitCase>& info) {
         // The row number and the text, its blanks and signs spelled out.
         std::string strName = std::to_string(info.index) + "_";
         for (const char* p = info.param.pszText; *p != '\0'; ++p)
         {
-            strName += *p == ' ' ? "sp" : *p == '\t' ? "tab" : *p == '+' ? "plus"
-                     : *p == '-' ? "minus" : std::string(1, *p);
+            strName += *p == ' '    ? "sp"
+                       : *p == '\t' ? "tab"
+                       : *p == '+'  ? "plus"
+                       : *p == '-'  ? "minus"
+                                    : std::string(1, *p);
         }
         return strName;
     });

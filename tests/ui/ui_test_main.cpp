@@ -8,8 +8,7 @@
 
 #include "app/sequence_app.h"
 
-namespace
-{
+namespace {
 
 // The tests' application object, in place of the program's own.
 CSequenceApp g_app;

@@ -1,5 +1,5 @@
 // Dialog templates of both layouts from the compiled script, control by control.
-#include "framework/dialog_template.h"
+#include "framework/resources/dialog_template.h"
 #include "framework/win_constants.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ struct ExpectedItem
 {
     int nId;
     DialogControlClass kind;
-    const char16_t* pszTitle;   // nullptr when the title is an ordinal
+    const char16_t* pszTitle;  // nullptr when the title is an ordinal
     uint16_t nTitleOrdinal;
     uint32_t dwStyle;
     uint32_t dwExStyle;
@@ -27,16 +27,20 @@ struct ExpectedItem
 void ExpectItems(const DialogTemplate& tmpl, const std::vector<ExpectedItem>& vecExpected)
 {
     ASSERT_EQ(tmpl.vecItems.size(), vecExpected.size());
-    for (size_t i = 0; i < vecExpected.size(); ++i) {
+    for (size_t i = 0; i < vecExpected.size(); ++i)
+    {
         const DialogItemTemplate& item = tmpl.vecItems[i];
         const ExpectedItem& want = vecExpected[i];
         SCOPED_TRACE("control " + std::to_string(i + 1));
         EXPECT_EQ(item.nId, want.nId);
         EXPECT_EQ(item.GetControlClass(), want.kind);
-        if (want.pszTitle) {
+        if (want.pszTitle)
+        {
             EXPECT_FALSE(item.idTitle.bIsOrdinal);
             EXPECT_EQ(item.idTitle.strName, want.pszTitle);
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(item.idTitle.bIsOrdinal);
             EXPECT_EQ(item.idTitle.nOrdinal, want.nTitleOrdinal);
         }
@@ -66,8 +70,8 @@ constexpr auto kStatic = DialogControlClass::Static;
 TEST(DialogTemplate, ClassicTemplateReadsBack)
 {
     DialogTemplate tmpl;
-    ASSERT_TRUE(LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(100), kJapanese,
-                                   tmpl));
+    ASSERT_TRUE(
+        LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(100), kJapanese, tmpl));
     EXPECT_FALSE(tmpl.bExtended);
     EXPECT_EQ(tmpl.dwStyle, 0x80C800C0u);
     EXPECT_EQ(tmpl.dwExStyle, 0u);
@@ -85,21 +89,21 @@ TEST(DialogTemplate, ClassicTemplateReadsBack)
     EXPECT_EQ(tmpl.nCharSet, 0);
 
     ExpectItems(tmpl, {
-        {-1, kStatic, nullptr, 128, kChild | SS_ICON, 0, 0, 11, 17, 20, 20},
-        {-1, kStatic, u"名前 Version 1.0", 0, kChild | WS_GROUP | SS_NOPREFIX, 0, 0,
-         40, 10, 119, 8},
-        // A classic id above 0x7FFF stays positive; only 0xFFFF means IDC_STATIC.
-        {40000, kStatic, u"&Notice", 0, kChild | WS_GROUP, 0, 0, 40, 25, 119, 8},
-        {IDOK, kButton, u"OK", 0, kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0,
-         178, 7, 32, 14},
-    });
+                          {-1, kStatic, nullptr, 128, kChild | SS_ICON, 0, 0, 11, 17, 20, 20},
+                          {-1, kStatic, u"名前 Version 1.0", 0, kChild | WS_GROUP | SS_NOPREFIX, 0,
+                           0, 40, 10, 119, 8},
+                          // A classic id above 0x7FFF stays positive; only 0xFFFF means IDC_STATIC.
+                          {40000, kStatic, u"&Notice", 0, kChild | WS_GROUP, 0, 0, 40, 25, 119, 8},
+                          {IDOK, kButton, u"OK", 0,
+                           kChild | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 178, 7, 32, 14},
+                      });
 }
 
 TEST(DialogTemplate, ExtendedTemplateReadsBack)
 {
     DialogTemplate tmpl;
-    ASSERT_TRUE(LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(102), kJapanese,
-                                   tmpl));
+    ASSERT_TRUE(
+        LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(102), kJapanese, tmpl));
     EXPECT_TRUE(tmpl.bExtended);
     EXPECT_EQ(tmpl.dwStyle, static_cast<uint32_t>(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
                                                   WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT));
@@ -117,26 +121,28 @@ TEST(DialogTemplate, ExtendedTemplateReadsBack)
     EXPECT_EQ(tmpl.nCharSet, 1);
     EXPECT_EQ(tmpl.strFaceName, u"ＭＳ ゴシック");
 
-    ExpectItems(tmpl, {
-        {1006, kEdit, u"", 0, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
-         28, 8, 197, 12},
-        {1003, kButton, u"...", 0, kChild | WS_TABSTOP, 0, 0, 227, 8, 14, 12},
-        {1008, kEdit, u"", 0, kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 5,
-         120, 30, 23, 12},
-        {1007, DialogControlClass::UpDown, u"Spin1", 0,
-         kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0, 0,
-         143, 30, 9, 13},
-        {1009, kButton, u"Asc", 0, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 0,
-         169, 32, 28, 10},
-        {1010, kButton, u"Desc", 0, kChild | BS_AUTORADIOBUTTON, 0, 0, 206, 32, 31, 10},
-        {-1, kButton, u"Sort order", 0, kChild | BS_GROUPBOX | WS_GROUP, 0, 0, 166, 23, 75, 25},
-        {IDOK, kButton, u"OK", 0, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 55, 58, 42, 14},
-        {IDCANCEL, kButton, u"Cancel", 0, kChild | WS_TABSTOP, 0, 0, 147, 58, 42, 14},
-        {1011, kEdit, u"", 0, kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 0,
-         28, 31, 53, 12},
-        {-1, kStatic, u"Digit:", 0, kChild | WS_GROUP, 0, 0, 93, 32, 23, 8},
-        {70000, DialogControlClass::Other, u"", 0, kChild, 0, 0, 1, 2, 3, 4},
-    });
+    ExpectItems(
+        tmpl,
+        {
+            {1006, kEdit, u"", 0, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 28, 8,
+             197, 12},
+            {1003, kButton, u"...", 0, kChild | WS_TABSTOP, 0, 0, 227, 8, 14, 12},
+            {1008, kEdit, u"", 0, kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 5, 120, 30, 23,
+             12},
+            {1007, DialogControlClass::UpDown, u"Spin1", 0,
+             kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0, 0, 143,
+             30, 9, 13},
+            {1009, kButton, u"Asc", 0, kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0, 0,
+             169, 32, 28, 10},
+            {1010, kButton, u"Desc", 0, kChild | BS_AUTORADIOBUTTON, 0, 0, 206, 32, 31, 10},
+            {-1, kButton, u"Sort order", 0, kChild | BS_GROUPBOX | WS_GROUP, 0, 0, 166, 23, 75, 25},
+            {IDOK, kButton, u"OK", 0, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 55, 58, 42, 14},
+            {IDCANCEL, kButton, u"Cancel", 0, kChild | WS_TABSTOP, 0, 0, 147, 58, 42, 14},
+            {1011, kEdit, u"", 0, kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 0, 28,
+             31, 53, 12},
+            {-1, kStatic, u"Digit:", 0, kChild | WS_GROUP, 0, 0, 93, 32, 23, 8},
+            {70000, DialogControlClass::Other, u"", 0, kChild, 0, 0, 1, 2, 3, 4},
+        });
     const DialogItemTemplate& custom = tmpl.vecItems.back();
     EXPECT_EQ(custom.idClass, ResourceId::FromName(u"Custom"));
     EXPECT_EQ(custom.vecCreationData, (std::vector<uint8_t>{0x01, 0x02, 0x03, 0x04}));
@@ -144,7 +150,11 @@ TEST(DialogTemplate, ExtendedTemplateReadsBack)
 
 TEST(DialogTemplate, ControlClassesByAtomAndByNameInAnyCase)
 {
-    struct { ResourceId idClass; DialogControlClass kind; } const cases[] = {
+    struct
+    {
+        ResourceId idClass;
+        DialogControlClass kind;
+    } const cases[] = {
         {ResourceId::FromOrdinal(DLG_CLASS_BUTTON), DialogControlClass::Button},
         {ResourceId::FromOrdinal(DLG_CLASS_EDIT), DialogControlClass::Edit},
         {ResourceId::FromOrdinal(DLG_CLASS_STATIC), DialogControlClass::Static},
@@ -159,7 +169,8 @@ TEST(DialogTemplate, ControlClassesByAtomAndByNameInAnyCase)
         {ResourceId::FromName(u"msctls_updown3"), DialogControlClass::Other},
         {ResourceId::FromName(u"msctls_updown32x"), DialogControlClass::Other},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         DialogItemTemplate item;
         item.idClass = c.idClass;
         EXPECT_EQ(item.GetControlClass(), c.kind);
@@ -168,11 +179,13 @@ TEST(DialogTemplate, ControlClassesByAtomAndByNameInAnyCase)
 
 TEST(DialogTemplate, EveryTruncationIsRefused)
 {
-    for (uint16_t nName : {100, 102}) {
+    for (uint16_t nName : {100, 102})
+    {
         const ResourceEntry& entry = Entry(nName);
         DialogTemplate tmpl;
         ASSERT_TRUE(ParseDialogTemplate(entry.pData, entry.nSize, tmpl));
-        for (size_t n = 0; n < entry.nSize; ++n) {
+        for (size_t n = 0; n < entry.nSize; ++n)
+        {
             std::vector<uint8_t> cut(entry.pData, entry.pData + n);
             std::string strError;
             EXPECT_FALSE(ParseDialogTemplate(cut.data(), cut.size(), tmpl, &strError))
@@ -187,9 +200,8 @@ TEST(DialogTemplate, FontIsReadOnlyWithSetFontStyle)
     // A classic template with DS_FIXEDSYS but not DS_SETFONT, no menu, class or caption, and
     // one static control: no font fields lie between the caption and the control.
     const std::vector<uint8_t> bytes = {
-        0x08, 0, 0, 0,  0, 0, 0, 0,  1, 0,  0, 0, 0, 0, 10, 0, 20, 0,  0, 0,  0, 0,  0, 0,
-        0, 0, 0, 0x50,  0, 0, 0, 0,  1, 0, 2, 0, 3, 0, 4, 0,  7, 0,  0xFF, 0xFF, 0x82, 0,
-        0, 0,  0, 0};
+        0x08, 0, 0,    0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 10, 0, 20, 0,    0,    0,    0, 0, 0, 0, 0,
+        0,    0, 0x50, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0,  7, 0,  0xFF, 0xFF, 0x82, 0, 0, 0, 0, 0};
     DialogTemplate tmpl;
     ASSERT_TRUE(ParseDialogTemplate(bytes.data(), bytes.size(), tmpl));
     EXPECT_FALSE(tmpl.bHasFont);
@@ -205,11 +217,11 @@ TEST(DialogTemplate, UnknownLayoutVersionIsRefused)
 {
     // Version 2 of the extended layout does not exist.
     const std::vector<uint8_t> bytes = {2, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                                        0, 0, 0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     DialogTemplate tmpl;
     std::string strError;
     EXPECT_FALSE(ParseDialogTemplate(bytes.data(), bytes.size(), tmpl, &strError));
     EXPECT_NE(strError.find("version"), std::string::npos);
 }
 
-}
+}  // namespace

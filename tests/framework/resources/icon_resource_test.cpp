@@ -1,6 +1,6 @@
 // Icon groups and their images: the test icon from the compiled script, and small bitmaps of
 // every supported depth built here.
-#include "framework/icon_resource.h"
+#include "framework/resources/icon_resource.h"
 
 #include "test_icon_pattern.h"
 
@@ -18,7 +18,8 @@ std::vector<IconGroupEntry> TestGroup()
     const ResourceEntry* pGroup = AfxGetResourceImage().Find(RT_GROUP_ICON, 128, kJapanese);
     std::vector<IconGroupEntry> vecEntries;
     EXPECT_NE(pGroup, nullptr);
-    if (pGroup) {
+    if (pGroup)
+    {
         EXPECT_TRUE(ParseIconGroup(pGroup->pData, pGroup->nSize, vecEntries));
     }
     return vecEntries;
@@ -28,7 +29,8 @@ TEST(IconResource, GroupListsTheImagesOfTheIcon)
 {
     std::vector<IconGroupEntry> vecEntries = TestGroup();
     ASSERT_EQ(vecEntries.size(), std::size(kTestIconFormats));
-    for (size_t i = 0; i < vecEntries.size(); ++i) {
+    for (size_t i = 0; i < vecEntries.size(); ++i)
+    {
         EXPECT_EQ(vecEntries[i].nWidth, kTestIconFormats[i].nSize);
         EXPECT_EQ(vecEntries[i].nHeight, kTestIconFormats[i].nSize);
         EXPECT_EQ(vecEntries[i].GetDepth(), kTestIconFormats[i].nBits);
@@ -40,7 +42,10 @@ TEST(IconResource, ChoosesExactSizeAndDeepestImageElseNearest)
 {
     std::vector<IconGroupEntry> vecEntries = TestGroup();
     // Images: 0 = 16 x 16 4-bit, 1 = 32 x 32 8-bit, 2 = 32 x 32 32-bit.
-    struct { int cx, cy, nChosen; } const cases[] = {
+    struct
+    {
+        int cx, cy, nChosen;
+    } const cases[] = {
         {16, 16, 0}, {32, 32, 2}, {24, 24, 2}, {20, 16, 2}, {8, 8, 0}, {48, 48, 2},
     };
     for (const auto& c : cases)
@@ -56,8 +61,13 @@ TEST(IconResource, ChoosesExactSizeAndDeepestImageElseNearest)
 
 TEST(IconResource, LoadedImagesHaveTheDrawnPixels)
 {
-    struct { int nSize; size_t nFormat; } const cases[] = {{16, 0}, {32, 2}};
-    for (const auto& c : cases) {
+    struct
+    {
+        int nSize;
+        size_t nFormat;
+    } const cases[] = {{16, 0}, {32, 2}};
+    for (const auto& c : cases)
+    {
         IconImage image;
         ASSERT_TRUE(LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(128), kJapanese,
                                   c.nSize, c.nSize, image));
@@ -67,8 +77,10 @@ TEST(IconResource, LoadedImagesHaveTheDrawnPixels)
         ASSERT_EQ(image.argb.size(), static_cast<size_t>(c.nSize * c.nSize));
         EXPECT_TRUE(image.png.empty());
         int nWrong = 0;
-        for (int y = 0; y < c.nSize; ++y) {
-            for (int x = 0; x < c.nSize; ++x) {
+        for (int y = 0; y < c.nSize; ++y)
+        {
+            for (int x = 0; x < c.nSize; ++x)
+            {
                 uint32_t nWant = TestIconExpectedPixel(format, x, y);
                 uint32_t nGot = image.argb[static_cast<size_t>(y) * c.nSize + x];
                 if (nGot != nWant && nWrong++ < 5)
@@ -99,30 +111,41 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
     };
     put32(40);
     put32(2);
-    put32(4);   // colour rows and mask rows
+    put32(4);  // colour rows and mask rows
     put16(1);
     put16(static_cast<uint32_t>(nBits));
     for (int i = 0; i < 6; ++i)
         put32(0);
-    if (nBits <= 8) {
-        for (int i = 0; i < (1 << nBits); ++i) {
+    if (nBits <= 8)
+    {
+        for (int i = 0; i < (1 << nBits); ++i)
+        {
             uint32_t n = i < 4 ? colours[i / 2][i % 2] : 0;
             put32(n);
         }
     }
     const size_t nStride = ((2 * static_cast<size_t>(nBits) + 31) / 32) * 4;
-    for (int y = 1; y >= 0; --y) {   // bottom-up
+    for (int y = 1; y >= 0; --y)
+    {  // bottom-up
         std::vector<uint8_t> row(nStride, 0);
-        for (int x = 0; x < 2; ++x) {
+        for (int x = 0; x < 2; ++x)
+        {
             unsigned nIndex = static_cast<unsigned>(y * 2 + x);
             uint32_t nRgb = colours[y][x];
-            if (nBits == 1) {
+            if (nBits == 1)
+            {
                 row[0] |= static_cast<uint8_t>((nIndex & 1) << (7 - x));
-            } else if (nBits == 4) {
+            }
+            else if (nBits == 4)
+            {
                 row[0] |= static_cast<uint8_t>(nIndex << (x == 0 ? 4 : 0));
-            } else if (nBits == 8) {
+            }
+            else if (nBits == 8)
+            {
                 row[x] = static_cast<uint8_t>(nIndex);
-            } else {
+            }
+            else
+            {
                 for (int k = 0; k < nBits / 8; ++k)
                     row[x * (nBits / 8) + k] =
                         static_cast<uint8_t>(k < 3 ? nRgb >> (8 * k) : nAlpha);
@@ -130,9 +153,10 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
         }
         v.insert(v.end(), row.begin(), row.end());
     }
-    if (bWithMask) {
-        put32(0x40);   // bottom row: its second pixel masked
-        put32(0x00);   // top row
+    if (bWithMask)
+    {
+        put32(0x40);  // bottom row: its second pixel masked
+        put32(0x00);  // top row
     }
     return v;
 }
@@ -140,14 +164,19 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
 TEST(IconResource, DecodesEveryDepthBottomUpWithItsMask)
 {
     // With one bit a pixel only the palette's first two colours exist: red and blue.
-    struct { int nBits; uint32_t pixels[4]; } const cases[] = {
+    struct
+    {
+        int nBits;
+        uint32_t pixels[4];
+    } const cases[] = {
         {1, {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0x000000FF}},
         {4, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0x00FFFFFF}},
         {8, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0x00FFFFFF}},
         {24, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0x00FFFFFF}},
         {32, {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0x00FFFFFF}},  // alpha all 0: the mask rules
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<uint8_t> dib = MakeDib(c.nBits);
         IconImage image;
         ASSERT_TRUE(DecodeIconImage(dib.data(), dib.size(), image)) << c.nBits;
@@ -161,7 +190,8 @@ TEST(IconResource, DecodesEveryDepthBottomUpWithItsMask)
 
 TEST(IconResource, AlphaOfA32BitImageWinsOverItsMask)
 {
-    for (bool bWithMask : {true, false}) {
+    for (bool bWithMask : {true, false})
+    {
         std::vector<uint8_t> dib = MakeDib(32, bWithMask, 0x7F);
         IconImage image;
         ASSERT_TRUE(DecodeIconImage(dib.data(), dib.size(), image)) << bWithMask;
@@ -169,7 +199,8 @@ TEST(IconResource, AlphaOfA32BitImageWinsOverItsMask)
         EXPECT_EQ(image.argb[3], 0x7FFFFFFFu);
     }
     // Without alpha a mask is needed; so it is for every paletted or 24-bit image.
-    for (int nBits : {4, 24, 32}) {
+    for (int nBits : {4, 24, 32})
+    {
         std::vector<uint8_t> dib = MakeDib(nBits, false);
         IconImage image;
         EXPECT_FALSE(DecodeIconImage(dib.data(), dib.size(), image)) << nBits;
@@ -178,21 +209,28 @@ TEST(IconResource, AlphaOfA32BitImageWinsOverItsMask)
 
 TEST(IconResource, RefusesWhatItCannotDecode)
 {
-    struct { const char* pszWhat; size_t nOffset; uint8_t nValue; } const cases[] = {
+    struct
+    {
+        const char* pszWhat;
+        size_t nOffset;
+        uint8_t nValue;
+    } const cases[] = {
         {"16 bits per pixel", 14, 16},
         {"compressed", 16, 1},
         {"odd stored height", 8, 3},
         {"header size past the data", 1, 0x10},
         {"palette larger than the depth allows", 32, 17},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         std::vector<uint8_t> dib = MakeDib(4);
         dib[c.nOffset] = c.nValue;
         IconImage image;
         EXPECT_FALSE(DecodeIconImage(dib.data(), dib.size(), image)) << c.pszWhat;
     }
     std::vector<uint8_t> dib = MakeDib(8);
-    for (size_t n = 0; n + 8 < dib.size(); n += 7) {
+    for (size_t n = 0; n + 8 < dib.size(); n += 7)
+    {
         std::vector<uint8_t> cut(dib.begin(), dib.begin() + static_cast<long>(n));
         IconImage image;
         EXPECT_FALSE(DecodeIconImage(cut.data(), cut.size(), image)) << "cut at " << n;
@@ -202,9 +240,9 @@ TEST(IconResource, RefusesWhatItCannotDecode)
 TEST(IconResource, PngImagesPassThroughWithTheirSize)
 {
     // Signature and an IHDR chunk of a 48 x 40 image; the window system decodes the rest.
-    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                      0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 0, 0, 48, 0, 0, 0, 40, 8, 6, 0, 0, 0};
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0,
+                                      0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 48,
+                                      0,    0,   0,   40,  8,    6,    0,    0,    0};
     IconImage image;
     ASSERT_TRUE(DecodeIconImage(png.data(), png.size(), image));
     EXPECT_EQ(image.nWidth, 48);
@@ -213,4 +251,4 @@ TEST(IconResource, PngImagesPassThroughWithTheirSize)
     EXPECT_TRUE(image.argb.empty());
 }
 
-}
+}  // namespace

@@ -42,22 +42,30 @@ std::vector<uint8_t> MakeDib(const TestIconFormat& format)
     Put32(v, 0);
     Put32(v, 0);
     Put32(v, 0);
-    for (int i = 0; i < nPalette; ++i) {
+    for (int i = 0; i < nPalette; ++i)
+    {
         uint32_t nRgb = i < 4 ? kTestPalette[i] : 0x808080;
         v.push_back(static_cast<uint8_t>(nRgb));
         v.push_back(static_cast<uint8_t>(nRgb >> 8));
         v.push_back(static_cast<uint8_t>(nRgb >> 16));
         v.push_back(0);
     }
-    for (int y = n - 1; y >= 0; --y) {
+    for (int y = n - 1; y >= 0; --y)
+    {
         std::vector<uint8_t> row(nColorStride, 0);
-        for (int x = 0; x < n; ++x) {
+        for (int x = 0; x < n; ++x)
+        {
             int nIndex = TestIconIndex(n, x, y);
-            if (nBits == 4) {
+            if (nBits == 4)
+            {
                 row[x / 2] |= static_cast<uint8_t>(nIndex << (x % 2 == 0 ? 4 : 0));
-            } else if (nBits == 8) {
+            }
+            else if (nBits == 8)
+            {
                 row[x] = static_cast<uint8_t>(nIndex);
-            } else {
+            }
+            else
+            {
                 uint32_t nArgb = TestIconExpectedPixel(format, x, y);
                 for (int k = 0; k < 4; ++k)
                     row[x * 4 + k] = static_cast<uint8_t>(nArgb >> (8 * k));
@@ -65,9 +73,11 @@ std::vector<uint8_t> MakeDib(const TestIconFormat& format)
         }
         v.insert(v.end(), row.begin(), row.end());
     }
-    for (int y = n - 1; y >= 0; --y) {
+    for (int y = n - 1; y >= 0; --y)
+    {
         std::vector<uint8_t> row(nMaskStride, 0);
-        for (int x = 0; x < n; ++x) {
+        for (int x = 0; x < n; ++x)
+        {
             if (nBits != 32 && TestIconMasked(n, x, y))
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
@@ -76,11 +86,12 @@ std::vector<uint8_t> MakeDib(const TestIconFormat& format)
     return v;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::fprintf(stderr, "usage: make_test_icon <output.ico>\n");
         return 2;
     }
@@ -94,7 +105,8 @@ int main(int argc, char** argv)
     Put16(file, 1);
     Put16(file, static_cast<uint32_t>(nCount));
     uint32_t nOffset = static_cast<uint32_t>(6 + 16 * nCount);
-    for (size_t i = 0; i < nCount; ++i) {
+    for (size_t i = 0; i < nCount; ++i)
+    {
         const TestIconFormat& format = kTestIconFormats[i];
         file.push_back(static_cast<uint8_t>(format.nSize));
         file.push_back(static_cast<uint8_t>(format.nSize));
@@ -110,13 +122,15 @@ int main(int argc, char** argv)
         file.insert(file.end(), image.begin(), image.end());
 
     std::FILE* pFile = std::fopen(argv[1], "wb");
-    if (!pFile) {
+    if (!pFile)
+    {
         std::perror(argv[1]);
         return 1;
     }
     bool bOk = std::fwrite(file.data(), 1, file.size(), pFile) == file.size();
     bOk = std::fclose(pFile) == 0 && bOk;
-    if (!bOk) {
+    if (!bOk)
+    {
         std::perror(argv[1]);
         return 1;
     }

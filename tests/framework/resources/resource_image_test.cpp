@@ -1,5 +1,5 @@
 // The .res image reader: records of windres output and of small hand-built images.
-#include "framework/resource_image.h"
+#include "framework/resources/resource_image.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +26,11 @@ public:
         PutId(header, idName);
         while ((header.size() + 8) % 4 != 0)
             header.push_back(0);
-        Put32(header, 0);           // data version
-        Put16(header, 0x1030);      // memory flags
+        Put32(header, 0);       // data version
+        Put16(header, 0x1030);  // memory flags
         Put16(header, nLanguage);
-        Put32(header, 0);           // version
-        Put32(header, 0);           // characteristics
+        Put32(header, 0);  // version
+        Put32(header, 0);  // characteristics
         Put32(m_bytes, static_cast<uint32_t>(data.size()));
         Put32(m_bytes, static_cast<uint32_t>(header.size() + 8));
         m_bytes.insert(m_bytes.end(), header.begin(), header.end());
@@ -55,7 +55,8 @@ private:
     }
     static void PutId(std::vector<uint8_t>& v, const ResourceId& id)
     {
-        if (id.bIsOrdinal) {
+        if (id.bIsOrdinal)
+        {
             Put16(v, 0xFFFF);
             Put16(v, id.nOrdinal);
             return;
@@ -78,13 +79,20 @@ TEST(ResourceImage, RegisteredImageHoldsTheCompiledScript)
     const CResourceImage& image = AfxGetResourceImage();
     ASSERT_FALSE(image.IsEmpty()) << image.GetLastError();
 
-    struct { uint16_t nType, nName; } const cases[] = {
-        {RT_DIALOG, 100}, {RT_DIALOG, 102}, {RT_GROUP_ICON, 128}, {RT_VERSION, 1},
-        {RT_STRING, 7},   // 101, 102
-        {RT_STRING, 8},   // 117
+    struct
+    {
+        uint16_t nType, nName;
+    } const cases[] = {
+        {RT_DIALOG, 100},
+        {RT_DIALOG, 102},
+        {RT_GROUP_ICON, 128},
+        {RT_VERSION, 1},
+        {RT_STRING, 7},                // 101, 102
+        {RT_STRING, 8},                // 117
         {RT_STRING, 0xF110 / 16 + 1},  // the framework's own strings
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const ResourceEntry* pEntry = image.Find(c.nType, c.nName, kJapanese);
         ASSERT_NE(pEntry, nullptr) << "type " << c.nType << " name " << c.nName;
         EXPECT_EQ(pEntry->nLanguage, kJapanese);
@@ -96,15 +104,16 @@ TEST(ResourceImage, RegisteredImageHoldsTheCompiledScript)
 TEST(ResourceImage, NamesCompareWithoutAsciiCase)
 {
     const CResourceImage& image = AfxGetResourceImage();
-    for (const char16_t* pszName : {u"TESTDATA", u"TestData", u"testdata"}) {
+    for (const char16_t* pszName : {u"TESTDATA", u"TestData", u"testdata"})
+    {
         const ResourceEntry* pEntry = image.Find(ResourceId::FromOrdinal(RT_RCDATA),
                                                  ResourceId::FromName(pszName), kJapanese);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(Text(*pEntry), "abc");
     }
-    EXPECT_EQ(image.Find(ResourceId::FromOrdinal(RT_RCDATA), ResourceId::FromName(u"TESTDAT"),
-                         kJapanese),
-              nullptr);
+    EXPECT_EQ(
+        image.Find(ResourceId::FromOrdinal(RT_RCDATA), ResourceId::FromName(u"TESTDAT"), kJapanese),
+        nullptr);
 }
 
 TEST(ResourceImage, LanguageFallsBackToPrimaryThenNeutralThenAny)
@@ -119,15 +128,19 @@ TEST(ResourceImage, LanguageFallsBackToPrimaryThenNeutralThenAny)
     ASSERT_TRUE(image.Load(res.Bytes().data(), res.Bytes().size())) << image.GetLastError();
     ASSERT_EQ(image.GetEntries().size(), 4u);  // the opening marker record is not an entry
 
-    struct { uint16_t nName, nLanguage; const char* pszFound; } const cases[] = {
-        {1, kJapanese, "ja"},
-        {1, kEnglishUs, "us"},
-        {1, 0x0809, "us"},   // English (UK): same primary language
-        {1, 0x0407, "us"},   // German: no neutral one, so the first of any language
-        {2, 0x0407, "ne"},   // German: the neutral one
-        {2, 0x0C09, "us"},   // primary language before neutral
+    struct
+    {
+        uint16_t nName, nLanguage;
+        const char* pszFound;
+    } const cases[] = {
+        {1, kJapanese, "ja"}, {1, kEnglishUs, "us"},
+        {1, 0x0809, "us"},  // English (UK): same primary language
+        {1, 0x0407, "us"},  // German: no neutral one, so the first of any language
+        {2, 0x0407, "ne"},  // German: the neutral one
+        {2, 0x0C09, "us"},  // primary language before neutral
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const ResourceEntry* pEntry = image.Find(RT_RCDATA, c.nName, c.nLanguage);
         ASSERT_NE(pEntry, nullptr);
         EXPECT_EQ(Text(*pEntry), c.pszFound) << c.nName << " " << std::hex << c.nLanguage;
@@ -137,20 +150,18 @@ TEST(ResourceImage, LanguageFallsBackToPrimaryThenNeutralThenAny)
 TEST(ResourceImage, ReadsStringTypesAndNamesAndOddSizes)
 {
     ResBuilder res;
-    res.Add(ResourceId::FromName(u"MYTYPE"), ResourceId::FromName(u"ODD"), kJapanese,
-            {1, 2, 3})
-        .Add(ResourceId::FromOrdinal(RT_RCDATA), ResourceId::FromName(u"AFTER"), kJapanese,
-             {9});
+    res.Add(ResourceId::FromName(u"MYTYPE"), ResourceId::FromName(u"ODD"), kJapanese, {1, 2, 3})
+        .Add(ResourceId::FromOrdinal(RT_RCDATA), ResourceId::FromName(u"AFTER"), kJapanese, {9});
     CResourceImage image;
     ASSERT_TRUE(image.Load(res.Bytes().data(), res.Bytes().size())) << image.GetLastError();
-    const ResourceEntry* pOdd = image.Find(ResourceId::FromName(u"mytype"),
-                                           ResourceId::FromName(u"odd"), kJapanese);
+    const ResourceEntry* pOdd =
+        image.Find(ResourceId::FromName(u"mytype"), ResourceId::FromName(u"odd"), kJapanese);
     ASSERT_NE(pOdd, nullptr);
     EXPECT_EQ(pOdd->nSize, 3u);
     EXPECT_EQ(pOdd->pData[2], 3);
     EXPECT_EQ(pOdd->nMemoryFlags, 0x1030);
-    const ResourceEntry* pAfter = image.Find(ResourceId::FromOrdinal(RT_RCDATA),
-                                             ResourceId::FromName(u"AFTER"), kJapanese);
+    const ResourceEntry* pAfter =
+        image.Find(ResourceId::FromOrdinal(RT_RCDATA), ResourceId::FromName(u"AFTER"), kJapanese);
     ASSERT_NE(pAfter, nullptr);
     EXPECT_EQ(pAfter->nSize, 1u);
     EXPECT_EQ(pAfter->pData[0], 9);
@@ -183,7 +194,8 @@ TEST(ResourceImage, MalformedImagesAreRefusedWithoutAddingAnything)
                  v[i] = 'A';
          }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<uint8_t> bad = bytes;
         c.pfnBreak(bad);
         CResourceImage image;
@@ -194,4 +206,4 @@ TEST(ResourceImage, MalformedImagesAreRefusedWithoutAddingAnything)
     }
 }
 
-}
+}  // namespace

@@ -1,5 +1,5 @@
 // The version resource from the compiled script.
-#include "framework/version_resource.h"
+#include "framework/resources/version_resource.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,18 @@ TEST(VersionResource, FixedInfoStringsAndTranslationReadBack)
 
     ASSERT_EQ(info.vecStringTables.size(), 1u);
     EXPECT_EQ(info.vecStringTables[0].strKey, u"041104b0");
-    struct { const char16_t* pszKey; const char16_t* pszValue; } const cases[] = {
+    struct
+    {
+        const char16_t* pszKey;
+        const char16_t* pszValue;
+    } const cases[] = {
         {u"FileDescription", u"kovix - test resources"},
         {u"FileVersion", u"1, 0, 0, 1"},
         {u"ProductName", u"kovix ｱﾌﾟﾘｹｰｼｮﾝ"},
         {u"Empty", u""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::u16string* pValue = info.FindString(c.pszKey);
         ASSERT_NE(pValue, nullptr);
         EXPECT_EQ(*pValue, c.pszValue);
@@ -52,7 +57,8 @@ TEST(VersionResource, TruncatedOrForeignDataIsRefused)
     const ResourceEntry* pEntry = AfxGetResourceImage().Find(RT_VERSION, 1, kJapanese);
     ASSERT_NE(pEntry, nullptr);
     VersionInfo info;
-    for (size_t n = 0; n < pEntry->nSize; ++n) {
+    for (size_t n = 0; n < pEntry->nSize; ++n)
+    {
         std::vector<uint8_t> cut(pEntry->pData, pEntry->pData + n);
         EXPECT_FALSE(ParseVersionResource(cut.data(), cut.size(), info)) << "cut at " << n;
     }
@@ -61,4 +67,4 @@ TEST(VersionResource, TruncatedOrForeignDataIsRefused)
     EXPECT_FALSE(ParseVersionResource(foreign.data(), foreign.size(), info));
 }
 
-}
+}  // namespace

@@ -1,0 +1,40 @@
+#include "framework/qt/qt_display_probe.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool IsEnvEmpty(const char* pszName)
+{
+    const char* psz = std::getenv(pszName);
+    return psz == nullptr || *psz == '\0';
+}
+
+// Whether Qt will choose its X11 platform: none is named (or "xcb" is), no Wayland display is
+// set, and DISPLAY is.
+bool WillUseX11()
+{
+    const char* pszPlatform = std::getenv("QT_QPA_PLATFORM");
+    const bool bDefaultPlatform =
+        IsEnvEmpty("QT_QPA_PLATFORM") || std::string(pszPlatform).rfind("xcb", 0) == 0;
+    return bDefaultPlatform && IsEnvEmpty("WAYLAND_DISPLAY") && !IsEnvEmpty("DISPLAY");
+}
+
+}  // namespace
+
+bool CQtDisplayProbe::Check(std::string& rstrError)
+{
+    if (IsEnvEmpty("QT_QPA_PLATFORM") && IsEnvEmpty("DISPLAY") && IsEnvEmpty("WAYLAND_DISPLAY"))
+    {
+        rstrError = "no display is available (DISPLAY is not set)";
+        return false;
+    }
+    if (WillUseX11() && !ConnectX11())
+    {
+        rstrError = std::string("no display is available (cannot connect to display ") +
+                    std::getenv("DISPLAY") + ")";
+        return false;
+    }
+    return true;
+}

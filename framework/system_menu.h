@@ -1,0 +1,23 @@
+// The system menu (the window menu) of a top-level window: its standard items, their states
+// as the window's styles and state allow, and opening it. Internal to the framework; programs
+// reach the menu through CWnd::GetSystemMenu.
+#ifndef FRAMEWORK_SYSTEM_MENU_H
+#define FRAMEWORK_SYSTEM_MENU_H
+
+#include "framework/win_types.h"
+
+class CMenu;
+struct WindowRecord;
+
+// The window's own system menu, made on first use with the standard items (Restore, Move,
+// Size, Minimize, Maximize, a separator, Close) and their states set for the window as it is
+// then; nullptr for a window without WS_SYSMENU or a child window. The menu belongs to the
+// record.
+CMenu* AfxGetSystemMenuOf(WindowRecord& record);
+
+// Opens the window's system menu at its top-left corner and delivers the chosen command as
+// WM_SYSCOMMAND. Nothing happens for a disabled window or one without a system menu, and a
+// greyed item delivers nothing.
+void AfxTrackSystemMenu(HWND hWnd);
+
+#endif
