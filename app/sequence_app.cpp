@@ -1,6 +1,6 @@
 #include "app/sequence_app.h"
 
-#include "app/pass_report.h"
+#include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 #include "ui/sequence_dlg.h"
 

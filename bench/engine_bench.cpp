@@ -1,15 +1,18 @@
-// Cost of the renaming pass against the bare moves it is made of.
+// Cost of the renaming pass against the bare job it does.
 //
-// Pass/N re-sequences a real temporary folder of N files; Baseline/N makes the same 2N
-// no-replace moves directly (into the work folder and back under the new names, with the work
-// folder made and removed), from paths composed before the clock starts. Both run in descending
-// order, so every entry takes another entry's name in each iteration and the folder holds the
-// same names afterwards. After the runs the program prints the ratio pass/baseline, how the
-// pass's time grows from 10,000 to 100,000 entries, and the pass's peak heap per entry.
+// Pass/FS/N re-sequences a real temporary folder of N files on the file system FS ("disk": the
+// temporary folder's own, "tmpfs": /dev/shm). Floor/FS/N does the same job and nothing else: one
+// read of the folder, the work folder made, the same 2N no-replace moves relative to
+// descriptors of the folder and the work folder, with the same new names in the same order
+// (taken from the pass's own plan before the clock starts), and the work folder removed. Both
+// run in descending order, so every entry takes another entry's name in each iteration and the
+// folder holds the same names afterwards. The runs of pass and floor alternate on one folder.
 //
-// The peak heap counts every allocation through operator new (the name list, the search's
-// snapshot of the folder, the composed paths), by the size the allocator actually gave. The C
-// library's own directory-stream buffer, one of fixed size, is not counted.
+// After the runs the program prints pass/floor for each file system and size, how the pass's
+// time grows from 100,000 to 1,000,000 entries, and the pass's peak memory per entry: the heap
+// through operator new, and the growth of the resident set of a process that runs one pass.
+//
+// By default the sizes are 10,000 and 100,000 entries; --full adds 1,000,000.
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +22,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <chrono>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,18 +139,17 @@ constexpr int kWidth = 6;
 class CBenchFolder
 {
 public:
-    explicit CBenchFolder(int nEntries)
+    CBenchFolder(const std::string& strParent, int nEntries)
     {
-        std::string strTemplate =
-            (std::filesystem::temp_directory_path() / "kovix-bench-XXXXXX").string();
+        std::string strTemplate = strParent + "/kovix-bench-XXXXXX";
         if (mkdtemp(strTemplate.data()) == nullptr)
         {
-            throw std::runtime_error("cannot make a temporary folder");
+            throw std::runtime_error("cannot make a temporary folder in " + strParent);
         }
         m_strPath = strTemplate + "/";
         for (int i = 1; i <= nEntries; ++i)
         {
-            const std::string strPath = EntryPath(i);
+            const std::string strPath = m_strPath + EntryName(i);
             const int fd = open(strPath.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
             if (fd < 0)
             {
@@ -164,117 +173,183 @@ public:
     CBenchFolder(const CBenchFolder&) = delete;
     CBenchFolder& operator=(const CBenchFolder&) = delete;
 
-    std::string EntryName(int i) const
+    static std::string EntryName(int i)
     {
         char szName[32];
         std::snprintf(szName, sizeof szName, "img%0*d.jpg", kWidth, i);
         return szName;
     }
-    std::string EntryPath(int i) const { return m_strPath + EntryName(i); }
-    std::string ParkedPath(int i) const { return m_strPath + "rename.tmp/" + EntryName(i); }
-    std::string WorkFolder() const { return m_strPath + "rename.tmp"; }
+    const std::string& Path() const { return m_strPath; }
 
 private:
     std::string m_strPath;
 };
 
-void Pass(benchmark::State& state)
+SequenceRequest RequestFor(const CBenchFolder& folder)
 {
-    const int nEntries = static_cast<int>(state.range(0));
-    CBenchFolder folder(nEntries);
-    const SequenceRequest request{folder.EntryPath(1), "img", kWidth, true};
-    std::size_t nPeakPerEntry = 0;
-    for (auto _ : state)
-    {
-        const std::size_t nBefore = g_nLiveBytes.load();
-        g_nPeakBytes = nBefore;
-        const SequenceReport report = RunSequencePass(request);
-        const std::size_t nPeak = g_nPeakBytes.load() - nBefore;
-        nPeakPerEntry = std::max(nPeakPerEntry, nPeak / static_cast<std::size_t>(nEntries));
-        if (!report.IsClean() || report.nRenamed != nEntries)
-        {
-            state.SkipWithError("the pass did not rename every entry");
-            break;
-        }
-    }
-    state.counters["peak_bytes_per_entry"] = static_cast<double>(nPeakPerEntry);
+    return SequenceRequest{folder.Path() + CBenchFolder::EntryName(1), "img", kWidth, true};
 }
 
-void Baseline(benchmark::State& state)
-{
-    const int nEntries = static_cast<int>(state.range(0));
-    CBenchFolder folder(nEntries);
-    std::vector<std::string> vecEntry;
-    std::vector<std::string> vecParked;
-    for (int i = 1; i <= nEntries; ++i)
-    {
-        vecEntry.push_back(folder.EntryPath(i));
-        vecParked.push_back(folder.ParkedPath(i));
-    }
-    const std::string strWorkFolder = folder.WorkFolder();
-    for (auto _ : state)
-    {
-        bool bFailed = mkdir(strWorkFolder.c_str(), 0777) != 0;
-        for (int i = 0; i < nEntries; ++i)
-        {
-            bFailed |= renameat2(AT_FDCWD, vecEntry[i].c_str(), AT_FDCWD, vecParked[i].c_str(),
-                                 RENAME_NOREPLACE) != 0;
-        }
-        for (int i = 0; i < nEntries; ++i)
-        {
-            bFailed |= renameat2(AT_FDCWD, vecParked[nEntries - 1 - i].c_str(), AT_FDCWD,
-                                 vecEntry[i].c_str(), RENAME_NOREPLACE) != 0;
-        }
-        bFailed |= rmdir(strWorkFolder.c_str()) != 0;
-        if (bFailed)
-        {
-            state.SkipWithError("a move of the baseline failed");
-            break;
-        }
-    }
-}
-
-BENCHMARK(Pass)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Baseline)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Pass)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Baseline)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Shows the runs as usual and keeps each one's time per iteration and counters.
-class CCollectingReporter : public benchmark::ConsoleReporter
+// The floor: one read of the folder, then the pass's moves and nothing else.
+class CFloor
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    explicit CFloor(const CBenchFolder& folder) : m_strFolder(folder.Path())
     {
-        for (const Run& run : runs)
+        const SequencePlan plan = PlanSequencePass(RequestFor(folder));
+        for (const PlannedRename& rename : plan.vecRenames)
         {
-            if (!run.error_occurred)
-            {
-                m_mapSeconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-                const auto it = run.counters.find("peak_bytes_per_entry");
-                if (it != run.counters.end())
-                {
-                    m_mapPeak[run.benchmark_name()] = it->second.value;
-                }
-            }
+            m_vecOld.push_back(rename.strOldName);
+            m_vecNew.push_back(rename.strNewName);
         }
-        ConsoleReporter::ReportRuns(runs);
+        m_pBuffer.reset(new char[std::size_t{1} << 20]);
     }
 
-    double Time(const std::string& strName) const
+    bool Run()
     {
-        const auto it = m_mapSeconds.find(strName);
-        return it != m_mapSeconds.end() ? it->second : 0.0;
-    }
-    double Peak(const std::string& strName) const
-    {
-        const auto it = m_mapPeak.find(strName);
-        return it != m_mapPeak.end() ? it->second : 0.0;
+        const int fdFolder = open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool bFailed = fdFolder < 0;
+        const int fdRead = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (syscall(SYS_getdents64, fdRead, m_pBuffer.get(), std::size_t{1} << 20) > 0)
+        {
+        }
+        close(fdRead);
+        bFailed |= mkdirat(fdFolder, "rename.tmp", 0700) != 0;
+        const int fdWork = openat(fdFolder, "rename.tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        for (const std::string& strOld : m_vecOld)
+        {
+            bFailed |= renameat2(fdFolder, strOld.c_str(), fdWork, strOld.c_str(),
+                                 RENAME_NOREPLACE) != 0;
+        }
+        for (std::size_t i = 0; i < m_vecOld.size(); ++i)
+        {
+            bFailed |= renameat2(fdWork, m_vecOld[i].c_str(), fdFolder, m_vecNew[i].c_str(),
+                                 RENAME_NOREPLACE) != 0;
+        }
+        close(fdWork);
+        bFailed |= unlinkat(fdFolder, "rename.tmp", AT_REMOVEDIR) != 0;
+        close(fdFolder);
+        return !bFailed;
     }
 
 private:
-    std::map<std::string, double> m_mapSeconds;
-    std::map<std::string, double> m_mapPeak;
+    std::string m_strFolder;
+    std::vector<std::string> m_vecOld;
+    std::vector<std::string> m_vecNew;
+    std::unique_ptr<char[]> m_pBuffer;
 };
+
+// The resident set's growth, in bytes, of a child process that runs one pass: its high-water
+// mark is reset before the pass and read after it.
+long MeasureResidentGrowth(const SequenceRequest& request)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        auto readKb = [](const char* pszField)
+        {
+            std::ifstream status("/proc/self/status");
+            std::string strLine;
+            while (std::getline(status, strLine))
+            {
+                if (strLine.rfind(pszField, 0) == 0)
+                {
+                    return std::atol(strLine.c_str() + std::strlen(pszField));
+                }
+            }
+            return -1L;
+        };
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long nBefore = readKb("VmRSS:");
+        const SequenceReport report = RunSequencePass(request);
+        const long nPeak = readKb("VmHWM:");
+        long nGrowth = report.IsClean() ? (nPeak - nBefore) * 1024 : -1;
+        if (write(fds[1], &nGrowth, sizeof nGrowth) != sizeof nGrowth)
+        {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    long nGrowth = -1;
+    if (read(fds[0], &nGrowth, sizeof nGrowth) != sizeof nGrowth)
+    {
+        nGrowth = -1;
+    }
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return nGrowth;
+}
+
+struct Figures
+{
+    double dPassSeconds = 0;
+    double dFloorSeconds = 0;
+    double dHeapPerEntry = 0;
+    double dResidentPerEntry = 0;
+};
+std::map<std::string, Figures> g_figures;
+
+// Runs pass and floor alternately on one folder, nIterations each, and keeps the median times.
+void Measure(const std::string& strKey, const std::string& strParent, int nEntries, int nIterations)
+{
+    CBenchFolder folder(strParent, nEntries);
+    const SequenceRequest request = RequestFor(folder);
+    CFloor floor(folder);
+    std::vector<double> vecPass;
+    std::vector<double> vecFloor;
+    std::size_t nPeakPerEntry = 0;
+    for (int i = 0; i < nIterations; ++i)
+    {
+        const std::size_t nBefore = g_nLiveBytes.load();
+        g_nPeakBytes = nBefore;
+        auto start = std::chrono::steady_clock::now();
+        const SequenceReport report = RunSequencePass(request);
+        vecPass.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        nPeakPerEntry = std::max(nPeakPerEntry,
+                                 (g_nPeakBytes.load() - nBefore) / static_cast<std::size_t>(nEntries));
+        if (!report.IsClean() || report.nRenamed != static_cast<std::size_t>(nEntries))
+        {
+            throw std::runtime_error("the pass did not rename every entry");
+        }
+        start = std::chrono::steady_clock::now();
+        if (!floor.Run())
+        {
+            throw std::runtime_error("a move of the floor failed");
+        }
+        vecFloor.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(vecPass.begin(), vecPass.end());
+    std::sort(vecFloor.begin(), vecFloor.end());
+    Figures& figures = g_figures[strKey];
+    figures.dPassSeconds = vecPass[vecPass.size() / 2];
+    figures.dFloorSeconds = vecFloor[vecFloor.size() / 2];
+    figures.dHeapPerEntry = static_cast<double>(nPeakPerEntry);
+    figures.dResidentPerEntry =
+        static_cast<double>(MeasureResidentGrowth(request)) / static_cast<double>(nEntries);
+    std::printf("%-16s pass %8.3f s  floor %8.3f s  pass/floor %.3f  heap %4.0f B/entry  "
+                "resident %4.0f B/entry\n",
+                strKey.c_str(), figures.dPassSeconds, figures.dFloorSeconds,
+                figures.dPassSeconds / figures.dFloorSeconds, figures.dHeapPerEntry,
+                figures.dResidentPerEntry);
+    std::fflush(stdout);
+}
+
+// A Google Benchmark entry for each measured pair, so that its usual tools see the times.
+void Report(benchmark::State& state, std::string strKey, bool bPass)
+{
+    for (auto _ : state)
+    {
+        const Figures& figures = g_figures[strKey];
+        state.SetIterationTime(bPass ? figures.dPassSeconds : figures.dFloorSeconds);
+    }
+}
 
 const char* Verdict(bool bMet)
 {
@@ -284,36 +359,85 @@ const char* Verdict(bool bMet)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bool bFull = false;
+    std::vector<char*> vecArgs;
+    for (int i = 0; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--full") == 0)
+        {
+            bFull = true;
+        }
+        else
+        {
+            vecArgs.push_back(argv[i]);
+        }
+    }
+    int nArgs = static_cast<int>(vecArgs.size());
+    benchmark::Initialize(&nArgs, vecArgs.data());
+    if (benchmark::ReportUnrecognizedArguments(nArgs, vecArgs.data()))
     {
         return 1;
     }
-    CCollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const std::string strDisk = std::filesystem::temp_directory_path().string();
+    std::vector<std::pair<std::string, std::string>> vecFileSystems = {{"disk", strDisk}};
+    if (std::filesystem::is_directory("/dev/shm"))
+    {
+        vecFileSystems.push_back({"tmpfs", "/dev/shm"});
+    }
+    std::vector<std::pair<int, int>> vecSizes = {{10000, 9}, {100000, 5}};
+    if (bFull)
+    {
+        vecSizes.push_back({1000000, 3});
+    }
+    std::printf("disk: %s; median of the alternating runs\n", strDisk.c_str());
+    for (const auto& [strName, strParent] : vecFileSystems)
+    {
+        for (const auto& [nEntries, nIterations] : vecSizes)
+        {
+            const std::string strKey = strName + "/" + std::to_string(nEntries);
+            Measure(strKey, strParent, nEntries, nIterations);
+            benchmark::RegisterBenchmark(("Pass/" + strKey).c_str(), Report, strKey, true)
+                ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Floor/" + strKey).c_str(), Report, strKey, false)
+                ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const char* pszPass10k = "Pass/10000/iterations:10/real_time";
-    const char* pszBase10k = "Baseline/10000/iterations:10/real_time";
-    const char* pszPass100k = "Pass/100000/iterations:3/real_time";
-    const char* pszBase100k = "Baseline/100000/iterations:3/real_time";
-    if (reporter.Time(pszPass100k) <= 0 || reporter.Time(pszBase100k) <= 0 ||
-        reporter.Time(pszPass10k) <= 0 || reporter.Time(pszBase10k) <= 0)
+    std::printf("\n");
+    bool bAllMet = true;
+    for (const auto& [strName, strParent] : vecFileSystems)
     {
-        std::printf("\nnot every run finished; no figures\n");
-        return 1;
+        for (const auto& [nEntries, nIterations] : vecSizes)
+        {
+            const Figures& f = g_figures[strName + "/" + std::to_string(nEntries)];
+            const double dRatio = f.dPassSeconds / f.dFloorSeconds;
+            const bool bTarget = nEntries >= 100000;
+            std::printf("pass/floor on %-5s at %7d entries: %.3f%s\n", strName.c_str(), nEntries,
+                        dRatio,
+                        bTarget ? (dRatio <= 1.05 ? " (target at most 1.05: met)"
+                                                  : " (target at most 1.05: NOT MET)")
+                                : "");
+            const double dMemory = std::max(f.dHeapPerEntry, f.dResidentPerEntry);
+            if (bTarget)
+            {
+                std::printf("peak memory on %-5s at %7d entries: %.0f bytes per entry "
+                            "(target at most 120: %s)\n",
+                            strName.c_str(), nEntries, dMemory, Verdict(dMemory <= 120));
+                bAllMet = bAllMet && dRatio <= 1.05 && dMemory <= 120;
+            }
+        }
+        if (bFull)
+        {
+            const double dGrowth = g_figures[strName + "/1000000"].dPassSeconds /
+                                   g_figures[strName + "/100000"].dPassSeconds;
+            std::printf("pass time 1,000,000 / 100,000 entries on %s: %.2f (target at most 10.5: %s)\n",
+                        strName.c_str(), dGrowth, Verdict(dGrowth <= 10.5));
+            bAllMet = bAllMet && dGrowth <= 10.5;
+        }
     }
-    const double dRatio10k = reporter.Time(pszPass10k) / reporter.Time(pszBase10k);
-    const double dRatio100k = reporter.Time(pszPass100k) / reporter.Time(pszBase100k);
-    const double dScaling = reporter.Time(pszPass100k) / reporter.Time(pszPass10k);
-    const double dPeak = reporter.Peak(pszPass100k);
-    std::printf("\nratio pass/baseline at 10,000 entries:  %.3f\n", dRatio10k);
-    std::printf("ratio pass/baseline at 100,000 entries: %.3f (target at most 1.3: %s)\n",
-                dRatio100k, Verdict(dRatio100k <= 1.3));
-    std::printf("pass time 100,000 / 10,000 entries:     %.2f (target at most 12: %s)\n", dScaling,
-                Verdict(dScaling <= 12.0));
-    std::printf("peak heap of the pass per entry:        %.0f bytes at 100,000 entries "
-                "(target at most 200: %s), %.0f at 10,000\n",
-                dPeak, Verdict(dPeak <= 200.0), reporter.Peak(pszPass10k));
+    std::printf("%s\n", bAllMet ? "every target met" : "a target was NOT MET");
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-bool MatchesWildcard(const std::string& strName, const std::string& strPattern)
+bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string& strPattern)
 {
     // Greedy match with one point of return: the last '*' seen and the name position it has
     // swallowed up to. Linear in practice, never worse than the product of the two lengths.
@@ -10,14 +10,14 @@ bool MatchesWildcard(const std::string& strName, const std::string& strPattern)
     std::size_t p = 0;
     std::size_t nStarPattern = std::string::npos;
     std::size_t nStarName = 0;
-    while (n < strName.size())
+    while (n < nLength)
     {
         if (p < strPattern.size() && strPattern[p] == '*')
         {
             nStarPattern = p++;
             nStarName = n;
         }
-        else if (p < strPattern.size() && strPattern[p] == strName[n])
+        else if (p < strPattern.size() && strPattern[p] == pszName[n])
         {
             ++p;
             ++n;

@@ -1,24 +1,100 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The file-system steps the renaming pass is made of. Every operation that can fail returns 0
-// on success or the platform's native error number (errno on POSIX); none throws.
+// on success or the platform's native error number (errno on POSIX); none throws, except
+// std::bad_alloc where an operation fills a container.
 //
-// Paths are byte strings in the path syntax of the implementation and are used as given: an
-// empty folder part means the current folder.
+// The pass opens its folder once and addresses every entry by name relative to that open
+// folder, never by a path composed again, so that another program that renames or replaces the
+// folder, or the work folder inside it, while the pass runs changes nothing of where entries go.
 
-// A search of one folder, begun by CFileSystem::BeginSearch. Ending the search is destroying
-// the object.
-class CDirectorySearch
+// The names of one folder as read at one moment: all names in one buffer, each ended by a zero
+// byte, in the order they were added. One buffer instead of one string per name keeps the
+// snapshot of a large folder small.
+class CNameSnapshot
 {
 public:
-    virtual ~CDirectorySearch() = default;
+    void Clear()
+    {
+        m_strNames.clear();
+        m_vecStarts.clear();
+    }
+    void Add(const char* pszName, std::size_t nLength)
+    {
+        m_vecStarts.push_back(m_strNames.size());
+        m_strNames.append(pszName, nLength);
+        m_strNames.push_back('\0');
+    }
+    std::size_t GetCount() const { return m_vecStarts.size(); }
+    const char* GetName(std::size_t nIndex) const { return m_strNames.data() + m_vecStarts[nIndex]; }
+    std::size_t GetLength(std::size_t nIndex) const
+    {
+        const std::size_t nEnd =
+            nIndex + 1 < m_vecStarts.size() ? m_vecStarts[nIndex + 1] : m_strNames.size();
+        return nEnd - m_vecStarts[nIndex] - 1;
+    }
 
-    // Gives the next matching entry's name (without folder) and returns true, or returns false
-    // when no entry follows.
-    virtual bool Next(std::string& strName) = 0;
+private:
+    std::string m_strNames;
+    std::vector<std::size_t> m_vecStarts;
+};
+
+// One folder, held open from OpenFolder until the object is destroyed. Names are single
+// components; a name holding a separator is never passed.
+class CFolder
+{
+public:
+    virtual ~CFolder() = default;
+
+    // Reads the folder's entries once and adds to snapshot the names that match strPattern, in
+    // which '*' matches any run of bytes, also an empty one, and every other byte stands for
+    // itself, compared exactly. Entries of every kind match; "." and ".." are never added.
+    virtual int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) = 0;
+
+    // Takes an exclusive lock of this folder for renaming, without waiting: fails with
+    // EWOULDBLOCK while another holder (in this or another process) has it. The lock is given
+    // back when the object is destroyed, and by the system when the process ends in any way.
+    virtual int Lock() = 0;
+
+    // The longest name, in bytes, that the folder's file system accepts.
+    virtual int GetNameLimit(std::size_t& nLimit) = 0;
+
+    // Opens the folder strName inside this one, making it first when bCreate is set and there
+    // is no entry of that name; bCreated says whether it was made now. A folder made here can
+    // be used by its owner only. Fails with ENOENT when there is none and bCreate is clear, with
+    // ENOTDIR when the name is taken by an entry that is not a folder, and with ELOOP when it is
+    // a symbolic link (to whatever it points at).
+    virtual int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                              bool& bCreated) = 0;
+
+    // Who may change this folder: whether it belongs to the user the program runs as, and
+    // whether other users may put entries into it or take them out.
+    virtual int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) = 0;
+
+    // Moves the entry pszFrom of this folder to the name pszTo in folder to (this one or
+    // another of the same file system). Never replaces: when pszTo exists the move fails
+    // (EEXIST) and both entries stay as they were.
+    virtual int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) = 0;
+
+    // Removes the empty folder pszName of this folder, provided it is still the folder sub was
+    // opened on; fails, leaving it in place, when it holds anything (ENOTEMPTY) or when another
+    // entry has taken its name (ESTALE).
+    virtual int RemoveSubfolder(const char* pszName, CFolder& sub) = 0;
+
+    // Makes the file pszName, which must not exist, with strContent, and returns only once the
+    // file and its name are on stable storage.
+    virtual int WriteNewFile(const char* pszName, const std::string& strContent) = 0;
+
+    // Reads the whole regular file pszName; ENOENT when there is none.
+    virtual int ReadFile(const char* pszName, std::string& strContent) = 0;
+
+    // Removes the file pszName.
+    virtual int RemoveFile(const char* pszName) = 0;
 };
 
 class CFileSystem
@@ -26,44 +102,23 @@ class CFileSystem
 public:
     virtual ~CFileSystem() = default;
 
-    // Begins a search of one folder (no sub-folders) for the entries whose names match the last
-    // component of strPattern, in which '*' matches any run of bytes, also an empty one, and
-    // every other byte stands for itself. Entries of every kind match. A folder without a
-    // matching entry gives a search that reports nothing. Fails, leaving pSearch empty, when the
-    // folder cannot be searched.
-    virtual int BeginSearch(const std::string& strPattern,
-                            std::unique_ptr<CDirectorySearch>& pSearch) = 0;
-
-    // Creates the folder strPath, or finds it. On 0, bExisted says whether a folder of that name
-    // was there before. Fails with ENOTDIR when the name is taken by an entry that is not a
-    // folder, with ELOOP when it is a symbolic link (to whatever it points at), and with the
-    // creation's own error when the folder can neither be created nor found.
-    virtual int CreateFolder(const std::string& strPath, bool& bExisted) = 0;
-
-    // Moves or renames one entry of any kind within the same file system. Never replaces: when
-    // strTo exists the move fails (EEXIST) and both entries stay as they were.
-    virtual int MoveEntry(const std::string& strFrom, const std::string& strTo) = 0;
-
-    // Removes the folder strPath; fails, leaving it in place, when it is not empty.
-    virtual int RemoveFolder(const std::string& strPath) = 0;
+    // Opens the folder strPath (an empty path is the current folder). Fails with ENOTDIR when
+    // it is not a folder.
+    virtual int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) = 0;
 };
 
 // The POSIX file system, in Posix path syntax.
 //
-// A search reads the folder's entries once, when it begins, and reports the matching ones in
-// byte order of their names, so each entry present at the start is reported at most once
-// whatever is moved meanwhile. Letters match case-sensitively, the file system's own rule.
-// "." and ".." are reported when the pattern matches them.
+// ReadNames reads the folder with large directory reads into the snapshot, in the order the
+// file system gives. The lock is flock on the folder's own descriptor. Letters match
+// case-sensitively, the file system's own rule.
 //
-// MoveEntry uses renameat2 with RENAME_NOREPLACE. Where the file system refuses that flag, an
-// entry that is not a directory is moved by link and unlink, which cannot replace either but is
-// not atomic: between the two steps the entry has both names, and when the unlink fails the new
-// name is removed again. A directory move the flag cannot protect fails with the refusal's
-// error. Plain rename is never used, since it replaces.
-//
-// CreateFolder makes the folder with mode 0777, the umask applying, and examines an existing
-// entry without following a symbolic link. Hazard: the folder found is not held, so another
-// program can replace it between this check and later moves into it.
+// MoveEntry uses renameat2 with RENAME_NOREPLACE between the two folders' descriptors. Where
+// the file system refuses that flag, an entry that is not a directory is moved by linkat and
+// unlinkat, which cannot replace either but is not atomic: between the two steps the entry has
+// both names, and when the unlink fails the new name is removed again. A directory move the
+// flag cannot protect fails with the refusal's error. Plain rename is never used, since it
+// replaces.
 class CPosixFileSystem : public CFileSystem
 {
 public:
@@ -78,11 +133,7 @@ public:
     {
     }
 
-    int BeginSearch(const std::string& strPattern,
-                    std::unique_ptr<CDirectorySearch>& pSearch) override;
-    int CreateFolder(const std::string& strPath, bool& bExisted) override;
-    int MoveEntry(const std::string& strFrom, const std::string& strTo) override;
-    int RemoveFolder(const std::string& strPath) override;
+    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override;
 
 private:
     MoveMethod m_eMoveMethod;
@@ -93,4 +144,8 @@ CFileSystem& GetNativeFileSystem();
 
 // Whether strName matches strPattern, where '*' matches any run of bytes (also an empty one)
 // and every other byte stands for itself, compared exactly.
-bool MatchesWildcard(const std::string& strName, const std::string& strPattern);
+bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string& strPattern);
+inline bool MatchesWildcard(const std::string& strName, const std::string& strPattern)
+{
+    return MatchesWildcard(strName.data(), strName.size(), strPattern);
+}

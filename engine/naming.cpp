@@ -1,5 +1,6 @@
 #include "engine/naming.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/platform.h"
@@ -377,4 +378,29 @@ std::string MakeOrderKey(const std::string& strEntryName, const std::string& str
         n /= 10;
     }
     return strKey;
+}
+
+int ReadNumberAfterBase(std::string_view strEntryName, std::size_t nBaseLength, PathSyntax eSyntax,
+                        int nCodePage)
+{
+    if (eSyntax == PathSyntax::Windows && strEntryName.size() >= 2 && strEntryName[1] == ':')
+    {
+        strEntryName.remove_prefix(2);
+    }
+    std::size_t nNameEnd = strEntryName.size();
+    for (std::size_t i = 0; i < strEntryName.size();)
+    {
+        const std::size_t nLength = PathCharLength(strEntryName, i, eSyntax, nCodePage);
+        if (nLength == 1 && strEntryName[i] == '.')
+        {
+            nNameEnd = i;
+        }
+        i += nLength;
+    }
+    nNameEnd = std::min(nNameEnd, GetFieldLimit(eSyntax));
+    if (nNameEnd <= nBaseLength)
+    {
+        return 0;
+    }
+    return ReadEntryNumber(strEntryName.substr(nBaseLength, nNameEnd - nBaseLength));
 }

@@ -153,3 +153,10 @@ std::optional<std::string> MakeTargetPath(const std::string& strFolder, const st
 std::string MakeOrderKey(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax = kNativePathSyntax,
                          int nCodePage = GetActiveCodePage());
+
+// The number the name of an entry carries after a base of nBaseLength bytes, read as
+// MakeOrderKey reads it, for a name that holds no separator. Allocates nothing, so that the
+// renaming pass can read the numbers of a large folder cheaply.
+int ReadNumberAfterBase(std::string_view strEntryName, std::size_t nBaseLength,
+                        PathSyntax eSyntax = kNativePathSyntax,
+                        int nCodePage = GetActiveCodePage());

@@ -1,16 +1,18 @@
 // The POSIX platform: the file system of the renaming pass and the locale's character set.
 // The only engine file that includes platform headers.
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "engine/file_system.h"
@@ -18,162 +20,370 @@
 
 namespace
 {
-// The matching names of one folder as read when the search began: all names in one buffer,
-// each ended by a zero byte, and the start of each in byte order of the names. One buffer
-// instead of one string per name keeps a large folder's snapshot small.
-class CPosixSearch : public CDirectorySearch
+// Bytes asked of each directory read. Large reads keep the number of system calls small for a
+// folder of a million entries; the buffer lives only while the folder is read.
+constexpr std::size_t kDirectoryReadBytes = std::size_t{1} << 20;
+
+// The record getdents64 fills, as the kernel lays it out.
+struct LinuxDirent64
+{
+    std::uint64_t nInode;
+    std::int64_t nOffset;
+    unsigned short nRecordLength;
+    unsigned char nType;
+    char szName[1];
+};
+
+bool IsDotOrDotDot(const char* pszName)
+{
+    return pszName[0] == '.' && (pszName[1] == '\0' || (pszName[1] == '.' && pszName[2] == '\0'));
+}
+
+class CPosixFolder : public CFolder
 {
 public:
-    int Read(const std::string& strFolder, const std::string& strNamePattern)
+    CPosixFolder(int nDescriptor, CPosixFileSystem::MoveMethod eMoveMethod)
+        : m_nDescriptor(nDescriptor), m_eMoveMethod(eMoveMethod)
     {
-        DIR* pDir = opendir(strFolder.c_str());
-        if (pDir == nullptr)
+    }
+    ~CPosixFolder() override { close(m_nDescriptor); }
+    CPosixFolder(const CPosixFolder&) = delete;
+    CPosixFolder& operator=(const CPosixFolder&) = delete;
+
+    int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+    {
+        // A descriptor of its own, so that the read starts at the beginning and leaves the
+        // folder's own descriptor (and its lock) alone.
+        const int nRead = openat(m_nDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (nRead < 0)
         {
             return errno;
         }
-        std::string strName;
-        for (;;)
+        int nError = 0;
+        try
         {
-            errno = 0;
-            const dirent* pEntry = readdir(pDir);
-            if (pEntry == nullptr)
+            const std::unique_ptr<char[]> pBuffer(new char[kDirectoryReadBytes]);
+            for (;;)
             {
-                break;
-            }
-            strName.assign(pEntry->d_name);
-            if (MatchesWildcard(strName, strNamePattern))
-            {
-                m_vecStarts.push_back(m_strNames.size());
-                m_strNames.append(strName.c_str(), strName.size() + 1);
+                const long nBytes = syscall(SYS_getdents64, nRead, pBuffer.get(), kDirectoryReadBytes);
+                if (nBytes < 0)
+                {
+                    nError = errno;
+                    break;
+                }
+                if (nBytes == 0)
+                {
+                    break;
+                }
+                for (long nAt = 0; nAt < nBytes;)
+                {
+                    const auto* pEntry = reinterpret_cast<const LinuxDirent64*>(pBuffer.get() + nAt);
+                    nAt += pEntry->nRecordLength;
+                    const char* pszName = pEntry->szName;
+                    if (IsDotOrDotDot(pszName))
+                    {
+                        continue;
+                    }
+                    const std::size_t nLength = std::strlen(pszName);
+                    if (MatchesWildcard(pszName, nLength, strPattern))
+                    {
+                        snapshot.Add(pszName, nLength);
+                    }
+                }
             }
         }
-        const int nError = errno;
-        closedir(pDir);
-        if (nError != 0)
+        catch (...)
         {
-            return nError;
+            close(nRead);
+            throw;
         }
-        const char* pszNames = m_strNames.data();
-        std::sort(m_vecStarts.begin(), m_vecStarts.end(),
-                  [pszNames](std::size_t a, std::size_t b)
-                  { return std::strcmp(pszNames + a, pszNames + b) < 0; });
+        close(nRead);
+        return nError;
+    }
+
+    int Lock() override
+    {
+        if (flock(m_nDescriptor, LOCK_EX | LOCK_NB) != 0)
+        {
+            return errno == EAGAIN ? EWOULDBLOCK : errno;
+        }
         return 0;
     }
 
-    bool Next(std::string& strName) override
+    int GetNameLimit(std::size_t& nLimit) override
     {
-        if (m_nNext == m_vecStarts.size())
+        errno = 0;
+        const long nMax = fpathconf(m_nDescriptor, _PC_NAME_MAX);
+        if (nMax < 0)
         {
-            return false;
+            if (errno != 0)
+            {
+                return errno;
+            }
+            nLimit = SIZE_MAX;
+            return 0;
         }
-        strName.assign(m_strNames.data() + m_vecStarts[m_nNext++]);
-        return true;
+        nLimit = static_cast<std::size_t>(nMax);
+        return 0;
+    }
+
+    int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                      bool& bCreated) override
+    {
+        bCreated = false;
+        if (bCreate)
+        {
+            if (mkdirat(m_nDescriptor, pszName, 0700) == 0)
+            {
+                bCreated = true;
+            }
+            else if (errno != EEXIST)
+            {
+                return errno;
+            }
+        }
+        const int nSub =
+            openat(m_nDescriptor, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (nSub < 0)
+        {
+            const int nError = errno;
+            struct stat st;
+            if (fstatat(m_nDescriptor, pszName, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            {
+                if (S_ISLNK(st.st_mode))
+                {
+                    return ELOOP;
+                }
+                if (!S_ISDIR(st.st_mode))
+                {
+                    return ENOTDIR;
+                }
+            }
+            return nError;
+        }
+        try
+        {
+            pSub = std::make_unique<CPosixFolder>(nSub, m_eMoveMethod);
+        }
+        catch (...)
+        {
+            // A folder made for nothing is not left behind.
+            close(nSub);
+            if (bCreated)
+            {
+                unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR);
+            }
+            throw;
+        }
+        return 0;
+    }
+
+    int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+    {
+        struct stat st;
+        if (fstat(m_nDescriptor, &st) != 0)
+        {
+            return errno;
+        }
+        bOwnedByUser = st.st_uid == geteuid();
+        bWritableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        return 0;
+    }
+
+    int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+    {
+        const int nTo = static_cast<CPosixFolder&>(to).m_nDescriptor;
+        if (m_eMoveMethod == CPosixFileSystem::MoveMethod::LinkAndUnlink)
+        {
+            return MoveByLink(pszFrom, nTo, pszTo, EINVAL);
+        }
+        if (renameat2(m_nDescriptor, pszFrom, nTo, pszTo, RENAME_NOREPLACE) == 0)
+        {
+            return 0;
+        }
+        const int nError = errno;
+        // EINVAL also answers a directory moved into itself; the fallback refuses directories,
+        // so that case still fails with EINVAL.
+        if (nError == EINVAL || nError == ENOSYS || nError == ENOTSUP)
+        {
+            return MoveByLink(pszFrom, nTo, pszTo, nError);
+        }
+        return nError;
+    }
+
+    int RemoveSubfolder(const char* pszName, CFolder& sub) override
+    {
+        struct stat stNamed;
+        struct stat stHeld;
+        if (fstatat(m_nDescriptor, pszName, &stNamed, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            return errno;
+        }
+        if (fstat(static_cast<CPosixFolder&>(sub).m_nDescriptor, &stHeld) != 0)
+        {
+            return errno;
+        }
+        // Hazard: between this check and the removal another program can still swap the name;
+        // the removal then takes an empty folder of that name, never anything that holds data.
+        if (stNamed.st_dev != stHeld.st_dev || stNamed.st_ino != stHeld.st_ino)
+        {
+            return ESTALE;
+        }
+        return unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR) == 0 ? 0 : errno;
+    }
+
+    int WriteNewFile(const char* pszName, const std::string& strContent) override
+    {
+        const int nFile = openat(m_nDescriptor, pszName,
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (nFile < 0)
+        {
+            return errno;
+        }
+        int nError = 0;
+        for (std::size_t nAt = 0; nAt < strContent.size();)
+        {
+            const ssize_t nWritten = write(nFile, strContent.data() + nAt, strContent.size() - nAt);
+            if (nWritten < 0)
+            {
+                if (errno == EINTR)
+                {
+                    continue;
+                }
+                nError = errno;
+                break;
+            }
+            nAt += static_cast<std::size_t>(nWritten);
+        }
+        if (nError == 0 && fsync(nFile) != 0)
+        {
+            nError = errno;
+        }
+        if (close(nFile) != 0 && nError == 0)
+        {
+            nError = errno;
+        }
+        // The file's name is in the folder; flushing the folder makes the name itself durable.
+        if (nError == 0 && fsync(m_nDescriptor) != 0 && errno != EINVAL)
+        {
+            nError = errno;
+        }
+        if (nError != 0)
+        {
+            unlinkat(m_nDescriptor, pszName, 0);
+        }
+        return nError;
+    }
+
+    int ReadFile(const char* pszName, std::string& strContent) override
+    {
+        strContent.clear();
+        // O_NONBLOCK: a named pipe of that name is refused below instead of waiting for a writer.
+        const int nFile =
+            openat(m_nDescriptor, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (nFile < 0)
+        {
+            return errno;
+        }
+        struct stat st;
+        int nError = 0;
+        if (fstat(nFile, &st) != 0)
+        {
+            nError = errno;
+        }
+        else if (!S_ISREG(st.st_mode))
+        {
+            nError = EINVAL;
+        }
+        else
+        {
+            try
+            {
+                strContent.resize(static_cast<std::size_t>(st.st_size));
+                std::size_t nAt = 0;
+                while (nAt < strContent.size())
+                {
+                    const ssize_t nRead = read(nFile, &strContent[nAt], strContent.size() - nAt);
+                    if (nRead < 0 && errno == EINTR)
+                    {
+                        continue;
+                    }
+                    if (nRead <= 0)
+                    {
+                        nError = nRead < 0 ? errno : 0;
+                        break;
+                    }
+                    nAt += static_cast<std::size_t>(nRead);
+                }
+                strContent.resize(nAt);
+            }
+            catch (...)
+            {
+                close(nFile);
+                throw;
+            }
+        }
+        close(nFile);
+        return nError;
+    }
+
+    int RemoveFile(const char* pszName) override
+    {
+        return unlinkat(m_nDescriptor, pszName, 0) == 0 ? 0 : errno;
     }
 
 private:
-    std::string m_strNames;
-    std::vector<std::size_t> m_vecStarts;
-    std::size_t m_nNext = 0;
-};
+    // Moves a non-directory by giving it the new name and then taking the old one away. linkat
+    // fails when the new name exists, so nothing is replaced; it does not follow a symbolic link.
+    int MoveByLink(const char* pszFrom, int nTo, const char* pszTo, int nRefusal)
+    {
+        struct stat st;
+        if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            return errno;
+        }
+        if (S_ISDIR(st.st_mode))
+        {
+            // A directory cannot be linked; moving it without the flag could replace an empty one.
+            return nRefusal;
+        }
+        if (linkat(m_nDescriptor, pszFrom, nTo, pszTo, 0) != 0)
+        {
+            return errno;
+        }
+        if (unlinkat(m_nDescriptor, pszFrom, 0) != 0)
+        {
+            const int nError = errno;
+            unlinkat(nTo, pszTo, 0);
+            return nError;
+        }
+        return 0;
+    }
 
-// Moves a non-directory by giving it the new name and then taking the old one away. linkat
-// fails when strTo exists, so nothing is replaced; it does not follow a symbolic link.
-int MoveByLink(const std::string& strFrom, const std::string& strTo, int nRefusal)
-{
-    struct stat st;
-    if (lstat(strFrom.c_str(), &st) != 0)
-    {
-        return errno;
-    }
-    if (S_ISDIR(st.st_mode))
-    {
-        // A directory cannot be linked; moving it without the flag could replace an empty one.
-        return nRefusal;
-    }
-    if (linkat(AT_FDCWD, strFrom.c_str(), AT_FDCWD, strTo.c_str(), 0) != 0)
-    {
-        return errno;
-    }
-    if (unlink(strFrom.c_str()) != 0)
-    {
-        const int nError = errno;
-        unlink(strTo.c_str());
-        return nError;
-    }
-    return 0;
-}
+    int m_nDescriptor;
+    CPosixFileSystem::MoveMethod m_eMoveMethod;
+};
 } // namespace
 
-int CPosixFileSystem::BeginSearch(const std::string& strPattern,
-                                  std::unique_ptr<CDirectorySearch>& pSearch)
+int CPosixFileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder)
 {
-    pSearch.reset();
-    const std::size_t nSlash = strPattern.rfind('/');
-    std::string strFolder = ".";
-    std::string strNamePattern = strPattern;
-    if (nSlash != std::string::npos)
+    pFolder.reset();
+    const char* pszPath = strPath.empty() ? "." : strPath.c_str();
+    const int nFolder = open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nFolder < 0)
     {
-        strFolder = strPattern.substr(0, nSlash + 1);
-        strNamePattern = strPattern.substr(nSlash + 1);
+        return errno;
     }
-    auto pPosixSearch = std::make_unique<CPosixSearch>();
-    const int nError = pPosixSearch->Read(strFolder, strNamePattern);
-    if (nError != 0)
+    try
     {
-        return nError;
+        pFolder = std::make_unique<CPosixFolder>(nFolder, m_eMoveMethod);
     }
-    pSearch = std::move(pPosixSearch);
+    catch (...)
+    {
+        close(nFolder);
+        throw;
+    }
     return 0;
-}
-
-int CPosixFileSystem::CreateFolder(const std::string& strPath, bool& bExisted)
-{
-    bExisted = false;
-    if (mkdir(strPath.c_str(), 0777) == 0)
-    {
-        return 0;
-    }
-    const int nError = errno;
-    struct stat st;
-    if (lstat(strPath.c_str(), &st) != 0)
-    {
-        return nError;
-    }
-    if (S_ISLNK(st.st_mode))
-    {
-        return ELOOP;
-    }
-    if (!S_ISDIR(st.st_mode))
-    {
-        return ENOTDIR;
-    }
-    bExisted = true;
-    return 0;
-}
-
-int CPosixFileSystem::MoveEntry(const std::string& strFrom, const std::string& strTo)
-{
-    if (m_eMoveMethod == MoveMethod::LinkAndUnlink)
-    {
-        return MoveByLink(strFrom, strTo, EINVAL);
-    }
-    if (renameat2(AT_FDCWD, strFrom.c_str(), AT_FDCWD, strTo.c_str(), RENAME_NOREPLACE) == 0)
-    {
-        return 0;
-    }
-    const int nError = errno;
-    // EINVAL also answers a directory moved into itself; the fallback refuses directories, so
-    // that case still fails with EINVAL.
-    if (nError == EINVAL || nError == ENOSYS || nError == ENOTSUP)
-    {
-        return MoveByLink(strFrom, strTo, nError);
-    }
-    return nError;
-}
-
-int CPosixFileSystem::RemoveFolder(const std::string& strPath)
-{
-    return rmdir(strPath.c_str()) == 0 ? 0 : errno;
 }
 
 CFileSystem& GetNativeFileSystem()

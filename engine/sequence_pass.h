@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/file_system.h"
 #include "engine/naming.h"
 
-// The user's choice, handed from the main dialog to the renaming pass.
+// The user's choice, handed from a front end to the renaming pass.
 struct SequenceRequest
 {
     std::string strPath; // full path of the chosen file, trimmed
@@ -15,15 +16,52 @@ struct SequenceRequest
     bool bDescending = false;
 };
 
-// An entry that kept its old name in the folder: it could not be parked, or it was left alone.
+// One entry and the name it takes (or took).
+struct PlannedRename
+{
+    std::string strOldName;
+    std::string strNewName;
+};
+
+// A renaming that was interrupted (the program was killed, crashed or lost power) and left
+// entries in the work folder, as the next pass finds it.
+struct InterruptedPass
+{
+    bool bFound = false;    // the work folder exists and holds entries or a numbering record
+    bool bNumbered = false; // its numbering record was complete: the entries take their new
+                            // names; otherwise they go back under their old names
+    std::string strWorkFolder;        // the work folder's path
+    std::vector<PlannedRename> vecMoves; // entries in the work folder and the name each takes
+    std::vector<std::string> vecForeign; // entries of the work folder that are not part of it
+                                         // and are left where they are
+};
+
+// What a pass would do now, on the folder as it is. Nothing is moved to make it.
+struct SequencePlan
+{
+    bool bRefused = false;  // the pass would refuse to start
+    std::string strRefusal; // why, a short English phrase with the system's reason
+    int nRefusalError = 0;  // native error number of the refusal, 0 when none
+    std::string strFolder;  // the folder the pass works in, as composed from the chosen path
+    InterruptedPass interrupted; // completed first, when bFound
+    // Every entry of the run in the order it takes its number: old name -> new name. An entry
+    // that already holds its new name has both equal and is not moved.
+    std::vector<PlannedRename> vecRenames;
+
+    // How many entries of vecRenames change their name.
+    std::size_t CountMoves() const;
+};
+
+// An entry that is in the folder under its old name: it could not be parked, so nothing was
+// renamed, or it could not be moved back to its new name and is in the work folder.
 struct KeptEntry
 {
     std::string strName;
-    std::string strReason; // short English phrase, with the error's own text when there is one
+    std::string strReason; // short English phrase, with the system's own text when there is one
     int nError = 0;        // native error number, 0 when none
 };
 
-// An entry left in the work folder under its old name because its move back failed.
+// An entry in the work folder under its old name because a move out of it failed.
 struct ParkedEntry
 {
     std::string strName;
@@ -32,46 +70,126 @@ struct ParkedEntry
     int nError = 0;
 };
 
-// What one pass did. A pass that did everything has bStarted set, the count of renamed entries,
-// and nothing else.
+// What one pass did.
 struct SequenceReport
 {
     bool bStarted = false;  // false: the pass refused to start and moved nothing
     std::string strRefusal; // why it refused
     int nRefusalError = 0;  // native error number of the refusal, 0 when none
-    int nRenamed = 0;       // entries that received their new name
+    std::string strFolder;  // the folder the pass worked in
+    std::string strWorkFolder; // the work folder's path
+
+    // An interrupted renaming found in the work folder and completed (or undone) first.
+    bool bCompletedInterrupted = false;
+    bool bInterruptedNumbered = false; // its entries took their new names, not their old ones
+    std::size_t nInterruptedMoved = 0; // its entries moved out of the work folder now
+    std::vector<std::string> vecForeign; // entries of the work folder that are no part of any
+                                         // renaming and were left there
+
+    // Nothing was renamed: an entry could not be parked (listed in vecKept with its reason),
+    // the pass ran out of memory, or it was cancelled, and every parked entry went back under
+    // its old name (an entry whose way back failed is in vecParked).
+    bool bUndone = false;
+    bool bCancelled = false;
+    bool bOutOfMemory = false;
+    std::string strUndoReason; // why nothing was renamed when no entry is to blame
+    int nUndoError = 0;
+
+    bool bFolderChanged = false; // the run differs from the plan the caller showed
+    std::size_t nRenamed = 0;    // entries that received their new name
+    std::size_t nUnchanged = 0;  // entries that already held their new name
     std::vector<KeptEntry> vecKept;
     std::vector<ParkedEntry> vecParked;
+    std::vector<std::string> vecMissing; // entries that another program moved away or removed
+                                         // while the pass ran
+
     bool bWorkFolderLeft = false;
-    std::string strWorkFolder; // the work folder's path when it was left behind
     std::string strWorkFolderReason;
     int nWorkFolderError = 0;
 
     // True exactly when the pass started and everything was done.
     bool IsClean() const
     {
-        return bStarted && vecKept.empty() && vecParked.empty() && !bWorkFolderLeft;
+        return bStarted && !bUndone && vecKept.empty() && vecParked.empty() &&
+               vecMissing.empty() && vecForeign.empty() && !bWorkFolderLeft;
     }
 };
 
-// Re-sequences the chosen file's folder: every entry whose name begins with strBase and ends with
-// the chosen file's extension is moved into the work folder "rename.tmp" of that folder, then
-// back under base + 1, 2, 3 ... zero-filled to nWidth + extension, in ascending numeric order of
-// the entries' present numbers (entries of equal numbers in search order), or the exact reverse.
-// Entries are only ever moved, never replaced; each ends in the folder under its old or its new
-// name, or in the work folder under its old name, and the report lists every one that did not
-// take its new name. Runs to its end before it returns and shows nothing.
+// Follows a running pass. Called on the pass's own thread, at the start and end of each phase
+// and in between at most about 30 times a second.
+class CSequenceObserver
+{
+public:
+    enum class Phase
+    {
+        Completing, // moving the entries of an interrupted renaming out of the work folder
+        Parking,    // moving the entries into the work folder; a stop undoes everything
+        Undoing,    // moving the parked entries back under their old names
+        Naming,     // moving the entries back under their new names; cannot be stopped
+    };
+
+    virtual ~CSequenceObserver() = default;
+
+    // nDone of nTotal entries of the phase are done. Returns false to ask the pass to stop,
+    // which it does only while parking.
+    virtual bool OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal) = 0;
+};
+
+struct SequenceOptions
+{
+    CSequenceObserver* pObserver = nullptr;
+    // The plan the caller showed the user; the report says when the run differs from it.
+    const SequencePlan* pShownPlan = nullptr;
+};
+
+// Re-sequences the chosen file's folder: every entry whose name begins with strBase and ends
+// with the chosen file's extension, byte for byte, takes the name base + 1, 2, 3 ... zero-filled
+// to nWidth + extension, in ascending numeric order of the entries' present numbers (entries of
+// equal numbers in byte order of their names), or the exact reverse. An entry that already holds
+// its new name is not moved; the others are moved into the work folder "rename.tmp" of the
+// folder, then back under their new names. Entries are only ever moved, never replaced.
+//
+// All or nothing: when an entry cannot be moved into the work folder, the pass runs out of
+// memory, or the observer asks it to stop before every entry is parked, every parked entry goes
+// back under its old name and nothing is renamed. Before the entries go back under their new
+// names the pass writes the numbering to a record in the work folder and flushes it, so that a
+// pass that is killed at any point is completed exactly by the next pass on that folder, which
+// first moves the entries of the interrupted one to the names they were to take (or, when it
+// was interrupted before its numbering was recorded, back to their old names).
+//
+// The folder and the work folder are opened once; every move is made relative to them. One pass
+// at a time per folder: a pass refuses to start while another holds the folder's lock.
 //
 // Never moved or listed: ".", "..", the work folder itself, a name holding a separator, and any
-// name the search reports that does not begin with the base and end with the extension, byte
-// for byte. The pass refuses to start, and moves nothing, when the request is incomplete (no
-// path, a width outside 1 to 9, a base holding a separator), when a part of the chosen path, the
-// search pattern, the work folder path or the shortest new name would not fit its field, when the
-// folder cannot be searched, and when the work folder is not a folder, is a symbolic link, or can
-// neither be created nor found. A search that finds nothing changes nothing and is clean.
+// name that does not begin with the base and end with the extension. The pass refuses to start,
+// and moves nothing, when the request is incomplete (no path, a width outside 1 to 9, a base
+// holding a separator), when a composed path or a new name would not fit, when the folder cannot
+// be opened or searched, when another renaming holds the folder, and when the work folder is not
+// a folder, is a symbolic link, belongs to another user, is writable by others, or can neither be
+// created nor found. A search that finds nothing changes nothing and is clean.
 //
-// The first form works on the platform's file system in its native path syntax.
-SequenceReport RunSequencePass(const SequenceRequest& request);
+// The first forms work on the platform's file system in its native path syntax.
+SequenceReport RunSequencePass(const SequenceRequest& request,
+                               const SequenceOptions& options = SequenceOptions());
 SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,
                                PathSyntax eSyntax = kNativePathSyntax,
-                               int nCodePage = GetActiveCodePage());
+                               int nCodePage = GetActiveCodePage(),
+                               const SequenceOptions& options = SequenceOptions());
+
+// What RunSequencePass would do now with the same arguments: its refusal, or the interrupted
+// renaming it would complete first and the numbering it would give. On a folder that does not
+// change in between, the pass's result is exactly the plan.
+SequencePlan PlanSequencePass(const SequenceRequest& request);
+SequencePlan PlanSequencePass(const SequenceRequest& request, CFileSystem& fileSystem,
+                              PathSyntax eSyntax = kNativePathSyntax,
+                              int nCodePage = GetActiveCodePage());
+
+// Completes (or undoes) an interrupted renaming left in the work folder of strFolder, without
+// starting a renaming of its own. Without a numbering record every entry of the work folder
+// goes back under its own name. A work folder without anything to do gives a report with
+// bStarted set and bCompletedInterrupted clear.
+SequenceReport RecoverInterruptedPass(const std::string& strFolder);
+SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem& fileSystem,
+                                      PathSyntax eSyntax = kNativePathSyntax,
+                                      int nCodePage = GetActiveCodePage(),
+                                      const SequenceOptions& options = SequenceOptions());

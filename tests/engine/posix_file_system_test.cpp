@@ -2,40 +2,99 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "test_folders.h"
 
 namespace fs = std::filesystem;
 
+using MoveMethod = CPosixFileSystem::MoveMethod;
+
 namespace
 {
-std::vector<std::string> SearchAll(CFileSystem& fileSystem, const std::string& strPattern,
-                                   int& nError)
+const MoveMethod kMoveMethods[] = {MoveMethod::Auto, MoveMethod::LinkAndUnlink};
+
+const char* MethodName(MoveMethod eMethod)
 {
-    std::unique_ptr<CDirectorySearch> pSearch;
+    return eMethod == MoveMethod::Auto ? "renameat2" : "link+unlink";
+}
+
+// The names of a snapshot, sorted, since the file system gives them in an order of its own.
+std::vector<std::string> SortedNames(const CNameSnapshot& snapshot)
+{
     std::vector<std::string> names;
-    nError = fileSystem.BeginSearch(strPattern, pSearch);
-    if (nError == 0)
+    for (std::size_t n = 0; n < snapshot.GetCount(); ++n)
     {
-        std::string strName;
-        while (pSearch->Next(strName))
-        {
-            names.push_back(strName);
-        }
+        names.emplace_back(snapshot.GetName(n), snapshot.GetLength(n));
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-const char* MethodName(CPosixFileSystem::MoveMethod eMethod)
+std::vector<std::string> ReadSortedNames(CFolder& folder, const std::string& strPattern)
 {
-    return eMethod == CPosixFileSystem::MoveMethod::Auto ? "renameat2" : "link+unlink";
+    CNameSnapshot snapshot;
+    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), 0) << strPattern;
+    return SortedNames(snapshot);
 }
+
+// The permission bits of an entry itself, not of what a symbolic link points at.
+mode_t PermissionsOf(const std::string& strPath)
+{
+    struct stat st;
+    return lstat(strPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A forked child that is killed and reaped however the test ends.
+struct ChildProcess
+{
+    pid_t nPid = -1;
+    ~ChildProcess()
+    {
+        if (nPid > 0)
+        {
+            kill(nPid, SIGKILL);
+            waitpid(nPid, nullptr, 0);
+        }
+    }
+};
 } // namespace
+
+// Each test gets a real temporary folder, opened as the pass opens its folder.
+class PosixFileSystem : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(CPosixFileSystem().OpenFolder(m_folder.GetPath(), m_pFolder), 0);
+    }
+
+    // Opens the subfolder strName of the test folder, which the test expects to succeed.
+    std::unique_ptr<CFolder> OpenSub(const char* pszName)
+    {
+        std::unique_ptr<CFolder> pSub;
+        bool bCreated = false;
+        EXPECT_EQ(m_pFolder->OpenSubfolder(pszName, false, pSub, bCreated), 0) << pszName;
+        return pSub;
+    }
+
+    CTempFolder m_folder;
+    std::unique_ptr<CFolder> m_pFolder;
+};
 
 TEST(Wildcard, OnlyTheStarIsSpecial)
 {
@@ -72,162 +131,476 @@ TEST(Wildcard, OnlyTheStarIsSpecial)
     }
 }
 
-TEST(PosixFileSystem, SearchReportsMatchesOfEveryKindInByteOrder)
+TEST_F(PosixFileSystem, ReadNamesGivesMatchesOfEveryKindButNeverTheDots)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img2.jpg"},
-                                    {"img10.jpg"},
-                                    {"IMG3.jpg"},
-                                    {"img?.jpg"},
-                                    {"img\xe9.jpg"},
-                                    {"img1.png"},
-                                    {"imgdir.jpg", true}});
-    if (!MakeSymlink("img2.jpg", folder / "imglink.jpg"))
+    BuildEntries(m_folder.GetPath(), {{"img2.jpg"},
+                                      {"img10.jpg"},
+                                      {"IMG3.jpg"},
+                                      {"img?.jpg"},
+                                      {"img\xe9.jpg"},
+                                      {"img1.png"},
+                                      {"imgdir.jpg", true}});
+    if (!MakeSymlink("img2.jpg", m_folder / "imglink.jpg") ||
+        !MakeSymlink("nowhere", m_folder / "imgdangling.jpg"))
     {
         GTEST_SKIP() << "this file system has no symbolic links";
     }
-    CPosixFileSystem fileSystem;
-    int nError = -1;
-    EXPECT_EQ(SearchAll(fileSystem, folder / "img*.jpg", nError),
-              (std::vector<std::string>{"img10.jpg", "img2.jpg", "img?.jpg", "imgdir.jpg",
-                                        "imglink.jpg", "img\xe9.jpg"}));
-    EXPECT_EQ(nError, 0);
-    EXPECT_EQ(SearchAll(fileSystem, folder / "img?*", nError),
-              (std::vector<std::string>{"img?.jpg"}));
-    EXPECT_EQ(SearchAll(fileSystem, folder / "none*", nError), std::vector<std::string>{});
-    EXPECT_EQ(nError, 0);
-    const std::vector<std::string> all = SearchAll(fileSystem, folder / "*", nError);
-    EXPECT_EQ(all.at(0), ".");
-    EXPECT_EQ(all.at(1), "..");
-}
+    ASSERT_EQ(mkfifo((m_folder / "imgpipe.jpg").c_str(), 0600), 0) << std::strerror(errno);
 
-TEST(PosixFileSystem, SearchReportsEachEntryOnceWhileEntriesMove)
-{
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"a1"}, {"a2"}, {"a3"}});
-    fs::create_directory(folder / "park");
-    CPosixFileSystem fileSystem;
-    std::unique_ptr<CDirectorySearch> pSearch;
-    ASSERT_EQ(fileSystem.BeginSearch(folder / "a*", pSearch), 0);
-    std::vector<std::string> names;
-    std::string strName;
-    while (pSearch->Next(strName))
+    struct Case
     {
-        names.push_back(strName);
-        ASSERT_EQ(fileSystem.MoveEntry(folder / strName, folder / ("park/" + strName)), 0);
-        // A new entry that matches, made during the search, is not reported.
-        WriteFile(folder / ("a" + strName), "new");
+        const char* pszPattern;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"img*.jpg",
+         {"img10.jpg", "img2.jpg", "img?.jpg", "imgdangling.jpg", "imgdir.jpg", "imglink.jpg",
+          "imgpipe.jpg", "img\xe9.jpg"}},
+        {"img?*", {"img?.jpg"}},
+        {"img1.png", {"img1.png"}},
+        {"none*", {}},
+        {"*",
+         {"IMG3.jpg", "img1.png", "img10.jpg", "img2.jpg", "img?.jpg", "imgdangling.jpg",
+          "imgdir.jpg", "imglink.jpg", "imgpipe.jpg", "img\xe9.jpg"}},
+        {".*", {}},
+        {".", {}},
+        {"..", {}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ReadSortedNames(*m_pFolder, c.pszPattern), c.names) << c.pszPattern;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "a3"}));
 }
 
-TEST(PosixFileSystem, SearchOfAMissingFolderFails)
+// A folder whose listing is far larger than one directory read (some megabytes of records)
+// must still give every entry, and each exactly once. The names are links of one file, which
+// the file system makes quickly.
+TEST_F(PosixFileSystem, ReadNamesGivesEachEntryOnceAcrossManyReads)
 {
-    CTempFolder folder;
-    CPosixFileSystem fileSystem;
-    int nError = 0;
-    SearchAll(fileSystem, folder / "missing/img*.jpg", nError);
-    EXPECT_EQ(nError, ENOENT);
-    BuildEntries(folder.GetPath(), {{"file"}});
-    SearchAll(fileSystem, folder / "file/img*.jpg", nError);
-    EXPECT_EQ(nError, ENOTDIR);
-}
-
-// Both ways of moving must refuse to replace anything, and leave both entries as they were.
-TEST(PosixFileSystem, MoveNeverReplaces)
-{
-    for (const auto eMethod :
-         {CPosixFileSystem::MoveMethod::Auto, CPosixFileSystem::MoveMethod::LinkAndUnlink})
+    constexpr int kEntries = 10000;
+    const std::string strStem(240, 'n');
+    WriteFile(m_folder / "0", "0");
+    std::vector<std::string> made = {"0"};
+    for (int n = 1; n < kEntries; ++n)
     {
+        made.push_back(strStem + std::to_string(n));
+        ASSERT_EQ(link((m_folder / "0").c_str(), (m_folder / made.back()).c_str()), 0)
+            << std::strerror(errno);
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), made);
+}
+
+TEST_F(PosixFileSystem, OpenFolderOfAMissingPathOrAFileFails)
+{
+    BuildEntries(m_folder.GetPath(), {{"file"}});
+    struct Case
+    {
+        const char* pszName;
+        int nError;
+    };
+    const Case cases[] = {
+        {"missing", ENOENT},
+        {"missing/sub", ENOENT},
+        {"file", ENOTDIR},
+        {"file/sub", ENOTDIR},
+    };
+    CPosixFileSystem fileSystem;
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CFolder> pFolder;
+        EXPECT_EQ(fileSystem.OpenFolder(m_folder / c.pszName, pFolder), c.nError) << c.pszName;
+        EXPECT_EQ(pFolder, nullptr) << c.pszName;
+    }
+}
+
+// Both ways of moving must refuse to replace anything, whatever kind of entry holds the name,
+// and leave both entries as they were.
+TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
+{
+    for (const MoveMethod eMethod : kMoveMethods)
+    {
+        SCOPED_TRACE(MethodName(eMethod));
         CTempFolder folder;
-        BuildEntries(folder.GetPath(), {{"a"}, {"b"}, {"emptydir", true}, {"c"}});
-        fs::remove(folder / "emptydir/inside");
-        if (!MakeSymlink("nowhere", folder / "link"))
+        BuildEntries(folder.GetPath(), {{"a"}, {"b"}, {"full", true}});
+        fs::create_directory(folder / "empty");
+        if (!MakeSymlink("nowhere", folder / "dangling") || !MakeSymlink("b", folder / "link"))
         {
             GTEST_SKIP() << "this file system has no symbolic links";
         }
-        CPosixFileSystem fileSystem(eMethod);
+        std::unique_ptr<CFolder> pFolder;
+        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), 0);
         const auto before = ReadLayout(folder.GetPath());
 
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "a", folder / "b"), EEXIST) << MethodName(eMethod);
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "a", folder / "emptydir"), EEXIST)
-            << MethodName(eMethod);
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "a", folder / "link"), EEXIST)
-            << MethodName(eMethod);
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "missing", folder / "x"), ENOENT)
-            << MethodName(eMethod);
-        EXPECT_EQ(ReadLayout(folder.GetPath()), before) << MethodName(eMethod);
+        for (const char* pszTaken : {"b", "empty", "full", "dangling", "link", "a"})
+        {
+            EXPECT_EQ(pFolder->MoveEntry("a", *pFolder, pszTaken), EEXIST) << pszTaken;
+        }
+        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "b"), EEXIST);
+        EXPECT_EQ(pFolder->MoveEntry("missing", *pFolder, "x"), ENOENT);
+        EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "c", folder / "emptydir/c"), 0)
-            << MethodName(eMethod);
-        EXPECT_EQ(fileSystem.MoveEntry(folder / "link", folder / "link2"), 0)
-            << MethodName(eMethod);
+        // The moves that may be made: a file into a subfolder, and a symbolic link as itself.
+        std::unique_ptr<CFolder> pEmpty;
+        bool bCreated = false;
+        ASSERT_EQ(pFolder->OpenSubfolder("empty", false, pEmpty, bCreated), 0);
+        EXPECT_EQ(pFolder->MoveEntry("a", *pEmpty, "a"), 0);
+        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "dangling2"), 0);
         auto expected = before;
-        expected.erase("c");
-        expected["emptydir/c"] = "c";
-        expected.erase("link");
-        expected["link2"] = "-> nowhere";
-        EXPECT_EQ(ReadLayout(folder.GetPath()), expected) << MethodName(eMethod);
+        expected.erase("a");
+        expected["empty/a"] = "a";
+        expected.erase("dangling");
+        expected["dangling2"] = "-> nowhere";
+        EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
     }
 }
 
-TEST(PosixFileSystem, FolderMovesOnlyWithTheNoReplaceFlag)
+// A folder cannot be linked, and renaming it without the no-replace flag could replace an empty
+// folder, so only the flag moves it.
+TEST_F(PosixFileSystem, FolderMovesOnlyWithTheNoReplaceFlag)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"dir", true}});
-    CPosixFileSystem linking(CPosixFileSystem::MoveMethod::LinkAndUnlink);
-    EXPECT_EQ(linking.MoveEntry(folder / "dir", folder / "moved"), EINVAL);
-    CPosixFileSystem fileSystem;
-    const int nError = fileSystem.MoveEntry(folder / "dir", folder / "moved");
+    BuildEntries(m_folder.GetPath(), {{"dir", true}});
+    fs::create_directory(m_folder / "empty");
+    const auto before = ReadLayout(m_folder.GetPath());
+
+    std::unique_ptr<CFolder> pLinking;
+    ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pLinking),
+              0);
+    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "moved"), EINVAL);
+    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "empty"), EINVAL);
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
+
+    const int nError = m_pFolder->MoveEntry("dir", *m_pFolder, "moved");
     if (nError == EINVAL)
     {
         GTEST_SKIP() << "this file system refuses RENAME_NOREPLACE";
     }
     EXPECT_EQ(nError, 0);
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (std::map<std::string, std::string>{{"moved/", ""}, {"moved/inside", "dir/inside"}}));
+    EXPECT_EQ(m_pFolder->MoveEntry("moved", *m_pFolder, "empty"), EEXIST);
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()),
+              (std::map<std::string, std::string>{
+                  {"empty/", ""}, {"moved/", ""}, {"moved/inside", "dir/inside"}}));
 }
 
-TEST(PosixFileSystem, CreateFolderTellsWhatIsThere)
+// Another program renames the open subfolder away and puts a symbolic link to another folder
+// in its place: moves by the open subfolder still reach the real one, in both directions.
+TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"file"}, {"dir", true}});
-    if (!MakeSymlink("dir", folder / "dirlink") || !MakeSymlink("nowhere", folder / "dangling"))
+    for (const MoveMethod eMethod : kMoveMethods)
+    {
+        SCOPED_TRACE(MethodName(eMethod));
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), {{"a"}, {"sub", true}, {"other", true}});
+        std::unique_ptr<CFolder> pFolder;
+        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), 0);
+        std::unique_ptr<CFolder> pSub;
+        bool bCreated = false;
+        ASSERT_EQ(pFolder->OpenSubfolder("sub", false, pSub, bCreated), 0);
+
+        fs::rename(folder / "sub", folder / "real");
+        if (!MakeSymlink("other", folder / "sub"))
+        {
+            GTEST_SKIP() << "this file system has no symbolic links";
+        }
+        EXPECT_EQ(pFolder->MoveEntry("a", *pSub, "a"), 0);
+        EXPECT_EQ(pSub->MoveEntry("inside", *pFolder, "back"), 0);
+        EXPECT_EQ(ReadLayout(folder.GetPath()),
+                  (std::map<std::string, std::string>{{"back", "sub/inside"},
+                                                      {"other/", ""},
+                                                      {"other/inside", "other/inside"},
+                                                      {"real/", ""},
+                                                      {"real/a", "a"},
+                                                      {"sub", "-> other"}}));
+    }
+}
+
+// The fallback is not atomic: when the old name cannot be taken away after the new one was
+// made, the new name must go again, so that the entry is not left with two names.
+TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
+{
+    if (geteuid() == 0)
+    {
+        GTEST_SKIP() << "root may remove entries of a read-only folder, so the unlink cannot "
+                        "be made to fail";
+    }
+    BuildEntries(m_folder.GetPath(), {{"locked", true}});
+    std::unique_ptr<CFolder> pFolder;
+    ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pFolder),
+              0);
+    std::unique_ptr<CFolder> pLocked;
+    bool bCreated = false;
+    ASSERT_EQ(pFolder->OpenSubfolder("locked", false, pLocked, bCreated), 0);
+    const auto before = ReadLayout(m_folder.GetPath());
+    ASSERT_EQ(chmod((m_folder / "locked").c_str(), 0500), 0);
+    EXPECT_EQ(pLocked->MoveEntry("inside", *pFolder, "inside"), EACCES);
+    chmod((m_folder / "locked").c_str(), 0700);
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
+}
+
+TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
+{
+    BuildEntries(m_folder.GetPath(), {{"file"}, {"dir", true}});
+    if (!MakeSymlink("dir", m_folder / "dirlink") || !MakeSymlink("nowhere", m_folder / "dangling"))
     {
         GTEST_SKIP() << "this file system has no symbolic links";
     }
-    CPosixFileSystem fileSystem;
+    for (const auto& [pszName, nMode] :
+         {std::pair<const char*, mode_t>{"shared", 0777}, {"group", 0770}, {"others", 0702},
+          {"readable", 0755}})
+    {
+        fs::create_directory(m_folder / pszName);
+        ASSERT_EQ(chmod((m_folder / pszName).c_str(), nMode), 0) << pszName;
+    }
+
     struct Case
     {
         const char* pszName;
+        bool bCreate;
         int nError;
-        bool bExisted;
+        bool bCreated;
     };
     const Case cases[] = {
-        {"new", 0, false},         {"dir", 0, true},           {"file", ENOTDIR, false},
-        {"dirlink", ELOOP, false}, {"dangling", ELOOP, false}, {"missing/new", ENOENT, false},
+        {"new", true, 0, true},
+        {"new", true, 0, false},
+        {"dir", false, 0, false},
+        {"dir", true, 0, false},
+        {"readable", false, 0, false},
+        {"missing", false, ENOENT, false},
+        {"file", false, ENOTDIR, false},
+        {"file", true, ENOTDIR, false},
+        {"dirlink", false, ELOOP, false},
+        {"dirlink", true, ELOOP, false},
+        {"dangling", false, ELOOP, false},
+        {"dangling", true, ELOOP, false},
     };
     for (const Case& c : cases)
     {
-        bool bExisted = !c.bExisted;
-        EXPECT_EQ(fileSystem.CreateFolder(folder / c.pszName, bExisted), c.nError) << c.pszName;
-        if (c.nError == 0)
-        {
-            EXPECT_EQ(bExisted, c.bExisted) << c.pszName;
-        }
+        SCOPED_TRACE(std::string(c.pszName) + (c.bCreate ? " (create)" : ""));
+        std::unique_ptr<CFolder> pSub;
+        bool bCreated = !c.bCreated;
+        EXPECT_EQ(m_pFolder->OpenSubfolder(c.pszName, c.bCreate, pSub, bCreated), c.nError);
+        EXPECT_EQ(bCreated, c.bCreated);
+        EXPECT_EQ(pSub != nullptr, c.nError == 0);
     }
-    EXPECT_TRUE(fs::is_directory(folder / "new"));
-    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    EXPECT_EQ(PermissionsOf(m_folder / "new"), 0700u);
+    // Who may change a folder opened, by its mode.
+    for (const auto& [pszName, bWritable] :
+         {std::pair<const char*, bool>{"shared", true}, {"group", true}, {"others", true},
+          {"readable", false}, {"new", false}})
+    {
+        const std::unique_ptr<CFolder> pSub = OpenSub(pszName);
+        ASSERT_NE(pSub, nullptr) << pszName;
+        bool bOwned = false;
+        bool bWritableByOthers = !bWritable;
+        EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+        EXPECT_TRUE(bOwned) << pszName;
+        EXPECT_EQ(bWritableByOthers, bWritable) << pszName;
+    }
+    EXPECT_FALSE(fs::exists(m_folder / "missing"));
+    EXPECT_FALSE(fs::exists(m_folder / "nowhere"));
+    // The folder opened is the one of that name.
+    const std::unique_ptr<CFolder> pDir = OpenSub("dir");
+    ASSERT_NE(pDir, nullptr);
+    EXPECT_EQ(ReadSortedNames(*pDir, "*"), std::vector<std::string>{"inside"});
 }
 
-TEST(PosixFileSystem, RemoveFolderKeepsAFolderThatIsNotEmpty)
+TEST_F(PosixFileSystem, OwnershipTellsAnotherUsersFolder)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"full", true}});
-    fs::create_directory(folder / "empty");
+    if (geteuid() != 0)
+    {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    fs::create_directory(m_folder / "theirs");
+    ASSERT_EQ(chmod((m_folder / "theirs").c_str(), 0700), 0);
+    // 65534 is the customary id of the user "nobody".
+    if (chown((m_folder / "theirs").c_str(), 65534, 65534) != 0)
+    {
+        GTEST_SKIP() << "cannot give a folder to another user: " << std::strerror(errno);
+    }
+    const std::unique_ptr<CFolder> pSub = OpenSub("theirs");
+    ASSERT_NE(pSub, nullptr);
+    bool bOwned = true;
+    bool bWritableByOthers = true;
+    EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+    EXPECT_FALSE(bOwned);
+    EXPECT_FALSE(bWritableByOthers);
+}
+
+TEST_F(PosixFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)
+{
     CPosixFileSystem fileSystem;
-    EXPECT_EQ(fileSystem.RemoveFolder(folder / "full"), ENOTEMPTY);
-    EXPECT_TRUE(fs::exists(folder / "full/inside"));
-    EXPECT_EQ(fileSystem.RemoveFolder(folder / "empty"), 0);
-    EXPECT_FALSE(fs::exists(folder / "empty"));
+    std::unique_ptr<CFolder> pSecond;
+    ASSERT_EQ(fileSystem.OpenFolder(m_folder.GetPath(), pSecond), 0);
+    std::unique_ptr<CFolder> pByOtherPath;
+    ASSERT_EQ(fileSystem.OpenFolder(m_folder / ".", pByOtherPath), 0);
+
+    ASSERT_EQ(m_pFolder->Lock(), 0);
+    EXPECT_EQ(pSecond->Lock(), EWOULDBLOCK);
+    EXPECT_EQ(pByOtherPath->Lock(), EWOULDBLOCK);
+    m_pFolder.reset();
+    EXPECT_EQ(pSecond->Lock(), 0);
+    EXPECT_EQ(pByOtherPath->Lock(), EWOULDBLOCK);
+}
+
+// The system gives the lock back when its holder dies, even by a signal it cannot handle.
+TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
+{
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(pipe(toParent), 0);
+    ASSERT_EQ(pipe(toChild), 0);
+    ChildProcess child;
+    child.nPid = fork();
+    ASSERT_GE(child.nPid, 0) << std::strerror(errno);
+    if (child.nPid == 0)
+    {
+        // The child opens the folder itself, so that the lock is on a descriptor of its own.
+        close(toParent[0]);
+        close(toChild[1]);
+        std::unique_ptr<CFolder> pFolder;
+        int nError = CPosixFileSystem().OpenFolder(m_folder.GetPath(), pFolder);
+        if (nError == 0)
+        {
+            nError = pFolder->Lock();
+        }
+        if (write(toParent[1], &nError, sizeof nError) != sizeof nError)
+        {
+            _exit(1);
+        }
+        // Holds the lock until killed; the end of the pipe ends it should the parent die first.
+        char cByte;
+        while (read(toChild[0], &cByte, 1) > 0)
+        {
+        }
+        _exit(0);
+    }
+    close(toParent[1]);
+    close(toChild[0]);
+    int nChildError = -1;
+    ASSERT_EQ(read(toParent[0], &nChildError, sizeof nChildError),
+              static_cast<ssize_t>(sizeof nChildError));
+    close(toParent[0]);
+    ASSERT_EQ(nChildError, 0) << std::strerror(nChildError);
+
+    EXPECT_EQ(m_pFolder->Lock(), EWOULDBLOCK);
+    ASSERT_EQ(kill(child.nPid, SIGKILL), 0);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(child.nPid, &nStatus, 0), child.nPid);
+    child.nPid = -1;
+    close(toChild[1]);
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL);
+    EXPECT_EQ(m_pFolder->Lock(), 0);
+}
+
+TEST_F(PosixFileSystem, GetNameLimitGivesALengthTheFileSystemAccepts)
+{
+    std::size_t nLimit = 0;
+    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), 0);
+    ASSERT_GT(nLimit, 0u);
+    if (nLimit > 4096)
+    {
+        GTEST_SKIP() << "this file system gives no practical limit (" << nLimit << ")";
+    }
+    const std::string strLongest(nLimit, 'n');
+    EXPECT_EQ(m_pFolder->WriteNewFile(strLongest.c_str(), "x"), 0);
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), std::vector<std::string>{strLongest});
+    EXPECT_EQ(m_pFolder->WriteNewFile(std::string(nLimit + 1, 'm').c_str(), "x"), ENAMETOOLONG);
+}
+
+TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
+{
+    const std::map<std::string, std::string> contents = {
+        {"empty", ""},
+        {"text", "first line\nsecond line\n"},
+        {"bytes", std::string("\0\xff\r\n\0", 5)},
+        {"large", std::string(std::size_t{1} << 20, 'L') + "end"},
+    };
+    for (const auto& [strName, strContent] : contents)
+    {
+        EXPECT_EQ(m_pFolder->WriteNewFile(strName.c_str(), strContent), 0) << strName;
+        std::string strRead = "stale";
+        EXPECT_EQ(m_pFolder->ReadFile(strName.c_str(), strRead), 0) << strName;
+        EXPECT_EQ(strRead, strContent) << strName;
+    }
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()), contents);
+
+    BuildEntries(m_folder.GetPath(), {{"taken"}, {"dir", true}});
+    if (!MakeSymlink("nowhere", m_folder / "dangling"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
+    const auto before = ReadLayout(m_folder.GetPath());
+    for (const char* pszTaken : {"taken", "dir", "dangling", "text"})
+    {
+        EXPECT_EQ(m_pFolder->WriteNewFile(pszTaken, "new"), EEXIST) << pszTaken;
+    }
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
+}
+
+TEST_F(PosixFileSystem, ReadFileReadsARegularFileOnly)
+{
+    BuildEntries(m_folder.GetPath(), {{"dir", true}});
+    WriteFile(m_folder / "file", std::string("made\0elsewhere", 14));
+    if (!MakeSymlink("file", m_folder / "link"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
+    std::string strContent;
+    EXPECT_EQ(m_pFolder->ReadFile("file", strContent), 0);
+    EXPECT_EQ(strContent, std::string("made\0elsewhere", 14));
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), ENOENT);
+    EXPECT_NE(m_pFolder->ReadFile("dir", strContent), 0);
+    EXPECT_NE(m_pFolder->ReadFile("link", strContent), 0);
+}
+
+TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
+{
+    BuildEntries(m_folder.GetPath(), {{"full", true}});
+    for (const char* pszName : {"empty", "swapped", "linked"})
+    {
+        fs::create_directory(m_folder / pszName);
+    }
+    const std::unique_ptr<CFolder> pEmpty = OpenSub("empty");
+    const std::unique_ptr<CFolder> pFull = OpenSub("full");
+    const std::unique_ptr<CFolder> pSwapped = OpenSub("swapped");
+    const std::unique_ptr<CFolder> pLinked = OpenSub("linked");
+    ASSERT_TRUE(pEmpty && pFull && pSwapped && pLinked);
+
+    // Another program gives the names to other entries: an empty folder of its own, and a
+    // symbolic link to the very folder that was opened.
+    fs::rename(m_folder / "swapped", m_folder / "swapped.old");
+    fs::create_directory(m_folder / "swapped");
+    fs::rename(m_folder / "linked", m_folder / "linked.old");
+    if (!MakeSymlink("linked.old", m_folder / "linked"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
+
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("empty", *pEmpty), 0);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("full", *pFull), ENOTEMPTY);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("swapped", *pSwapped), ESTALE);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("linked", *pLinked), ESTALE);
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()),
+              (std::map<std::string, std::string>{{"full/", ""},
+                                                  {"full/inside", "full/inside"},
+                                                  {"linked", "-> linked.old"},
+                                                  {"linked.old/", ""},
+                                                  {"swapped/", ""},
+                                                  {"swapped.old/", ""}}));
+}
+
+TEST_F(PosixFileSystem, RemoveFileRemovesTheNameOnly)
+{
+    BuildEntries(m_folder.GetPath(), {{"file"}, {"target"}, {"dir", true}});
+    if (!MakeSymlink("target", m_folder / "link"))
+    {
+        GTEST_SKIP() << "this file system has no symbolic links";
+    }
+    EXPECT_EQ(m_pFolder->RemoveFile("file"), 0);
+    EXPECT_EQ(m_pFolder->RemoveFile("link"), 0);
+    EXPECT_EQ(m_pFolder->RemoveFile("missing"), ENOENT);
+    EXPECT_EQ(m_pFolder->RemoveFile("dir"), EISDIR);
+    EXPECT_EQ(ReadLayout(m_folder.GetPath()),
+              (std::map<std::string, std::string>{
+                  {"dir/", ""}, {"dir/inside", "dir/inside"}, {"target", "target"}}));
 }

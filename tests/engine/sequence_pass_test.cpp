@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -16,158 +25,369 @@
 
 namespace fs = std::filesystem;
 
+// Allocation failure on demand: while g_nAllocationsLeft is not negative, each allocation
+// counts it down, and once it reaches zero every allocation fails until a test lowers it again.
+namespace
+{
+std::atomic<long> g_nAllocationsLeft{-1};
+std::atomic<bool> g_bAllocationFailed{false};
+
+void* Allocate(std::size_t nBytes)
+{
+    long nLeft = g_nAllocationsLeft.load();
+    if (nLeft >= 0)
+    {
+        if (nLeft == 0)
+        {
+            g_bAllocationFailed = true;
+            throw std::bad_alloc();
+        }
+        g_nAllocationsLeft = nLeft - 1;
+    }
+    void* p = std::malloc(nBytes == 0 ? 1 : nBytes);
+    if (p == nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t nBytes)
+{
+    return Allocate(nBytes);
+}
+void* operator new[](std::size_t nBytes)
+{
+    return Allocate(nBytes);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
 namespace
 {
 using Layout = std::map<std::string, std::string>;
 
-// Passes every step on to another file system, except those told to fail, and records the moves.
+// Passes every step on to another file system, except those told to fail, records the moves
+// as "folder/NAME -> work/NAME", and lets a test act before any step.
 class CFaultyFileSystem : public CFileSystem
 {
 public:
     explicit CFaultyFileSystem(CFileSystem& inner) : m_inner(inner) {}
 
-    int BeginSearch(const std::string& strPattern,
-                    std::unique_ptr<CDirectorySearch>& pSearch) override
-    {
-        return m_nSearchError != 0 ? m_nSearchError : m_inner.BeginSearch(strPattern, pSearch);
-    }
-    int CreateFolder(const std::string& strPath, bool& bExisted) override
-    {
-        ++m_nCreations;
-        return m_nCreateError != 0 ? m_nCreateError : m_inner.CreateFolder(strPath, bExisted);
-    }
-    int MoveEntry(const std::string& strFrom, const std::string& strTo) override
-    {
-        m_vecMoves.push_back(strFrom + " -> " + strTo);
-        const auto it = m_mapMoveErrors.find(strFrom);
-        return it != m_mapMoveErrors.end() ? it->second : m_inner.MoveEntry(strFrom, strTo);
-    }
-    int RemoveFolder(const std::string& strPath) override
-    {
-        return m_nRemoveError != 0 ? m_nRemoveError : m_inner.RemoveFolder(strPath);
-    }
-
-    int m_nSearchError = 0;
-    int m_nCreateError = 0;
-    int m_nRemoveError = 0;
-    std::map<std::string, int> m_mapMoveErrors; // source path -> error of its moves
-    int m_nCreations = 0;
-    std::vector<std::string> m_vecMoves;
-
-private:
-    CFileSystem& m_inner;
-};
-
-// A file system in memory, for passes in Windows path syntax: a set of entry paths, folders
-// marked by a trailing '\'. Letters compare exactly.
-class CMemoryFileSystem : public CFileSystem
-{
-public:
-    class CSearch : public CDirectorySearch
+    class CFaultyFolder : public CFolder
     {
     public:
-        explicit CSearch(std::vector<std::string> names) : m_names(std::move(names)) {}
-        bool Next(std::string& strName) override
+        CFaultyFolder(CFaultyFileSystem& owner, std::unique_ptr<CFolder> pInner, std::string strRole)
+            : m_owner(owner), m_pInner(std::move(pInner)), m_strRole(std::move(strRole))
         {
-            if (m_nNext == m_names.size())
+        }
+        int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+        {
+            if (m_strRole == "folder" && m_owner.m_nSearchError != 0)
             {
-                return false;
+                return m_owner.m_nSearchError;
             }
-            strName = m_names[m_nNext++];
-            return true;
+            return m_pInner->ReadNames(strPattern, snapshot);
+        }
+        int Lock() override { return m_pInner->Lock(); }
+        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+        {
+            return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
+        }
+        int GetNameLimit(std::size_t& nLimit) override { return m_pInner->GetNameLimit(nLimit); }
+        int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                          bool& bCreated) override
+        {
+            if (bCreate)
+            {
+                ++m_owner.m_nCreations;
+                if (m_owner.m_nCreateError != 0)
+                {
+                    return m_owner.m_nCreateError;
+                }
+            }
+            std::unique_ptr<CFolder> pInnerSub;
+            const int nError = m_pInner->OpenSubfolder(pszName, bCreate, pInnerSub, bCreated);
+            if (nError == 0)
+            {
+                pSub = std::make_unique<CFaultyFolder>(m_owner, std::move(pInnerSub), "work");
+            }
+            return nError;
+        }
+        int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+        {
+            auto& faultyTo = static_cast<CFaultyFolder&>(to);
+            const std::string strFrom = m_strRole + "/" + pszFrom;
+            m_owner.Step();
+            m_owner.m_vecMoves.push_back(strFrom + " -> " + faultyTo.m_strRole + "/" + pszTo);
+            const auto it = m_owner.m_mapMoveErrors.find(strFrom);
+            if (it != m_owner.m_mapMoveErrors.end())
+            {
+                return it->second;
+            }
+            return m_pInner->MoveEntry(pszFrom, *faultyTo.m_pInner, pszTo);
+        }
+        int RemoveSubfolder(const char* pszName, CFolder& sub) override
+        {
+            m_owner.Step();
+            if (m_owner.m_nRemoveError != 0)
+            {
+                return m_owner.m_nRemoveError;
+            }
+            return m_pInner->RemoveSubfolder(pszName, *static_cast<CFaultyFolder&>(sub).m_pInner);
+        }
+        int WriteNewFile(const char* pszName, const std::string& strContent) override
+        {
+            m_owner.Step();
+            if (m_owner.m_nRecordError != 0)
+            {
+                return m_owner.m_nRecordError;
+            }
+            return m_pInner->WriteNewFile(pszName, strContent);
+        }
+        int ReadFile(const char* pszName, std::string& strContent) override
+        {
+            return m_pInner->ReadFile(pszName, strContent);
+        }
+        int RemoveFile(const char* pszName) override
+        {
+            m_owner.Step();
+            return m_pInner->RemoveFile(pszName);
         }
 
     private:
-        std::vector<std::string> m_names;
-        std::size_t m_nNext = 0;
+        CFaultyFileSystem& m_owner;
+        std::unique_ptr<CFolder> m_pInner;
+        std::string m_strRole;
     };
 
-    int BeginSearch(const std::string& strPattern,
-                    std::unique_ptr<CDirectorySearch>& pSearch) override
+    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override
     {
-        const std::size_t nSeparator = strPattern.find_last_of("\\/");
-        const std::string strFolder = strPattern.substr(0, nSeparator + 1);
-        std::vector<std::string> names;
-        for (const std::string& strEntry : m_entries)
+        std::unique_ptr<CFolder> pInner;
+        const int nError = m_inner.OpenFolder(strPath, pInner);
+        if (nError == 0)
         {
-            std::string strName = Name(strEntry);
-            if (strEntry.compare(0, strFolder.size(), strFolder) == 0 &&
-                strEntry.size() - (IsFolder(strEntry) ? 1 : 0) ==
-                    strFolder.size() + strName.size() &&
-                MatchesWildcard(strName, strPattern.substr(nSeparator + 1)))
+            pFolder = std::make_unique<CFaultyFolder>(*this, std::move(pInner), "folder");
+        }
+        return nError;
+    }
+
+    // Called before every step that changes something: each move, the record's writing and
+    // removal, and the work folder's removal, with the step's number from 0.
+    std::function<void(int)> m_onStep;
+    int m_nSearchError = 0;
+    int m_nCreateError = 0;
+    int m_nRemoveError = 0;
+    int m_nRecordError = 0;
+    std::map<std::string, int> m_mapMoveErrors; // "folder/NAME" or "work/NAME" -> error
+    int m_nCreations = 0;
+    int m_nSteps = 0;
+    std::vector<std::string> m_vecMoves;
+
+private:
+    void Step()
+    {
+        const int nStep = m_nSteps++;
+        if (m_onStep)
+        {
+            m_onStep(nStep);
+        }
+    }
+
+    CFileSystem& m_inner;
+};
+
+// A file system in memory, for passes in Windows path syntax: each folder by its path (ending
+// in '\'), with its entries by name. Letters compare exactly.
+class CMemoryFileSystem : public CFileSystem
+{
+public:
+    // Entries by full path, folders with a trailing '\'.
+    std::set<std::string> Paths() const
+    {
+        std::set<std::string> paths;
+        for (const auto& [strFolder, names] : m_tree)
+        {
+            paths.insert(strFolder);
+            for (const auto& [strName, bFolder] : names)
             {
-                names.push_back(strName);
+                if (!bFolder)
+                {
+                    paths.insert(strFolder + strName);
+                }
             }
         }
-        pSearch = std::make_unique<CSearch>(names);
-        return 0;
+        return paths;
     }
-    int CreateFolder(const std::string& strPath, bool& bExisted) override
+    void AddFolder(const std::string& strPath) { m_tree[strPath]; }
+    void AddFile(const std::string& strFolder, const std::string& strName)
     {
-        bExisted = m_entries.count(strPath + "\\") != 0;
-        m_entries.insert(strPath + "\\");
-        return 0;
+        m_tree[strFolder][strName] = false;
     }
-    int MoveEntry(const std::string& strFrom, const std::string& strTo) override
+
+    class CMemoryFolder : public CFolder
     {
-        if (Find(strTo) != m_entries.end())
+    public:
+        CMemoryFolder(CMemoryFileSystem& owner, std::string strPath)
+            : m_owner(owner), m_strPath(std::move(strPath))
         {
-            return EEXIST;
         }
-        const auto it = Find(strFrom);
-        if (it == m_entries.end())
+        int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
         {
-            return ENOENT;
+            for (const auto& [strName, bFolder] : Names())
+            {
+                if (MatchesWildcard(strName, strPattern))
+                {
+                    snapshot.Add(strName.data(), strName.size());
+                }
+            }
+            return 0;
         }
-        const bool bFolder = IsFolder(*it);
-        m_entries.erase(it);
-        m_entries.insert(bFolder ? strTo + "\\" : strTo);
-        return 0;
-    }
-    int RemoveFolder(const std::string& strPath) override
-    {
-        for (const std::string& strEntry : m_entries)
+        int Lock() override { return 0; }
+        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
-            if (strEntry.size() > strPath.size() + 1 &&
-                strEntry.compare(0, strPath.size() + 1, strPath + "\\") == 0)
+            bOwnedByUser = true;
+            bWritableByOthers = false;
+            return 0;
+        }
+        int GetNameLimit(std::size_t& nLimit) override
+        {
+            nLimit = 255;
+            return 0;
+        }
+        int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                          bool& bCreated) override
+        {
+            bCreated = false;
+            auto& names = Names();
+            const auto it = names.find(pszName);
+            if (it == names.end())
+            {
+                if (!bCreate)
+                {
+                    return ENOENT;
+                }
+                names[pszName] = true;
+                m_owner.m_tree[m_strPath + pszName + "\\"];
+                bCreated = true;
+            }
+            else if (!it->second)
+            {
+                return ENOTDIR;
+            }
+            pSub = std::make_unique<CMemoryFolder>(m_owner, m_strPath + pszName + "\\");
+            return 0;
+        }
+        int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+        {
+            auto& toNames = static_cast<CMemoryFolder&>(to).Names();
+            auto& names = Names();
+            const auto it = names.find(pszFrom);
+            if (it == names.end())
+            {
+                return ENOENT;
+            }
+            if (toNames.count(pszTo) != 0)
+            {
+                return EEXIST;
+            }
+            const bool bFolder = it->second;
+            names.erase(it);
+            toNames[pszTo] = bFolder;
+            return 0;
+        }
+        int RemoveSubfolder(const char* pszName, CFolder&) override
+        {
+            const std::string strSub = m_strPath + pszName + "\\";
+            if (!m_owner.m_tree[strSub].empty())
             {
                 return ENOTEMPTY;
             }
+            m_owner.m_tree.erase(strSub);
+            Names().erase(pszName);
+            return 0;
         }
-        return m_entries.erase(strPath + "\\") != 0 ? 0 : ENOENT;
-    }
-
-    std::set<std::string> m_entries;
-
-private:
-    static bool IsFolder(const std::string& strEntry) { return strEntry.back() == '\\'; }
-    static std::string Name(std::string strEntry)
-    {
-        if (IsFolder(strEntry))
+        int WriteNewFile(const char* pszName, const std::string& strContent) override
         {
-            strEntry.pop_back();
+            if (Names().count(pszName) != 0)
+            {
+                return EEXIST;
+            }
+            Names()[pszName] = false;
+            m_owner.m_files[m_strPath + pszName] = strContent;
+            return 0;
         }
-        return strEntry.substr(strEntry.find_last_of("\\/") + 1);
-    }
-    std::set<std::string>::iterator Find(const std::string& strPath)
-    {
-        const auto it = m_entries.find(strPath);
-        return it != m_entries.end() ? it : m_entries.find(strPath + "\\");
-    }
-};
+        int ReadFile(const char* pszName, std::string& strContent) override
+        {
+            const auto it = m_owner.m_files.find(m_strPath + pszName);
+            if (it == m_owner.m_files.end())
+            {
+                return ENOENT;
+            }
+            strContent = it->second;
+            return 0;
+        }
+        int RemoveFile(const char* pszName) override
+        {
+            Names().erase(pszName);
+            m_owner.m_files.erase(m_strPath + pszName);
+            return 0;
+        }
 
-// A file system in memory whose search reports the names it was given, in that order, for
-// names that a search by bytes would not take apart as the system does.
-class CListedFileSystem : public CMemoryFileSystem
-{
-public:
-    int BeginSearch(const std::string&, std::unique_ptr<CDirectorySearch>& pSearch) override
+    private:
+        std::map<std::string, bool>& Names() { return m_owner.m_tree[m_strPath]; }
+        CMemoryFileSystem& m_owner;
+        std::string m_strPath;
+    };
+
+    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override
     {
-        pSearch = std::make_unique<CSearch>(m_vecNames);
+        if (m_tree.count(strPath) == 0)
+        {
+            return ENOENT;
+        }
+        pFolder = std::make_unique<CMemoryFolder>(*this, strPath);
         return 0;
     }
 
-    std::vector<std::string> m_vecNames;
+private:
+    std::map<std::string, std::map<std::string, bool>> m_tree;
+    std::map<std::string, std::string> m_files;
+};
+
+// Records every call of the pass's observer and can ask for a stop at a given call.
+class CRecordingObserver : public CSequenceObserver
+{
+public:
+    struct Call
+    {
+        Phase ePhase;
+        std::size_t nDone;
+        std::size_t nTotal;
+    };
+    bool OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal) override
+    {
+        m_vecCalls.push_back({ePhase, nDone, nTotal});
+        return !(ePhase == m_eStopPhase && m_vecCalls.size() > m_nStopAfterCalls);
+    }
+    std::vector<Call> m_vecCalls;
+    Phase m_eStopPhase = Phase::Completing;
+    std::size_t m_nStopAfterCalls = SIZE_MAX;
 };
 
 std::string ErrorText(const char* pszPhrase, int nError)
@@ -181,28 +401,14 @@ SequenceRequest Request(const std::string& strPath, const std::string& strBase, 
     return SequenceRequest{strPath, strBase, nWidth, bDescending};
 }
 
-// A report says exactly what the test expects, field by field.
-void ExpectReport(const SequenceReport& report, int nRenamed,
-                  const std::vector<KeptEntry>& kept = {},
-                  const std::vector<ParkedEntry>& parked = {})
+std::vector<TestEntry> Files(std::initializer_list<const char*> names)
 {
-    EXPECT_TRUE(report.bStarted) << report.strRefusal;
-    EXPECT_EQ(report.nRenamed, nRenamed);
-    ASSERT_EQ(report.vecKept.size(), kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i)
+    std::vector<TestEntry> entries;
+    for (const char* pszName : names)
     {
-        EXPECT_EQ(report.vecKept[i].strName, kept[i].strName);
-        EXPECT_EQ(report.vecKept[i].strReason, kept[i].strReason);
-        EXPECT_EQ(report.vecKept[i].nError, kept[i].nError);
+        entries.push_back({pszName});
     }
-    ASSERT_EQ(report.vecParked.size(), parked.size());
-    for (std::size_t i = 0; i < parked.size(); ++i)
-    {
-        EXPECT_EQ(report.vecParked[i].strName, parked[i].strName);
-        EXPECT_EQ(report.vecParked[i].strTarget, parked[i].strTarget);
-        EXPECT_EQ(report.vecParked[i].strReason, parked[i].strReason);
-        EXPECT_EQ(report.vecParked[i].nError, parked[i].nError);
-    }
+    return entries;
 }
 
 void ExpectRefused(const SequenceReport& report, const std::string& strRefusal, int nError)
@@ -211,10 +417,21 @@ void ExpectRefused(const SequenceReport& report, const std::string& strRefusal, 
     EXPECT_FALSE(report.IsClean());
     EXPECT_EQ(report.strRefusal, strRefusal);
     EXPECT_EQ(report.nRefusalError, nError);
-    EXPECT_EQ(report.nRenamed, 0);
+    EXPECT_EQ(report.nRenamed, 0u);
     EXPECT_TRUE(report.vecKept.empty());
     EXPECT_TRUE(report.vecParked.empty());
     EXPECT_FALSE(report.bWorkFolderLeft);
+}
+
+// The final names a plan gives, old -> new, for every entry of the run.
+std::map<std::string, std::string> PlannedNames(const SequencePlan& plan)
+{
+    std::map<std::string, std::string> names;
+    for (const PlannedRename& rename : plan.vecRenames)
+    {
+        names[rename.strOldName] = rename.strNewName;
+    }
+    return names;
 }
 } // namespace
 
@@ -226,145 +443,161 @@ struct PassCase
     std::string strBase;
     int nWidth;
     bool bDescending;
-    // Old name -> new name of every entry the pass moves; one that keeps its number maps to itself.
+    // Old name -> new name of every entry of the run; one that keeps its name maps to itself.
     std::map<std::string, std::string> finalNames;
 };
 
-// Each case builds a real folder, runs the pass on the platform's file system and checks every
-// entry's final name and content, and that the pass reports a clean run.
-TEST(SequencePass, RenamesInNumericOrderOfThePresentNumbers)
+const PassCase kPassCases[] = {
+    {"more digits than the width, ascending",
+     Files({"img2.jpg", "img10.jpg", "img7.jpg"}),
+     "img7.jpg",
+     "img",
+     3,
+     false,
+     {{"img2.jpg", "img001.jpg"}, {"img7.jpg", "img002.jpg"}, {"img10.jpg", "img003.jpg"}}},
+    {"more digits than the width, descending",
+     Files({"img2.jpg", "img10.jpg", "img7.jpg"}),
+     "img7.jpg",
+     "img",
+     3,
+     true,
+     {{"img10.jpg", "img001.jpg"}, {"img7.jpg", "img002.jpg"}, {"img2.jpg", "img003.jpg"}}},
+    {"width 1 and two-digit numbers",
+     Files({"img10.jpg", "img2.jpg", "img100.jpg", "img99.jpg"}),
+     "img2.jpg",
+     "img",
+     1,
+     false,
+     {{"img2.jpg", "img1.jpg"},
+      {"img10.jpg", "img2.jpg"},
+      {"img99.jpg", "img3.jpg"},
+      {"img100.jpg", "img4.jpg"}}},
+    {"negative numbers, then no number, then positive",
+     Files({"img-3.jpg", "img-10.jpg", "img5.jpg", "img.jpg", "img+1.jpg"}),
+     "img5.jpg",
+     "img",
+     2,
+     false,
+     {{"img-10.jpg", "img01.jpg"},
+      {"img-3.jpg", "img02.jpg"},
+      {"img.jpg", "img03.jpg"},
+      {"img+1.jpg", "img04.jpg"},
+      {"img5.jpg", "img05.jpg"}}},
+    {"equal numbers in byte order of their names",
+     Files({"img5.jpg", "img05.jpg"}),
+     "img5.jpg",
+     "img",
+     2,
+     false,
+     {{"img05.jpg", "img01.jpg"}, {"img5.jpg", "img02.jpg"}}},
+    {"equal numbers, descending is the exact reverse",
+     Files({"img5.jpg", "img05.jpg"}),
+     "img5.jpg",
+     "img",
+     2,
+     true,
+     {{"img5.jpg", "img01.jpg"}, {"img05.jpg", "img02.jpg"}}},
+    {"only the chosen file", Files({"img007.jpg"}), "img007.jpg", "img", 3, false,
+     {{"img007.jpg", "img001.jpg"}}},
+    {"numbers grow past the width",
+     Files({"n11", "n12", "n13", "n14", "n15", "n16", "n17", "n18", "n19", "n20"}),
+     "n11",
+     "n",
+     1,
+     false,
+     {{"n11", "n1"},
+      {"n12", "n2"},
+      {"n13", "n3"},
+      {"n14", "n4"},
+      {"n15", "n5"},
+      {"n16", "n6"},
+      {"n17", "n7"},
+      {"n18", "n8"},
+      {"n19", "n9"},
+      {"n20", "n10"}}},
+    {"chosen file without extension takes every extension and drops it",
+     Files({"img001", "img002.png", "img3.tar.gz", "other1"}),
+     "img001",
+     "img",
+     3,
+     false,
+     {{"img001", "img001"}, {"img002.png", "img002"}, {"img3.tar.gz", "img003"}}},
+    {"a matching folder moves like a file",
+     {{"img4.jpg", true}, {"img2.jpg"}},
+     "img2.jpg",
+     "img",
+     1,
+     false,
+     {{"img2.jpg", "img1.jpg"}, {"img4.jpg", "img2.jpg"}}},
+    {"other letter case, other extensions and other bases stay",
+     Files({"img3.jpg", "IMG1.jpg", "img1.JPG", "img1.png", "pic1.jpg", "img"}),
+     "img3.jpg",
+     "img",
+     1,
+     false,
+     {{"img3.jpg", "img1.jpg"}}},
+    {"empty base and extension take every entry but the folder's own",
+     {{"3"}, {"1"}, {"x"}, {"d7", true}},
+     "1",
+     "",
+     1,
+     false,
+     {{"d7", "1"}, {"x", "2"}, {"1", "3"}, {"3", "4"}}},
+    {"wildcard bytes in the base match only themselves",
+     Files({"a*1.txt", "a*3.txt", "ab2.txt", "a?4.txt"}),
+     "a*1.txt",
+     "a*",
+     1,
+     false,
+     {{"a*1.txt", "a*1.txt"}, {"a*3.txt", "a*2.txt"}}},
+    {"a backslash is an ordinary byte",
+     {{"a\\b5.txt"}, {"a\\b2.txt"}, {"a", true}},
+     "a\\b2.txt",
+     "a\\b",
+     1,
+     false,
+     {{"a\\b2.txt", "a\\b1.txt"}, {"a\\b5.txt", "a\\b2.txt"}}},
+    {"an entry already holding its new name is not moved",
+     Files({"img1.jpg", "img3.jpg", "img2.jpg"}),
+     "img1.jpg",
+     "img",
+     1,
+     true,
+     {{"img3.jpg", "img1.jpg"}, {"img2.jpg", "img2.jpg"}, {"img1.jpg", "img3.jpg"}}},
+};
+
+// Each case builds a real folder, plans, runs the pass on the platform's file system and checks
+// every entry's final name and content against the table and against the plan, and that the
+// pass reports a clean run that moved exactly the entries whose name changes, twice each.
+TEST(SequencePass, RenamesInNumericOrderAsPlanned)
 {
-    const PassCase cases[] = {
-        {"more digits than the width, ascending",
-         {{"img2.jpg"}, {"img10.jpg"}, {"img7.jpg"}},
-         "img7.jpg",
-         "img",
-         3,
-         false,
-         {{"img2.jpg", "img001.jpg"}, {"img7.jpg", "img002.jpg"}, {"img10.jpg", "img003.jpg"}}},
-        {"more digits than the width, descending",
-         {{"img2.jpg"}, {"img10.jpg"}, {"img7.jpg"}},
-         "img7.jpg",
-         "img",
-         3,
-         true,
-         {{"img10.jpg", "img001.jpg"}, {"img7.jpg", "img002.jpg"}, {"img2.jpg", "img003.jpg"}}},
-        {"width 1 and two-digit numbers",
-         {{"img10.jpg"}, {"img2.jpg"}, {"img100.jpg"}, {"img99.jpg"}},
-         "img2.jpg",
-         "img",
-         1,
-         false,
-         {{"img2.jpg", "img1.jpg"},
-          {"img10.jpg", "img2.jpg"},
-          {"img99.jpg", "img3.jpg"},
-          {"img100.jpg", "img4.jpg"}}},
-        {"negative numbers, then no number, then positive",
-         {{"img-3.jpg"}, {"img-10.jpg"}, {"img5.jpg"}, {"img.jpg"}, {"img+1.jpg"}},
-         "img5.jpg",
-         "img",
-         2,
-         false,
-         {{"img-10.jpg", "img01.jpg"},
-          {"img-3.jpg", "img02.jpg"},
-          {"img.jpg", "img03.jpg"},
-          {"img+1.jpg", "img04.jpg"},
-          {"img5.jpg", "img05.jpg"}}},
-        {"equal numbers keep the search order",
-         {{"img5.jpg"}, {"img05.jpg"}},
-         "img5.jpg",
-         "img",
-         2,
-         false,
-         {{"img05.jpg", "img01.jpg"}, {"img5.jpg", "img02.jpg"}}},
-        {"equal numbers, descending is the exact reverse",
-         {{"img5.jpg"}, {"img05.jpg"}},
-         "img5.jpg",
-         "img",
-         2,
-         true,
-         {{"img5.jpg", "img01.jpg"}, {"img05.jpg", "img02.jpg"}}},
-        {"only the chosen file",
-         {{"img007.jpg"}},
-         "img007.jpg",
-         "img",
-         3,
-         false,
-         {{"img007.jpg", "img001.jpg"}}},
-        {"numbers grow past the width",
-         {{"n11"}, {"n12"}, {"n13"}, {"n14"}, {"n15"}, {"n16"}, {"n17"}, {"n18"}, {"n19"}, {"n20"}},
-         "n11",
-         "n",
-         1,
-         false,
-         {{"n11", "n1"},
-          {"n12", "n2"},
-          {"n13", "n3"},
-          {"n14", "n4"},
-          {"n15", "n5"},
-          {"n16", "n6"},
-          {"n17", "n7"},
-          {"n18", "n8"},
-          {"n19", "n9"},
-          {"n20", "n10"}}},
-        {"chosen file without extension takes every extension and drops it",
-         {{"img001"}, {"img002.png"}, {"img3.tar.gz"}, {"other1"}},
-         "img001",
-         "img",
-         3,
-         false,
-         {{"img001", "img001"}, {"img002.png", "img002"}, {"img3.tar.gz", "img003"}}},
-        {"a matching folder moves like a file",
-         {{"img4.jpg", true}, {"img2.jpg"}},
-         "img2.jpg",
-         "img",
-         1,
-         false,
-         {{"img2.jpg", "img1.jpg"}, {"img4.jpg", "img2.jpg"}}},
-        {"other letter case, other extensions and other bases stay",
-         {{"img3.jpg"}, {"IMG1.jpg"}, {"img1.JPG"}, {"img1.png"}, {"pic1.jpg"}, {"img"}},
-         "img3.jpg",
-         "img",
-         1,
-         false,
-         {{"img3.jpg", "img1.jpg"}}},
-        {"empty base and extension take every entry but the folder's own",
-         {{"3"}, {"1"}, {"x"}, {"d7", true}},
-         "1",
-         "",
-         1,
-         false,
-         {{"d7", "1"}, {"x", "2"}, {"1", "3"}, {"3", "4"}}},
-        {"wildcard bytes in the base match only themselves",
-         {{"a*1.txt"}, {"a*3.txt"}, {"ab2.txt"}, {"a?4.txt"}},
-         "a*1.txt",
-         "a*",
-         1,
-         false,
-         {{"a*1.txt", "a*1.txt"}, {"a*3.txt", "a*2.txt"}}},
-        {"a backslash is an ordinary byte",
-         {{"a\\b5.txt"}, {"a\\b2.txt"}, {"a", true}},
-         "a\\b2.txt",
-         "a\\b",
-         1,
-         false,
-         {{"a\\b2.txt", "a\\b1.txt"}, {"a\\b5.txt", "a\\b2.txt"}}},
-    };
-    for (const PassCase& c : cases)
+    for (const PassCase& c : kPassCases)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), c.entries);
-        const SequenceReport report =
-            RunSequencePass(Request(folder / c.strChosen, c.strBase, c.nWidth, c.bDescending));
+        const SequenceRequest request = Request(folder / c.strChosen, c.strBase, c.nWidth, c.bDescending);
+        const SequencePlan plan = PlanSequencePass(request);
+        EXPECT_FALSE(plan.bRefused) << c.pszWhat << ": " << plan.strRefusal;
+        EXPECT_EQ(PlannedNames(plan), c.finalNames) << c.pszWhat;
+
+        CFaultyFileSystem counting(GetNativeFileSystem());
+        const SequenceReport report = RunSequencePass(request, counting);
+        std::size_t nChanging = 0;
+        for (const auto& [strOld, strNew] : c.finalNames)
+        {
+            nChanging += strOld != strNew ? 1 : 0;
+        }
         EXPECT_TRUE(report.IsClean()) << c.pszWhat;
-        EXPECT_EQ(report.nRenamed, static_cast<int>(c.finalNames.size())) << c.pszWhat;
+        EXPECT_EQ(report.nRenamed, nChanging) << c.pszWhat;
+        EXPECT_EQ(report.nUnchanged, c.finalNames.size() - nChanging) << c.pszWhat;
+        EXPECT_EQ(counting.m_vecMoves.size(), 2 * nChanging) << c.pszWhat;
         EXPECT_EQ(ReadLayout(folder.GetPath()), ExpectedLayout(c.entries, c.finalNames))
             << c.pszWhat;
     }
 }
 
 // Many entries with numbers of every size, duplicates among them: the new numbers follow a
-// stable sort by present number of the names in search (byte) order.
+// stable sort by present number of the names in byte order.
 TEST(SequencePass, ManyEntriesFollowAStableNumericSort)
 {
     std::mt19937 random(11);
@@ -397,12 +630,10 @@ TEST(SequencePass, ManyEntriesFollowAStableNumericSort)
             const std::size_t nAt = bDescending ? order.size() - 1 - i : i;
             finalNames[order[nAt]] = "p" + ZeroFillNumber(static_cast<int>(i + 1), 3) + ".dat";
         }
-        CFaultyFileSystem counting(GetNativeFileSystem());
         const SequenceReport report =
-            RunSequencePass(Request(folder / *names.begin(), "p", 3, bDescending), counting);
+            RunSequencePass(Request(folder / *names.begin(), "p", 3, bDescending));
         EXPECT_TRUE(report.IsClean());
-        EXPECT_EQ(report.nRenamed, 300);
-        EXPECT_EQ(counting.m_vecMoves.size(), 600u);
+        EXPECT_EQ(report.nRenamed + report.nUnchanged, 300u);
         EXPECT_EQ(ReadLayout(folder.GetPath()), ExpectedLayout(entries, finalNames));
     }
 }
@@ -413,65 +644,152 @@ TEST(SequencePass, NoMatchingEntryChangesNothing)
     BuildEntries(folder.GetPath(), {{"other.jpg"}});
     CFaultyFileSystem watching(GetNativeFileSystem());
     const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1), watching);
-    ExpectReport(report, 0);
     EXPECT_TRUE(report.IsClean());
+    EXPECT_EQ(report.nRenamed, 0u);
     EXPECT_EQ(watching.m_nCreations, 0);
     EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"other.jpg", "other.jpg"}}));
 }
 
-// An entry whose old name is already in a work folder of an earlier pass stays where it is and
-// takes no number; the older entry is never renamed in its place.
-TEST(SequencePass, ReusedWorkFolderKeepsItsOwnEntries)
+// When any entry cannot be parked, every parked entry goes back under its old name: nothing is
+// renamed, the folder is as it was, and the report names each entry that could not be parked.
+TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"img3.jpg"}});
-    fs::create_directory(folder / "rename.tmp");
-    WriteFile(folder / "rename.tmp/img1.jpg", "old");
-    WriteFile(folder / "rename.tmp/zzz", "zzz");
-
-    const SequenceReport report = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
-
-    ExpectReport(
-        report, 1,
-        {{"img1.jpg", ErrorText("the name is already taken in the work folder", EEXIST), EEXIST}},
-        {{"img2.jpg", folder / "img1.jpg",
-          ErrorText("the new name is already taken in the folder", EEXIST), EEXIST}});
-    EXPECT_TRUE(report.bWorkFolderLeft);
-    EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
-    EXPECT_EQ(report.strWorkFolderReason,
-              ErrorText("it still holds entries that could not be moved back", ENOTEMPTY));
-    EXPECT_EQ(report.nWorkFolderError, ENOTEMPTY);
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img1.jpg"},
-                                                    {"img2.jpg", "img3.jpg"},
-                                                    {"rename.tmp/", ""},
-                                                    {"rename.tmp/img1.jpg", "old"},
-                                                    {"rename.tmp/img2.jpg", "img2.jpg"},
-                                                    {"rename.tmp/zzz", "zzz"}}));
-}
-
-TEST(SequencePass, WorkFolderOfAnEarlierPassIsUsedAndLeftWhenNotEmpty)
-{
-    for (const bool bEarlierEntries : {false, true})
+    struct Case
+    {
+        const char* pszWhat;
+        std::map<std::string, int> failures; // "folder/NAME" or "work/NAME" -> error
+        std::vector<KeptEntry> kept;
+        std::vector<std::string> missing;
+        std::vector<std::string> parked; // left in the work folder by a failed way back
+    };
+    const Case cases[] = {
+        {"the first entry",
+         {{"folder/img2.jpg", EPERM}},
+         {{"img2.jpg", ErrorText("it could not be moved into the work folder", EPERM), EPERM}},
+         {},
+         {}},
+        {"a middle entry",
+         {{"folder/img7.jpg", EACCES}},
+         {{"img7.jpg", ErrorText("it could not be moved into the work folder", EACCES), EACCES}},
+         {},
+         {}},
+        {"the last entry, its name taken in the work folder",
+         {{"folder/img10.jpg", EEXIST}},
+         {{"img10.jpg", ErrorText("an entry of that name is already in the work folder", EEXIST),
+           EEXIST}},
+         {},
+         {}},
+        {"two entries, both named",
+         {{"folder/img2.jpg", EBUSY}, {"folder/img10.jpg", EBUSY}},
+         {{"img2.jpg", ErrorText("it could not be moved into the work folder", EBUSY), EBUSY},
+          {"img10.jpg", ErrorText("it could not be moved into the work folder", EBUSY), EBUSY}},
+         {},
+         {}},
+        {"an entry gone meanwhile",
+         {{"folder/img7.jpg", ENOENT}},
+         {},
+         {"img7.jpg"},
+         {}},
+        {"the way back failing too",
+         {{"folder/img10.jpg", EPERM}, {"work/img2.jpg", EIO}},
+         {{"img10.jpg", ErrorText("it could not be moved into the work folder", EPERM), EPERM}},
+         {},
+         {"img2.jpg"}},
+    };
+    for (const Case& c : cases)
     {
         CTempFolder folder;
-        BuildEntries(folder.GetPath(), {{"img3.jpg"}});
-        fs::create_directory(folder / "rename.tmp");
-        Layout expected = {{"img1.jpg", "img3.jpg"}};
-        if (bEarlierEntries)
+        const std::vector<TestEntry> entries = Files({"img2.jpg", "img10.jpg", "img7.jpg", "x.jpg"});
+        BuildEntries(folder.GetPath(), entries);
+        const Layout before = ReadLayout(folder.GetPath());
+        CFaultyFileSystem faulty(GetNativeFileSystem());
+        faulty.m_mapMoveErrors = c.failures;
+
+        const SequenceReport report =
+            RunSequencePass(Request(folder / "img2.jpg", "img", 3), faulty);
+
+        EXPECT_TRUE(report.bStarted) << c.pszWhat;
+        EXPECT_TRUE(report.bUndone) << c.pszWhat;
+        EXPECT_FALSE(report.bCancelled) << c.pszWhat;
+        EXPECT_EQ(report.nRenamed, 0u) << c.pszWhat;
+        ASSERT_EQ(report.vecKept.size(), c.kept.size()) << c.pszWhat;
+        for (std::size_t i = 0; i < c.kept.size(); ++i)
         {
-            WriteFile(folder / "rename.tmp/old.txt", "old");
+            EXPECT_EQ(report.vecKept[i].strName, c.kept[i].strName) << c.pszWhat;
+            EXPECT_EQ(report.vecKept[i].strReason, c.kept[i].strReason) << c.pszWhat;
+            EXPECT_EQ(report.vecKept[i].nError, c.kept[i].nError) << c.pszWhat;
+        }
+        EXPECT_EQ(report.vecMissing, c.missing) << c.pszWhat;
+        Layout expected = before;
+        std::vector<std::string> vecParkedNames;
+        for (const ParkedEntry& entry : report.vecParked)
+        {
+            vecParkedNames.push_back(entry.strName);
+            EXPECT_EQ(entry.strTarget, folder / entry.strName) << c.pszWhat;
+        }
+        EXPECT_EQ(vecParkedNames, c.parked) << c.pszWhat;
+        for (const std::string& strName : c.parked)
+        {
+            expected.erase(strName);
             expected["rename.tmp/"] = "";
-            expected["rename.tmp/old.txt"] = "old";
+            expected["rename.tmp/" + strName] = strName;
         }
+        EXPECT_EQ(report.bWorkFolderLeft, !c.parked.empty()) << c.pszWhat;
+        EXPECT_EQ(ReadLayout(folder.GetPath()), expected) << c.pszWhat;
+    }
+}
+
+// A work folder without a numbering record, left by an earlier version or by hand: its entries
+// of the run go back under their own names before the pass numbers the folder; others stay and
+// are reported; when an entry's own name is taken, the pass refuses and changes nothing.
+TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
+{
+    {
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img3.jpg", "img9.jpg"}));
+        fs::create_directory(folder / "rename.tmp");
+        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        WriteFile(folder / "rename.tmp/img5.jpg", "img5.jpg");
+        WriteFile(folder / "rename.tmp/notes.txt", "notes");
+
+        const SequencePlan plan = PlanSequencePass(Request(folder / "img3.jpg", "img", 1));
+        EXPECT_TRUE(plan.interrupted.bFound);
+        EXPECT_FALSE(plan.interrupted.bNumbered);
+        ASSERT_EQ(plan.interrupted.vecMoves.size(), 1u);
+        EXPECT_EQ(plan.interrupted.vecMoves[0].strNewName, "img5.jpg");
+        EXPECT_EQ(plan.interrupted.vecForeign, std::vector<std::string>{"notes.txt"});
+        EXPECT_EQ(PlannedNames(plan),
+                  (std::map<std::string, std::string>{
+                      {"img3.jpg", "img1.jpg"}, {"img5.jpg", "img2.jpg"}, {"img9.jpg", "img3.jpg"}}));
+
         const SequenceReport report = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
-        ExpectReport(report, 1);
-        EXPECT_EQ(report.bWorkFolderLeft, bEarlierEntries);
-        if (bEarlierEntries)
-        {
-            EXPECT_EQ(report.strWorkFolderReason,
-                      ErrorText("it also holds entries of an earlier pass", ENOTEMPTY));
-        }
-        EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+        EXPECT_TRUE(report.bStarted);
+        EXPECT_TRUE(report.bCompletedInterrupted);
+        EXPECT_FALSE(report.bInterruptedNumbered);
+        EXPECT_EQ(report.nInterruptedMoved, 1u);
+        EXPECT_EQ(report.nRenamed, 3u);
+        EXPECT_EQ(report.vecForeign, std::vector<std::string>{"notes.txt"});
+        EXPECT_TRUE(report.bWorkFolderLeft);
+        EXPECT_EQ(report.strWorkFolderReason, "it also holds entries that are no part of the renaming");
+        EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img3.jpg"},
+                                                        {"img2.jpg", "img5.jpg"},
+                                                        {"img3.jpg", "img9.jpg"},
+                                                        {"rename.tmp/", ""},
+                                                        {"rename.tmp/notes.txt", "notes"}}));
+    }
+    {
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
+        fs::create_directory(folder / "rename.tmp");
+        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        WriteFile(folder / "rename.tmp/img5.jpg", "older");
+        const Layout before = ReadLayout(folder.GetPath());
+        const std::string strRefusal =
+            "an unfinished renaming left img5.jpg in the work folder, and its name is taken in the "
+            "folder";
+        EXPECT_EQ(PlanSequencePass(Request(folder / "img3.jpg", "img", 1)).strRefusal, strRefusal);
+        ExpectRefused(RunSequencePass(Request(folder / "img3.jpg", "img", 1)), strRefusal, 0);
+        EXPECT_EQ(ReadLayout(folder.GetPath()), before);
     }
 }
 
@@ -481,52 +799,56 @@ TEST(SequencePass, WorkFolderMatchingThePatternStaysInPlace)
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"rename7.tmp"}});
     fs::create_directory(folder / "rename.tmp");
+    fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
     WriteFile(folder / "rename.tmp/old", "old");
     CFaultyFileSystem watching(GetNativeFileSystem());
     const SequenceReport report =
         RunSequencePass(Request(folder / "rename7.tmp", "rename", 1), watching);
-    ExpectReport(report, 1);
+    EXPECT_EQ(report.nRenamed, 1u);
     EXPECT_EQ(watching.m_vecMoves.size(), 2u);
-    EXPECT_EQ(report.strWorkFolderReason,
-              ErrorText("it also holds entries of an earlier pass", ENOTEMPTY));
+    EXPECT_EQ(report.strWorkFolderReason, "it also holds entries that are no part of the renaming");
     EXPECT_EQ(
         ReadLayout(folder.GetPath()),
         (Layout{{"rename1.tmp", "rename7.tmp"}, {"rename.tmp/", ""}, {"rename.tmp/old", "old"}}));
 }
 
-TEST(SequencePass, RefusesAWorkFolderThatIsNoFolderOrALink)
+TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
 {
     struct Case
     {
         const char* pszWhat;
-        const char* pszRefusal;
+        std::string strRefusal;
         int nError;
     };
     const Case cases[] = {
-        {"file", "the work folder's name is taken by an entry that is not a folder", ENOTDIR},
-        {"link to a folder", "the work folder is a symbolic link", ELOOP},
-        {"dangling link", "the work folder is a symbolic link", ELOOP},
+        {"file", ErrorText("the work folder's name is taken by an entry that is not a folder", ENOTDIR),
+         ENOTDIR},
+        {"link to a folder", ErrorText("the work folder is a symbolic link", ELOOP), ELOOP},
+        {"dangling link", ErrorText("the work folder is a symbolic link", ELOOP), ELOOP},
+        {"writable by others", "other users may write to the work folder", EACCES},
     };
     for (const Case& c : cases)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"elsewhere", true}});
-        if (std::string(c.pszWhat) == "file")
+        const std::string strWhat = c.pszWhat;
+        if (strWhat == "file")
         {
             WriteFile(folder / "rename.tmp", "file");
         }
-        else
+        else if (strWhat == "writable by others")
         {
-            const char* pszTarget =
-                std::string(c.pszWhat) == "dangling link" ? "nowhere" : "elsewhere";
-            if (!MakeSymlink(pszTarget, folder / "rename.tmp"))
-            {
-                GTEST_SKIP() << "this file system has no symbolic links";
-            }
+            fs::create_directory(folder / "rename.tmp");
+            fs::permissions(folder / "rename.tmp", fs::perms::all, fs::perm_options::replace);
+        }
+        else if (!MakeSymlink(strWhat == "dangling link" ? "nowhere" : "elsewhere",
+                              folder / "rename.tmp"))
+        {
+            GTEST_SKIP() << "this file system has no symbolic links";
         }
         const Layout before = ReadLayout(folder.GetPath());
         const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
-        ExpectRefused(report, ErrorText(c.pszRefusal, c.nError), c.nError);
+        ExpectRefused(report, c.strRefusal, c.nError);
         EXPECT_EQ(ReadLayout(folder.GetPath()), before) << c.pszWhat;
     }
 }
@@ -536,6 +858,8 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"img1.jpg"}});
     const std::string strLongFolder(4096, 'd');
+    const std::string strLongBase(250, 'b');
+    WriteFile(folder / (strLongBase + "1"), "long");
     struct Case
     {
         SequenceRequest request;
@@ -549,7 +873,7 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
          0},
         {Request(folder / "img1.jpg", "../img", 1), "the base holds a path separator", 0},
         {Request(folder / "missing/img1.jpg", "img", 1),
-         ErrorText("the folder cannot be searched", ENOENT), ENOENT},
+         ErrorText("the folder cannot be opened", ENOENT), ENOENT},
         {Request("/" + strLongFolder + "/img1.jpg", "img", 1),
          ErrorText("the chosen path is too long", ENAMETOOLONG), ENAMETOOLONG},
         {Request("/" + strLongFolder.substr(0, 4088) + "/img1.jpg", "img", 1),
@@ -557,12 +881,18 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
          ENAMETOOLONG},
         {Request("/" + strLongFolder.substr(0, 4080) + "/img1.jpg", "img", 9),
          ErrorText("the new names would be too long", ENAMETOOLONG), ENAMETOOLONG},
+        // 250 bytes of base and nine digits: more than the file system's 255 bytes a name.
+        {Request(folder / (strLongBase + "1"), strLongBase, 9),
+         ErrorText("the new names would be too long for this file system", ENAMETOOLONG),
+         ENAMETOOLONG},
     };
     for (const Case& c : cases)
     {
+        EXPECT_EQ(PlanSequencePass(c.request).strRefusal, c.strRefusal);
         ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.nError);
     }
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img1.jpg"}}));
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"img1.jpg", "img1.jpg"}, {strLongBase + "1", "long"}}));
 }
 
 TEST(SequencePass, FailingSearchOrWorkFolderRefusesAndMovesNothing)
@@ -570,108 +900,424 @@ TEST(SequencePass, FailingSearchOrWorkFolderRefusesAndMovesNothing)
     for (const bool bFailSearch : {true, false})
     {
         CTempFolder folder;
-        BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}});
+        BuildEntries(folder.GetPath(), {{"img3.jpg"}, {"img4.jpg"}});
         CFaultyFileSystem faulty(GetNativeFileSystem());
-        (bFailSearch ? faulty.m_nSearchError : faulty.m_nCreateError) = EACCES;
+        (bFailSearch ? faulty.m_nSearchError : faulty.m_nCreateError) = EIO;
         const SequenceReport report =
-            RunSequencePass(Request(folder / "img1.jpg", "img", 1), faulty);
+            RunSequencePass(Request(folder / "img3.jpg", "img", 1), faulty);
         ExpectRefused(report,
                       ErrorText(bFailSearch ? "the folder cannot be searched"
                                             : "the work folder can neither be created nor found",
-                                EACCES),
-                      EACCES);
+                                EIO),
+                      EIO);
         EXPECT_TRUE(faulty.m_vecMoves.empty());
         EXPECT_EQ(ReadLayout(folder.GetPath()),
-                  (Layout{{"img1.jpg", "img1.jpg"}, {"img2.jpg", "img2.jpg"}}));
+                  (Layout{{"img3.jpg", "img3.jpg"}, {"img4.jpg", "img4.jpg"}}));
     }
 }
 
-// An entry that cannot be parked keeps its name and takes no number, so the numbers stay
-// unbroken; where its old name is a new name, the entry meant for it stays in the work folder.
-TEST(SequencePass, EntryThatCannotBeParkedTakesNoNumber)
+// A record that cannot be written undoes the parking like any other failure of the first phase.
+TEST(SequencePass, ARecordThatCannotBeWrittenUndoesEverything)
 {
     CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"img3.jpg"}, {"img4.jpg"}});
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_mapMoveErrors[folder / "img2.jpg"] = EBUSY;
-
-    const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1), faulty);
-
-    ExpectReport(
-        report, 2,
-        {{"img2.jpg", ErrorText("it could not be moved into the work folder", EBUSY), EBUSY}},
-        {{"img3.jpg", folder / "img2.jpg",
-          ErrorText("the new name is already taken in the folder", EEXIST), EEXIST}});
-    EXPECT_TRUE(report.bWorkFolderLeft);
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img1.jpg"},
-                                                    {"img2.jpg", "img2.jpg"},
-                                                    {"img3.jpg", "img4.jpg"},
-                                                    {"rename.tmp/", ""},
-                                                    {"rename.tmp/img3.jpg", "img3.jpg"}}));
+    faulty.m_nRecordError = ENOSPC;
+    const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
+    EXPECT_TRUE(report.bUndone);
+    EXPECT_EQ(report.strUndoReason,
+              ErrorText("the numbering could not be recorded in the work folder", ENOSPC));
+    EXPECT_EQ(report.nRenamed, 0u);
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"img5.jpg", "img5.jpg"}, {"img6.jpg", "img6.jpg"}}));
 }
 
-TEST(SequencePass, FailedMoveBackLeavesTheEntryParkedAndTheWorkFolder)
+// A new name taken in the second phase leaves its entry in the work folder with the record, and
+// the next pass on the folder gives it the name it was to take once that name is free.
+TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
 {
     CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img5.jpg"}, {"img6.jpg"}, {"img7.jpg"}});
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_mapMoveErrors[folder / "rename.tmp/img6.jpg"] = EIO;
+    faulty.m_mapMoveErrors["work/img6.jpg"] = EIO;
 
     const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
 
-    ExpectReport(report, 2, {},
-                 {{"img6.jpg", folder / "img2.jpg",
-                   ErrorText("it could not be moved back to the folder", EIO), EIO}});
+    EXPECT_EQ(report.nRenamed, 2u);
+    ASSERT_EQ(report.vecParked.size(), 1u);
+    EXPECT_EQ(report.vecParked[0].strName, "img6.jpg");
+    EXPECT_EQ(report.vecParked[0].strTarget, folder / "img2.jpg");
+    EXPECT_EQ(report.vecParked[0].strReason, ErrorText("it could not be moved back to the folder", EIO));
     EXPECT_TRUE(report.bWorkFolderLeft);
-    EXPECT_EQ(report.strWorkFolderReason,
-              ErrorText("it still holds entries that could not be moved back", ENOTEMPTY));
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"},
-                                                    {"img3.jpg", "img7.jpg"},
-                                                    {"rename.tmp/", ""},
-                                                    {"rename.tmp/img6.jpg", "img6.jpg"}}));
+    EXPECT_EQ(report.strWorkFolderReason, "it still holds entries that could not be moved back");
+
+    const SequenceReport next = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
+    EXPECT_TRUE(next.IsClean());
+    EXPECT_TRUE(next.bCompletedInterrupted);
+    EXPECT_TRUE(next.bInterruptedNumbered);
+    EXPECT_EQ(next.nInterruptedMoved, 1u);
+    EXPECT_EQ(next.nRenamed, 0u);
+    EXPECT_EQ(next.nUnchanged, 3u);
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
 }
 
-TEST(SequencePass, FailedRemovalLeavesTheEmptyWorkFolder)
+// The reason given for a work folder that stays comes from what is true.
+TEST(SequencePass, AWorkFolderThatStaysSaysWhy)
 {
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"img5.jpg"}});
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_nRemoveError = EBUSY;
+    faulty.m_nRemoveError = EPERM;
     const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
-    ExpectReport(report, 1);
+    EXPECT_EQ(report.nRenamed, 1u);
     EXPECT_TRUE(report.bWorkFolderLeft);
     EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
-    EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", EBUSY));
-    EXPECT_EQ(report.nWorkFolderError, EBUSY);
+    EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", EPERM));
+    EXPECT_EQ(report.nWorkFolderError, EPERM);
     EXPECT_FALSE(report.IsClean());
     EXPECT_EQ(ReadLayout(folder.GetPath()),
               (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
 }
 
-TEST(SequencePass, WindowsSyntaxParksWithBackslash)
+// Another program moving an entry away during the second phase: it is reported as not found.
+TEST(SequencePass, AnEntryTakenAwayMidPassIsReportedAsNotFound)
+{
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
+    CFaultyFileSystem faulty(GetNativeFileSystem());
+    faulty.m_onStep = [&](int nStep)
+    {
+        if (nStep == 3) // parking 2 moves and the record are done
+        {
+            fs::rename(folder / "rename.tmp/img6.jpg", folder / "taken.jpg");
+        }
+    };
+    const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
+    EXPECT_EQ(report.nRenamed, 1u);
+    EXPECT_EQ(report.vecMissing, std::vector<std::string>{"img6.jpg"});
+    EXPECT_TRUE(report.vecParked.empty());
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"img1.jpg", "img5.jpg"}, {"taken.jpg", "img6.jpg"}}));
+}
+
+// The observer hears every phase with counts that end at the total, and a stop while parking
+// undoes everything, while a stop in the second phase is not honoured.
+TEST(SequencePass, ObserverFollowsAndCanStopOnlyTheFirstPhase)
+{
+    using Phase = CSequenceObserver::Phase;
+    for (const Phase eStop : {Phase::Parking, Phase::Naming})
+    {
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
+        CRecordingObserver observer;
+        observer.m_eStopPhase = eStop;
+        observer.m_nStopAfterCalls = 0;
+        SequenceOptions options;
+        options.pObserver = &observer;
+
+        const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1),
+                                                      GetNativeFileSystem(), PathSyntax::Posix,
+                                                      kCodePageUtf8, options);
+        if (eStop == Phase::Parking)
+        {
+            EXPECT_TRUE(report.bCancelled);
+            EXPECT_TRUE(report.bUndone);
+            EXPECT_EQ(report.nRenamed, 0u);
+            EXPECT_EQ(ReadLayout(folder.GetPath()),
+                      (Layout{{"img5.jpg", "img5.jpg"}, {"img6.jpg", "img6.jpg"}, {"img7.jpg", "img7.jpg"}}));
+        }
+        else
+        {
+            EXPECT_TRUE(report.IsClean());
+            EXPECT_FALSE(report.bCancelled);
+            EXPECT_EQ(report.nRenamed, 3u);
+            ASSERT_FALSE(observer.m_vecCalls.empty());
+            std::map<Phase, std::size_t> lastDone;
+            for (const auto& call : observer.m_vecCalls)
+            {
+                EXPECT_EQ(call.nTotal, 3u);
+                EXPECT_GE(call.nDone, lastDone[call.ePhase]);
+                lastDone[call.ePhase] = call.nDone;
+            }
+            EXPECT_EQ(lastDone[Phase::Parking], 3u);
+            EXPECT_EQ(lastDone[Phase::Naming], 3u);
+        }
+    }
+}
+
+// A second pass on a folder refuses at once while the first holds its lock.
+TEST(SequencePass, OnePassPerFolderAtATime)
+{
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
+    CFaultyFileSystem faulty(GetNativeFileSystem());
+    SequenceReport second;
+    SequencePlan secondPlan;
+    faulty.m_onStep = [&](int nStep)
+    {
+        if (nStep == 1)
+        {
+            second = RunSequencePass(Request(folder / "img5.jpg", "img", 1));
+            secondPlan = PlanSequencePass(Request(folder / "img5.jpg", "img", 1));
+        }
+    };
+    const SequenceReport first = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
+    EXPECT_TRUE(first.IsClean());
+    ExpectRefused(second, "another renaming is running in this folder", EWOULDBLOCK);
+    EXPECT_EQ(secondPlan.strRefusal, "another renaming is running in this folder");
+    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}}));
+}
+
+// Another program that replaces the work folder, or the folder itself, by a symbolic link in the
+// middle of a pass changes nothing of where entries go: every move stays in the folder the pass
+// opened, and nothing reaches the folder the link points at.
+TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
+{
+    for (const bool bSwapFolder : {false, true})
+    {
+        CTempFolder root;
+        fs::create_directory(root / "photos");
+        fs::create_directory(root / "elsewhere");
+        BuildEntries(root / "photos", Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
+        CFaultyFileSystem faulty(GetNativeFileSystem());
+        bool bSwapped = false;
+        faulty.m_onStep = [&](int nStep)
+        {
+            if (nStep != 2)
+            {
+                return;
+            }
+            if (bSwapFolder)
+            {
+                fs::rename(root / "photos", root / "moved");
+                bSwapped = MakeSymlink(root / "elsewhere", root / "photos");
+            }
+            else
+            {
+                fs::rename(root / "photos/rename.tmp", root / "stolen");
+                bSwapped = MakeSymlink(root / "elsewhere", root / "photos/rename.tmp");
+            }
+        };
+        const SequenceReport report =
+            RunSequencePass(Request(root / "photos/img5.jpg", "img", 1), faulty);
+        if (!bSwapped)
+        {
+            GTEST_SKIP() << "this file system has no symbolic links";
+        }
+        EXPECT_EQ(report.nRenamed, 3u);
+        EXPECT_TRUE(report.vecParked.empty());
+        EXPECT_EQ(ReadLayout(root / "elsewhere"), Layout{});
+        if (bSwapFolder)
+        {
+            EXPECT_TRUE(report.IsClean());
+            EXPECT_EQ(ReadLayout(root / "moved"), (Layout{{"img1.jpg", "img5.jpg"},
+                                                          {"img2.jpg", "img6.jpg"},
+                                                          {"img3.jpg", "img7.jpg"}}));
+        }
+        else
+        {
+            // The real work folder now has another name; it stays, and the link is not removed.
+            EXPECT_TRUE(report.bWorkFolderLeft);
+            EXPECT_EQ(report.strWorkFolderReason,
+                      "another program put something else in its place while the renaming ran");
+            Layout photos = ReadLayout(root / "photos");
+            EXPECT_EQ(photos.erase("rename.tmp"), 1u);
+            EXPECT_EQ(photos, (Layout{{"img1.jpg", "img5.jpg"},
+                                      {"img2.jpg", "img6.jpg"},
+                                      {"img3.jpg", "img7.jpg"}}));
+            EXPECT_EQ(ReadLayout(root / "stolen"), Layout{});
+        }
+    }
+}
+
+// A pass killed before any of its steps, then a second pass with the same request: the folder
+// ends exactly as after one uninterrupted pass. On a small folder every step is tried; on a
+// large one a few chosen at random.
+TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
+{
+    struct Case
+    {
+        int nEntries;
+        std::vector<int> vecKillSteps; // empty: every step of the pass
+    };
+    std::mt19937 random(7);
+    const int nLarge = 2000;
+    const Case cases[] = {
+        {5, {}},
+        {nLarge,
+         {static_cast<int>(random() % nLarge), static_cast<int>(nLarge + random() % nLarge),
+          nLarge, nLarge + 1, 2 * nLarge + 1}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<TestEntry> entries;
+        std::map<std::string, std::string> finalNames;
+        for (int i = 0; i < c.nEntries; ++i)
+        {
+            const std::string strName = "f" + std::to_string(3 * i + 2) + ".png";
+            entries.push_back({strName});
+            finalNames[strName] = "f" + ZeroFillNumber(i + 1, 2) + ".png";
+        }
+        const Layout expected = ExpectedLayout(entries, finalNames);
+        // 2N moves, the record's writing and removal, the work folder's removal.
+        const int nSteps = 2 * c.nEntries + 3;
+        std::vector<int> vecKillSteps = c.vecKillSteps;
+        if (vecKillSteps.empty())
+        {
+            for (int k = 0; k < nSteps; ++k)
+            {
+                vecKillSteps.push_back(k);
+            }
+        }
+        for (const int nKill : vecKillSteps)
+        {
+            CTempFolder folder;
+            BuildEntries(folder.GetPath(), entries);
+            const SequenceRequest request = Request(folder / entries[0].strName, "f", 2);
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0)
+            {
+                CFaultyFileSystem killing(GetNativeFileSystem());
+                killing.m_onStep = [nKill](int nStep)
+                {
+                    if (nStep == nKill)
+                    {
+                        raise(SIGKILL);
+                    }
+                };
+                RunSequencePass(request, killing);
+                _exit(0);
+            }
+            int nStatus = 0;
+            ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL) << "step " << nKill;
+
+            const SequencePlan plan = PlanSequencePass(request);
+            EXPECT_FALSE(plan.bRefused) << "step " << nKill << ": " << plan.strRefusal;
+            EXPECT_EQ(PlannedNames(plan).size(), finalNames.size()) << "step " << nKill;
+            const SequenceReport report = RunSequencePass(request);
+            EXPECT_TRUE(report.IsClean()) << "step " << nKill;
+            EXPECT_EQ(ReadLayout(folder.GetPath()), expected) << "step " << nKill;
+        }
+    }
+}
+
+// Recovery on its own completes an interrupted renaming without starting one, or says that
+// there was nothing to recover.
+TEST(SequencePass, RecoveryCompletesAnInterruptedRenamingOnly)
+{
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg", "img9.jpg", "other.txt"}));
+    const SequenceReport nothing = RecoverInterruptedPass(folder.GetPath());
+    EXPECT_TRUE(nothing.bStarted);
+    EXPECT_FALSE(nothing.bCompletedInterrupted);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        CFaultyFileSystem killing(GetNativeFileSystem());
+        killing.m_onStep = [](int nStep)
+        {
+            if (nStep == 4) // three parked, the record written, none named
+            {
+                raise(SIGKILL);
+            }
+        };
+        RunSequencePass(Request(folder / "img5.jpg", "img", 1), killing);
+        _exit(0);
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+
+    const SequenceReport report = RecoverInterruptedPass(folder.GetPath());
+    EXPECT_TRUE(report.IsClean());
+    EXPECT_TRUE(report.bCompletedInterrupted);
+    EXPECT_TRUE(report.bInterruptedNumbered);
+    EXPECT_EQ(report.nInterruptedMoved, 3u);
+    EXPECT_EQ(report.nRenamed, 0u);
+    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"},
+                                                    {"img2.jpg", "img6.jpg"},
+                                                    {"img3.jpg", "img9.jpg"},
+                                                    {"other.txt", "other.txt"}}));
+}
+
+// The report says when the run differs from the plan the caller showed.
+TEST(SequencePass, TheReportSaysWhenTheFolderChangedAfterThePlan)
+{
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
+    const SequenceRequest request = Request(folder / "img5.jpg", "img", 1);
+    const SequencePlan plan = PlanSequencePass(request);
+    WriteFile(folder / "img4.jpg", "img4.jpg");
+    SequenceOptions options;
+    options.pShownPlan = &plan;
+    const SequenceReport report = RunSequencePass(request, GetNativeFileSystem(),
+                                                  PathSyntax::Posix, kCodePageUtf8, options);
+    EXPECT_TRUE(report.bFolderChanged);
+    EXPECT_EQ(report.nRenamed, 3u);
+}
+
+// Memory running out at any allocation of a pass, and staying out: the pass returns, and every
+// entry is either under its old name (nothing renamed) or under its new one.
+TEST(SequencePass, RunningOutOfMemoryAnywhereLeavesNoEntryOutOfPlace)
+{
+    const std::vector<TestEntry> entries = Files({"img5.jpg", "img9.jpg", "img7.jpg", "x.jpg"});
+    const std::map<std::string, std::string> finalNames = {
+        {"img5.jpg", "img1.jpg"}, {"img7.jpg", "img2.jpg"}, {"img9.jpg", "img3.jpg"}};
+    for (long nAllowed = 0;; ++nAllowed)
+    {
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), entries);
+        const Layout before = ReadLayout(folder.GetPath());
+        const SequenceRequest request = Request(folder / "img5.jpg", "img", 1);
+        g_bAllocationFailed = false;
+        g_nAllocationsLeft = nAllowed;
+        const SequenceReport report = RunSequencePass(request, GetNativeFileSystem(),
+                                                      PathSyntax::Posix, kCodePageUtf8);
+        g_nAllocationsLeft = -1;
+        const Layout after = ReadLayout(folder.GetPath());
+        if (!g_bAllocationFailed)
+        {
+            EXPECT_TRUE(report.IsClean());
+            EXPECT_EQ(after, ExpectedLayout(entries, finalNames));
+            break;
+        }
+        EXPECT_TRUE(report.bOutOfMemory) << "allocation " << nAllowed;
+        EXPECT_TRUE(after == before || after == ExpectedLayout(entries, finalNames))
+            << "allocation " << nAllowed << ": " << ::testing::PrintToString(after);
+        ASSERT_LT(nAllowed, 10000);
+    }
+}
+
+TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
 {
     CMemoryFileSystem memory;
-    memory.m_entries = {"C:\\photos\\", "C:\\photos\\img2.jpg", "C:\\photos\\img10.jpg",
-                        "C:\\photos\\img7.jpg", "C:\\photos\\other.jpg"};
+    memory.AddFolder("C:\\photos\\");
+    for (const char* pszName : {"img2.jpg", "img10.jpg", "img7.jpg", "other.jpg"})
+    {
+        memory.AddFile("C:\\photos\\", pszName);
+    }
     CFaultyFileSystem watching(memory);
     const SequenceReport report =
         RunSequencePass(Request("C:\\photos\\img7.jpg", "img", 3), watching, PathSyntax::Windows,
                         kCodePageSingleByte);
-    ExpectReport(report, 3);
     EXPECT_TRUE(report.IsClean());
-    EXPECT_EQ(watching.m_vecMoves,
-              (std::vector<std::string>{
-                  "C:\\photos\\img10.jpg -> C:\\photos\\rename.tmp\\img10.jpg",
-                  "C:\\photos\\img2.jpg -> C:\\photos\\rename.tmp\\img2.jpg",
-                  "C:\\photos\\img7.jpg -> C:\\photos\\rename.tmp\\img7.jpg",
-                  "C:\\photos\\rename.tmp\\img2.jpg -> C:\\photos\\img001.jpg",
-                  "C:\\photos\\rename.tmp\\img7.jpg -> C:\\photos\\img002.jpg",
-                  "C:\\photos\\rename.tmp\\img10.jpg -> C:\\photos\\img003.jpg",
-              }));
-    EXPECT_EQ(
-        memory.m_entries,
-        (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
-                               "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+    EXPECT_EQ(report.nRenamed, 3u);
+    EXPECT_EQ(report.strWorkFolder, "C:\\photos\\rename.tmp");
+    EXPECT_EQ(watching.m_vecMoves, (std::vector<std::string>{
+                                       "folder/img2.jpg -> work/img2.jpg",
+                                       "folder/img7.jpg -> work/img7.jpg",
+                                       "folder/img10.jpg -> work/img10.jpg",
+                                       "work/img2.jpg -> folder/img001.jpg",
+                                       "work/img7.jpg -> folder/img002.jpg",
+                                       "work/img10.jpg -> folder/img003.jpg",
+                                   }));
+    EXPECT_EQ(memory.Paths(),
+              (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
+                                     "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
 }
 
 // The 0x5C byte that ends a two-byte character is no separator in Windows syntax: a base and
@@ -680,18 +1326,19 @@ TEST(SequencePass, WindowsSyntaxReadsTrailBytesAsPartOfTheirCharacter)
 {
     const std::string strFolder = "C:\\d\\";
     const std::string strBase = "\x95\x5c";
-    CListedFileSystem memory;
-    memory.m_vecNames = {strBase + "5.jpg", strBase + "3.jpg"};
-    memory.m_entries = {strFolder, strFolder + strBase + "5.jpg", strFolder + strBase + "3.jpg"};
+    CMemoryFileSystem memory;
+    memory.AddFolder(strFolder);
+    memory.AddFile(strFolder, strBase + "5.jpg");
+    memory.AddFile(strFolder, strBase + "3.jpg");
 
     const SequenceReport report =
         RunSequencePass(Request(strFolder + strBase + "3.jpg", strBase, 1), memory,
                         PathSyntax::Windows, kCodePageShiftJis);
 
-    ExpectReport(report, 2);
     EXPECT_TRUE(report.IsClean());
-    EXPECT_EQ(memory.m_entries, (std::set<std::string>{strFolder, strFolder + strBase + "1.jpg",
-                                                       strFolder + strBase + "2.jpg"}));
+    EXPECT_EQ(report.nRenamed, 2u);
+    EXPECT_EQ(memory.Paths(), (std::set<std::string>{strFolder, strFolder + strBase + "1.jpg",
+                                                     strFolder + strBase + "2.jpg"}));
 }
 
 // Every '/' separates in Posix syntax, also one after a lead byte: a folder named in UTF-8 under
@@ -707,8 +1354,8 @@ TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
         RunSequencePass(Request(folder / (strSub + "/img3.jpg"), "img", 1), GetNativeFileSystem(),
                         PathSyntax::Posix, kCodePageGbk);
 
-    ExpectReport(report, 2);
     EXPECT_TRUE(report.IsClean());
+    EXPECT_EQ(report.nRenamed, 2u);
     EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img5.jpg", "img5.jpg"},
                                                     {strSub + "/", ""},
                                                     {strSub + "/inside", strSub + "/inside"},
@@ -716,22 +1363,26 @@ TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
                                                     {strSub + "/img2.jpg", "img8.jpg"}}));
 }
 
-// In the 255-byte fields of Windows syntax: an entry whose parked path would not fit is left
-// alone and reported, and the others are renamed; a pattern that would not fit refuses the pass.
-TEST(SequencePass, NamesTooLongForTheFieldsAreLeftAlone)
+// In the 255-byte fields of Windows syntax: an entry whose parked path would not fit cannot be
+// parked, so nothing is renamed; a pattern that would not fit refuses the pass.
+TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
 {
     const std::string strFolder = "C:\\" + std::string(226, 'f') + "\\";
     const std::string strLongName = "img0000000002.jpg";
     CMemoryFileSystem memory;
-    memory.m_entries = {strFolder, strFolder + "img1.jpg", strFolder + strLongName};
+    memory.AddFolder(strFolder);
+    memory.AddFile(strFolder, "img1.jpg");
+    memory.AddFile(strFolder, strLongName);
 
     const SequenceReport report = RunSequencePass(Request(strFolder + "img1.jpg", "img", 1), memory,
                                                   PathSyntax::Windows, kCodePageSingleByte);
 
-    ExpectReport(report, 1,
-                 {{strLongName, ErrorText("the name is too long for the work folder", ENAMETOOLONG),
-                   ENAMETOOLONG}});
-    EXPECT_EQ(memory.m_entries,
+    EXPECT_TRUE(report.bUndone);
+    ASSERT_EQ(report.vecKept.size(), 1u);
+    EXPECT_EQ(report.vecKept[0].strName, strLongName);
+    EXPECT_EQ(report.vecKept[0].strReason,
+              ErrorText("its name is too long for the work folder", ENAMETOOLONG));
+    EXPECT_EQ(memory.Paths(),
               (std::set<std::string>{strFolder, strFolder + "img1.jpg", strFolder + strLongName}));
 
     const SequenceReport refused = RunSequencePass(

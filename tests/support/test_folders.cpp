@@ -63,7 +63,7 @@ std::map<std::string, std::string> ReadLayout(const std::string& strFolder)
     std::map<std::string, std::string> layout;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(strFolder))
     {
-        const std::string strRelative = fs::relative(entry.path(), strFolder).string();
+        const std::string strRelative = entry.path().lexically_relative(strFolder).string();
         if (entry.is_symlink())
         {
             layout[strRelative] = "-> " + fs::read_symlink(entry.path()).string();

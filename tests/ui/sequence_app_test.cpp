@@ -117,8 +117,8 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     CTempFolder folder;
     WriteFile(folder / "img3.jpg", "img3.jpg");
     WriteFile(folder / "img9.jpg", "img9.jpg");
-    // An earlier pass left an entry of the same name in the work folder, so img9.jpg cannot be
-    // parked and the work folder cannot be removed at the end.
+    // An unfinished renaming left an entry of the run in the work folder whose own name is
+    // taken again in the folder: the pass refuses, changes nothing and says why.
     ASSERT_EQ(mkdir((folder / "rename.tmp").c_str(), 0755), 0);
     WriteFile(folder / "rename.tmp/img9.jpg", "earlier");
     CDialogRunner runner;
@@ -128,7 +128,7 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     EXPECT_FALSE(RunInitInstance());
 
     const std::map<std::string, std::string> expected{
-        {"img1.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
+        {"img3.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
         {"rename.tmp/img9.jpg", "earlier"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
     ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
@@ -137,13 +137,9 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
     const std::string strFolder = folder.GetPath() + "/";
     EXPECT_EQ(box.strText,
-              "Not everything could be renamed: 1 entry received the new name.\n"
-              "\n"
-              "1 entry keeps its old name in " + strFolder + ":\n"
-              "    img9.jpg (the name is already taken in the work folder: File exists)\n"
-              "\n"
-              "The work folder " + strFolder + "rename.tmp was left in place: it also holds "
-              "entries of an earlier pass: Directory not empty.");
+              "The renaming in " + strFolder + " did not start: an unfinished renaming left "
+              "img9.jpg in the work folder, and its name is taken in the folder.\n"
+              "Nothing was moved.");
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)

@@ -1,7 +1,7 @@
 // The message that tells what a renaming pass left undone.
 #include <gtest/gtest.h>
 
-#include "app/pass_report.h"
+#include "engine/pass_report.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ TEST(PassReport, SaysWhatStayedWhere)
     EXPECT_EQ(FormatPassReport(Request(), report),
               "Not everything could be renamed: 1 entry received the new name.\n"
               "\n"
-              "1 entry keeps its old name in /photos/:\n"
+              "1 entry could not be moved into the work folder:\n"
               "    img9.jpg (could not be parked: Permission denied)\n"
               "\n"
               "2 entries are still in the work folder /photos/rename.tmp under their old name:\n"

@@ -1,0 +1,156 @@
+#include "engine/pass_record.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr char kRecordMagic[] = "kovix numbering record 1";
+
+// FNV-1a, 64 bits: enough to tell a record cut short or with stray blocks from a whole one.
+std::uint64_t Checksum(const char* pData, std::size_t nBytes)
+{
+    std::uint64_t nHash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < nBytes; ++i)
+    {
+        nHash ^= static_cast<unsigned char>(pData[i]);
+        nHash *= 1099511628211ull;
+    }
+    return nHash;
+}
+
+std::string HexOf(std::uint64_t n)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string strHex(16, '0');
+    for (int i = 15; i >= 0; --i)
+    {
+        strHex[static_cast<std::size_t>(i)] = kDigits[n & 0xF];
+        n >>= 4;
+    }
+    return strHex;
+}
+
+// Reads the field at nAt (up to its zero byte) and moves past it; false when none is left.
+bool NextField(const std::string& strText, std::size_t& nAt, std::string_view& strField)
+{
+    if (nAt >= strText.size())
+    {
+        return false;
+    }
+    const void* pEnd = std::memchr(strText.data() + nAt, '\0', strText.size() - nAt);
+    if (pEnd == nullptr)
+    {
+        return false;
+    }
+    const std::size_t nEnd = static_cast<std::size_t>(static_cast<const char*>(pEnd) - strText.data());
+    strField = std::string_view(strText).substr(nAt, nEnd - nAt);
+    nAt = nEnd + 1;
+    return true;
+}
+
+// A decimal number of at most nMaxDigits digits, nothing else.
+bool ReadDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue)
+{
+    if (strField.empty() || strField.size() > nMaxDigits)
+    {
+        return false;
+    }
+    nValue = 0;
+    for (char c : strField)
+    {
+        if (c < '0' || c > '9')
+        {
+            return false;
+        }
+        nValue = nValue * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+} // namespace
+
+CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strExtension,
+                             int nWidth, std::size_t nEntries, std::size_t nNameBytes)
+{
+    m_strText.reserve(sizeof kRecordMagic + strBase.size() + strExtension.size() + 64 +
+                      nEntries * 12 + nNameBytes);
+    AddField(kRecordMagic);
+    AddField(strBase);
+    AddField(strExtension);
+    AddField(std::to_string(nWidth));
+    AddField(std::to_string(nEntries));
+}
+
+void CRecordWriter::AddField(std::string_view strField)
+{
+    m_strText.append(strField.data(), strField.size());
+    m_strText.push_back('\0');
+}
+
+void CRecordWriter::Add(int nSequence, const char* pszName, std::size_t nLength)
+{
+    char szNumber[16];
+    const int nDigits = std::snprintf(szNumber, sizeof szNumber, "%d", nSequence);
+    m_strText.append(szNumber, static_cast<std::size_t>(nDigits));
+    m_strText.push_back('\0');
+    m_strText.append(pszName, nLength);
+    m_strText.push_back('\0');
+}
+
+std::string CRecordWriter::Finish()
+{
+    AddField(HexOf(Checksum(m_strText.data(), m_strText.size())));
+    return std::move(m_strText);
+}
+
+bool LooksLikeRecord(const std::string& strText)
+{
+    return strText.compare(0, sizeof kRecordMagic, kRecordMagic, sizeof kRecordMagic) == 0;
+}
+
+bool ParseRecord(const std::string& strText, PassRecord& record)
+{
+    record = PassRecord();
+    // The checksum is the last field: sixteen hexadecimal digits and a zero byte.
+    if (strText.size() < 17 || strText.back() != '\0' || !LooksLikeRecord(strText))
+    {
+        return false;
+    }
+    const std::size_t nSumAt = strText.size() - 17;
+    if (HexOf(Checksum(strText.data(), nSumAt)) != std::string_view(strText).substr(nSumAt, 16))
+    {
+        return false;
+    }
+    std::size_t nAt = sizeof kRecordMagic;
+    std::string_view strBase;
+    std::string_view strExtension;
+    std::string_view strWidth;
+    std::string_view strCount;
+    std::uint64_t nWidth = 0;
+    std::uint64_t nCount = 0;
+    if (!NextField(strText, nAt, strBase) || !NextField(strText, nAt, strExtension) ||
+        !NextField(strText, nAt, strWidth) || !NextField(strText, nAt, strCount) ||
+        !ReadDecimal(strWidth, 1, nWidth) || nWidth < 1 || !ReadDecimal(strCount, 10, nCount))
+    {
+        return false;
+    }
+    record.strBase = std::string(strBase);
+    record.strExtension = std::string(strExtension);
+    record.nWidth = static_cast<int>(nWidth);
+    record.vecEntries.reserve(static_cast<std::size_t>(nCount));
+    for (std::uint64_t i = 0; i < nCount; ++i)
+    {
+        std::string_view strSequence;
+        std::string_view strName;
+        std::uint64_t nSequence = 0;
+        if (nAt >= nSumAt || !NextField(strText, nAt, strSequence) ||
+            !NextField(strText, nAt, strName) || !ReadDecimal(strSequence, 10, nSequence) ||
+            nSequence < 1 || nSequence > 2147483647u || strName.empty() || nAt > nSumAt)
+        {
+            return false;
+        }
+        record.vecEntries.push_back({static_cast<int>(nSequence), strName});
+    }
+    return nAt == nSumAt;
+}

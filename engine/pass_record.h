@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The numbering record: what the second phase of a renaming will do, written to the work folder
+// and flushed before the first entry goes back under its new name, so that a pass interrupted
+// at any later point can be completed exactly. It names each parked entry with its sequence
+// number; the new name is base + the number zero-filled to the width + extension.
+//
+// The form is binary-safe (names are any bytes but zero): fields ended by a zero byte, after a
+// fixed first field, and last a checksum of everything before it, so that a record cut short
+// by a crash while it was written is told from a whole one.
+
+struct RecordEntry
+{
+    int nSequence = 0;
+    std::string_view strName; // points into the text the record was read from
+};
+
+struct PassRecord
+{
+    std::string strBase;
+    std::string strExtension;
+    int nWidth = 1;
+    std::vector<RecordEntry> vecEntries;
+};
+
+// Builds a record's text; Add once for each entry, then Finish.
+class CRecordWriter
+{
+public:
+    CRecordWriter(const std::string& strBase, const std::string& strExtension, int nWidth,
+                  std::size_t nEntries, std::size_t nNameBytes);
+    void Add(int nSequence, const char* pszName, std::size_t nLength);
+    // The whole text; the writer is empty afterwards.
+    std::string Finish();
+
+private:
+    void AddField(std::string_view strField);
+    std::string m_strText;
+};
+
+// Whether strText begins as a record does (written by this program, whether whole or cut short).
+bool LooksLikeRecord(const std::string& strText);
+
+// Reads a whole record; false when strText is no record or one cut short or damaged. The
+// entries point into strText, which must outlive record.
+bool ParseRecord(const std::string& strText, PassRecord& record);
