@@ -113,6 +113,11 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
         strText += "no file in " + strFolder + " has a name that begins with \"" + strBase +
                    "\" and ends with \"" + strExtension + "\"; there is nothing to renumber.";
     }
+    else if (nMoves == 0 && plan.interrupted.bFound)
+    {
+        strText += "after that, " + CountOf(nUnchanged, "file", "files") + " in " + strFolder +
+                   (nUnchanged == 1 ? " has its" : " have their") + " new name.";
+    }
     else if (nMoves == 0)
     {
         strText += nUnchanged == 1
