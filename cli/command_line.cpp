@@ -46,13 +46,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RenumberOp
 {
     CLI::App app(kProgramName, kProgramName);
     CLI::Option* pFile = app.add_option("FILE", options.strFile);
-    CLI::Option* pWidth = app.add_option("-w,--width", options.nWidth);
+    CLI::Option* pWidth = app.add_option("-w,--width", options.nWidth)->type_name("N");
     CLI::Option* pDescending = app.add_flag("-d,--descending", options.bDescending);
     CLI::Option* pDryRun = app.add_flag("-n,--dry-run", options.bDryRun);
     app.add_flag("-y,--yes", options.bYes);
     CLI::Option* pList = app.add_flag("--list", options.bListAll);
     app.add_flag("--json", options.bJson);
-    CLI::Option* pRecover = app.add_option("--recover", options.strRecover);
+    CLI::Option* pRecover = app.add_option("--recover", options.strRecover)->type_name("FOLDER");
     app.set_version_flag("--version", GetVersionText());
     app.set_help_flag("-h,--help");
 

@@ -116,7 +116,7 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     else if (nMoves == 0 && plan.interrupted.bFound)
     {
         strText += "after that, " + CountOf(nUnchanged, "file", "files") + " in " + strFolder +
-                   (nUnchanged == 1 ? " has its" : " have their") + " new name.";
+                   (nUnchanged == 1 ? " has its new name." : " have their new names.");
     }
     else if (nMoves == 0)
     {

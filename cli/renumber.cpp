@@ -33,6 +33,13 @@ bool IsFolder(const std::string& strPath)
     return std::filesystem::is_directory(std::filesystem::path(strPath), error);
 }
 
+// Whether there is an entry of that path, also a symbolic link that leads nowhere.
+bool Exists(const std::string& strPath)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(strPath, error));
+}
+
 // The report of a pass that refuses to start as the plan says it would, for the shared wording.
 SequenceReport RefusalOf(const SequencePlan& plan)
 {
@@ -195,6 +202,14 @@ int RenumberFile(const RenumberOptions& options)
                          " digits; give the width of the new numbers with --width N.");
         }
         return document.Finish(kExitRefused);
+    }
+    // The dialog takes a typed name that does not exist; from a command line that is far more
+    // likely a slip of the keyboard (img7.jpg for img007.jpg), and a different width would
+    // rename the whole run. After an interruption the file can wait in the work folder, and the
+    // same command again must complete the renaming.
+    if (!Exists(request.strPath) && !plan.interrupted.bFound)
+    {
+        return refuse(request.strPath + " does not exist; name one file of the run.");
     }
 
     if (!options.bJson)

@@ -293,13 +293,12 @@ const RunCase kRunCases[] = {
      {"kovix-renumber: nothing to do: the 1 file in shots/ already has its new name.\n"},
      {},
      {"img001.png", "notes.txt"}},
-    {"EmptyRun",
-     {"-y", "shots/vid01.mov"},
+    {"MissingFile",
+     {"-y", "shots/img7.jpg"},
      {},
-     0,
+     2,
      "",
-     {"kovix-renumber: no file in shots/ has a name that begins with \"vid\" and ends with "
-      "\".mov\"; there is nothing to renumber.\n"},
+     {"kovix-renumber: shots/img7.jpg does not exist; name one file of the run.\n"},
      {}},
     // img007.jpg cannot be moved into the work folder: the entries parked before it go back,
     // and nothing is renamed.
