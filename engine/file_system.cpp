@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/naming.h"
+
 bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string& strPattern)
 {
     // Greedy match with one point of return: the last '*' seen and the name position it has
@@ -37,4 +39,77 @@ bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string
         ++p;
     }
     return p == strPattern.size();
+}
+
+namespace
+{
+// Length in bytes of the character at position i of a text of nLength bytes.
+std::size_t CharLength(const char* psz, std::size_t i, std::size_t nLength, int nCodePage)
+{
+    return IsLeadByte(static_cast<unsigned char>(psz[i]), nCodePage) && i + 1 < nLength ? 2 : 1;
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the characters at pszA (nA bytes) and pszB (nB bytes) are one: ASCII letters without
+// regard to case, a two-byte character byte for byte (its trail byte may look like a letter).
+bool SameCharacter(const char* pszA, std::size_t nA, const char* pszB, std::size_t nB)
+{
+    if (nA != nB)
+    {
+        return false;
+    }
+    if (nA == 1)
+    {
+        return FoldAscii(*pszA) == FoldAscii(*pszB);
+    }
+    return pszA[0] == pszB[0] && pszA[1] == pszB[1];
+}
+} // namespace
+
+bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
+                                 const std::string& strPattern, int nCodePage)
+{
+    // The greedy match of MatchesWildcard with its one point of return, stepping by characters.
+    const char* pszPattern = strPattern.data();
+    const std::size_t nPattern = strPattern.size();
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t nStarPattern = std::string::npos;
+    std::size_t nStarName = 0;
+    while (n < nLength)
+    {
+        if (p < nPattern && pszPattern[p] == '*')
+        {
+            nStarPattern = p++;
+            nStarName = n;
+            continue;
+        }
+        const std::size_t nNameChar = CharLength(pszName, n, nLength, nCodePage);
+        if (p < nPattern)
+        {
+            const std::size_t nPatternChar = CharLength(pszPattern, p, nPattern, nCodePage);
+            if (SameCharacter(pszName + n, nNameChar, pszPattern + p, nPatternChar))
+            {
+                n += nNameChar;
+                p += nPatternChar;
+                continue;
+            }
+        }
+        if (nStarPattern == std::string::npos)
+        {
+            return false;
+        }
+        p = nStarPattern + 1;
+        nStarName += CharLength(pszName, nStarName, nLength, nCodePage);
+        n = nStarName;
+    }
+    while (p < nPattern && pszPattern[p] == '*')
+    {
+        ++p;
+    }
+    return p == nPattern;
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The file-system steps the renaming pass is made of. Every operation that can fail returns 0
-// on success or the platform's native error number (errno on POSIX); none throws, except
-// std::bad_alloc where an operation fills a container.
+// on success or an errno value: the system's own on POSIX; on Windows the errno value of the
+// Win32 error's kind (see CWin32FileSystem). None throws, except std::bad_alloc where an
+// operation fills a container.
 //
 // The pass opens its folder once and addresses every entry by name relative to that open
 // folder, never by a path composed again, so that another program that renames or replaces the
 // folder, or the work folder inside it, while the pass runs changes nothing of where entries go.
+
+// The C library of Windows has no ESTALE; there it takes the number of the Windows Sockets error
+// of the same meaning (WSAESTALE), far beyond that library's own numbers.
+#ifndef ESTALE
+#define ESTALE 10070
+#endif
 
 // The names of one folder as read at one moment: all names in one buffer, each ended by a zero
 // byte, in the order they were added. One buffer instead of one string per name keeps the
@@ -105,6 +113,11 @@ public:
     // Opens the folder strPath (an empty path is the current folder). Fails with ENOTDIR when
     // it is not a folder.
     virtual int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) = 0;
+
+    // Whether ReadNames matches ASCII letters without regard to case, as the Windows search
+    // does (img*.jpg finds IMG3.JPG); the renaming pass then takes what it finds into the run by
+    // the same rule. False unless an implementation says so.
+    virtual bool IgnoresAsciiCase() const { return false; }
 };
 
 // The POSIX file system, in Posix path syntax.
@@ -139,6 +152,30 @@ private:
     MoveMethod m_eMoveMethod;
 };
 
+// The Windows file system, in Windows path syntax, through the Win32 API; names and paths are
+// bytes in the ANSI code page.
+//
+// A folder is held open, from OpenFolder or OpenSubfolder until the object goes, without
+// delete sharing, so that no program can rename it, remove it or put another folder in its
+// place meanwhile; entries are addressed by the held folder's path and their names. ReadNames
+// searches with the pattern once, in the order the file system gives, and keeps a result only
+// when its long name matches the pattern with ASCII letters compared without regard to case and
+// two-byte characters byte for byte: the system also matches the short (8.3) names, so
+// img*.jpg finds imgfile.jpgx through IMGFIL~1.JPG. A name the code page cannot hold exactly is
+// left out, since no byte string names it. MoveEntry is MoveFileA, which never replaces (also
+// not a name that differs only in case). The lock is a named object of the folder's identity,
+// which the system deletes with its last handle. OpenSubfolder refuses a reparse point (a
+// symbolic link or junction) with ELOOP and makes a folder with an access list that lets the
+// user alone in. Win32 errors are given as the errno value of their kind, as the standard
+// library's system category assigns it (ERROR_ALREADY_EXISTS EEXIST, ERROR_DIR_NOT_EMPTY
+// ENOTEMPTY, ERROR_PATH_NOT_FOUND ENOENT, ...), EIO where it assigns none.
+class CWin32FileSystem : public CFileSystem
+{
+public:
+    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override;
+    bool IgnoresAsciiCase() const override { return true; }
+};
+
 // The file system of the platform the program runs on; lives for the whole process.
 CFileSystem& GetNativeFileSystem();
 
@@ -149,3 +186,9 @@ inline bool MatchesWildcard(const std::string& strName, const std::string& strPa
 {
     return MatchesWildcard(strName.data(), strName.size(), strPattern);
 }
+
+// MatchesWildcard by characters of code page nCodePage, with ASCII letters compared without
+// regard to case: '*' matches any run of characters, a two-byte character matches only itself,
+// byte for byte (its trail byte may have the value of a letter).
+bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
+                                 const std::string& strPattern, int nCodePage);

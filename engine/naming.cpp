@@ -118,7 +118,7 @@ int CodePageFromCharset(std::string_view strCharset)
 
 int GetActiveCodePage()
 {
-    static const int nCodePage = CodePageFromCharset(GetLocaleCharset());
+    static const int nCodePage = GetPlatformCodePage();
     return nCodePage;
 }
 

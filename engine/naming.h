@@ -47,9 +47,9 @@ inline constexpr int kCodePageSingleByte = 0;
 // without lead bytes.
 int CodePageFromCharset(std::string_view strCharset);
 
-// The code page active in the program, determined once, at the first call, from the locale's
-// character set. The program sets its locale before anything calls this; later locale changes
-// are not seen.
+// The code page active in the program, determined once, at the first call: on POSIX from the
+// locale's character set, on Windows the ANSI code page. The program sets its locale before
+// anything calls this; later locale changes are not seen.
 int GetActiveCodePage();
 
 // Whether byte is a lead byte (the first of a two-byte character) in code page nCodePage.

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 // What the engine asks of the platform beyond the file system; implemented once per platform.
 
-// The character set of the program's current locale as the C library names it ("UTF-8",
-// "SHIFT_JIS", ...), or an empty text when it cannot tell.
-std::string GetLocaleCharset();
+// The code page of the program's byte strings as the platform reports it at the moment of the
+// call: on POSIX the one that follows from the current locale's character set (see
+// CodePageFromCharset), on Windows the ANSI code page.
+int GetPlatformCodePage();

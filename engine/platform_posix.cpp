@@ -1,4 +1,4 @@
-// The POSIX platform: the file system of the renaming pass and the locale's character set.
+// The POSIX platform: the file system of the renaming pass and the locale's code page.
 // The only engine file that includes platform headers.
 
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/file_system.h"
+#include "engine/naming.h"
 #include "engine/platform.h"
 
 namespace
@@ -392,8 +393,8 @@ CFileSystem& GetNativeFileSystem()
     return fileSystem;
 }
 
-std::string GetLocaleCharset()
+int GetPlatformCodePage()
 {
     const char* pszCodeset = nl_langinfo(CODESET);
-    return pszCodeset != nullptr ? std::string(pszCodeset) : std::string();
+    return CodePageFromCharset(pszCodeset != nullptr ? pszCodeset : "");
 }

@@ -2,36 +2,25 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
 
+#include "engine/pass_parts.h"
 #include "engine/pass_record.h"
 
 namespace
 {
-// The numbering record's name inside the work folder. No entry of a run can have it there: the
-// folder's own entry of that name is the work folder, which is never moved.
-constexpr const char* kRecordName = kWorkFolderName;
-
 // An entry of the numbering that already holds its new name and is not moved.
 constexpr int kUnchanged = -1;
 
 using Phase = CSequenceObserver::Phase;
 
-// A phrase for the user, followed by the error's own text when there is an error.
 std::string Reason(const char* pszPhrase, int nError)
 {
-    std::string strReason = pszPhrase;
-    if (nError != 0)
-    {
-        strReason += ": ";
-        strReason += std::strerror(nError);
-    }
-    return strReason;
+    return PassReason(pszPhrase, nError);
 }
 
 void Refuse(SequenceReport& report, const char* pszPhrase, int nError, bool bWithErrorText = true)
@@ -39,409 +28,6 @@ void Refuse(SequenceReport& report, const char* pszPhrase, int nError, bool bWit
     report.bStarted = false;
     report.strRefusal = Reason(pszPhrase, bWithErrorText ? nError : 0);
     report.nRefusalError = nError;
-}
-
-// What a pass works with, derived from its request.
-struct PassSetup
-{
-    PathSyntax eSyntax = kNativePathSyntax;
-    int nCodePage = 0;
-    std::string strFolder;    // as composed from the chosen path: empty or ending in a separator
-    std::string strBase;
-    std::string strExtension;
-    std::string strPattern;   // base + '*' + extension, a pattern of names
-    std::string strWorkFolder; // the work folder's path, for reports
-    int nWidth = 1;
-    bool bDescending = false;
-};
-
-// Fills setup from the request; on a refusal returns its phrase and sets nError.
-const char* Prepare(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
-                    PassSetup& setup, int& nError)
-{
-    nError = 0;
-    if (request.strPath.empty())
-    {
-        return "no file was chosen";
-    }
-    if (request.nWidth < 1 || request.nWidth > 9)
-    {
-        return "the digit width must be a number from 1 to 9";
-    }
-    if (HoldsPathSeparator(request.strBase, eSyntax, nCodePage))
-    {
-        return "the base holds a path separator";
-    }
-    ChosenPathSplit split = SplitChosenPath(request.strPath, eSyntax, nCodePage);
-    if (split.bTruncated || split.strFolder.size() > GetFieldLimit(eSyntax))
-    {
-        nError = ENAMETOOLONG;
-        return "the chosen path is too long";
-    }
-    setup.eSyntax = eSyntax;
-    setup.nCodePage = nCodePage;
-    setup.strFolder = std::move(split.strFolder);
-    setup.strExtension = std::move(split.strExtension);
-    setup.strBase = request.strBase;
-    setup.nWidth = request.nWidth;
-    setup.bDescending = request.bDescending;
-    setup.strPattern = setup.strBase + "*" + setup.strExtension;
-    const std::optional<std::string> strSearch =
-        MakeSearchPattern(setup.strFolder, setup.strBase, setup.strExtension, eSyntax);
-    const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(setup.strFolder, eSyntax);
-    if (!strSearch || !strWorkFolder)
-    {
-        nError = ENAMETOOLONG;
-        return "the folder's path is too long for the work folder";
-    }
-    setup.strWorkFolder = *strWorkFolder;
-    // The shortest target; when it does not fit, no entry could take a new name.
-    if (!MakeTargetPath(setup.strFolder, setup.strBase, setup.nWidth, 1, setup.strExtension,
-                        eSyntax))
-    {
-        nError = ENAMETOOLONG;
-        return "the new names would be too long";
-    }
-    return nullptr;
-}
-
-// Whether a name the folder reported is an entry the pass may move: one that begins with the
-// base and ends with the extension, compared byte for byte, and that is not the work folder.
-// A name holding a separator would address another entry.
-bool IsCandidate(std::string_view strName, const PassSetup& setup)
-{
-    if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
-        strName.size() < setup.strBase.size() + setup.strExtension.size() ||
-        strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
-        strName.compare(strName.size() - setup.strExtension.size(), setup.strExtension.size(),
-                        setup.strExtension) != 0)
-    {
-        return false;
-    }
-    return !HoldsPathSeparator(strName, setup.eSyntax, setup.nCodePage);
-}
-
-// Composes base + sequence number zero-filled to the width + extension in a buffer of its own,
-// made once, so that naming an entry allocates nothing.
-class CTargetNamer
-{
-public:
-    CTargetNamer(const std::string& strBase, int nWidth, const std::string& strExtension)
-        : m_strBase(strBase), m_strExtension(strExtension), m_nWidth(nWidth)
-    {
-        // A 32-bit number has at most ten digits.
-        m_strBuffer.resize(strBase.size() + static_cast<std::size_t>(std::max(nWidth, 10)) +
-                           strExtension.size() + 1);
-        std::memcpy(&m_strBuffer[0], strBase.data(), strBase.size());
-    }
-
-    // The name for nSequence (1 or more), valid until the next call; its length in nLength.
-    const char* Name(int nSequence, std::size_t& nLength)
-    {
-        char szDigits[10];
-        std::size_t nDigits = 0;
-        for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
-        {
-            szDigits[nDigits++] = static_cast<char>('0' + n % 10);
-        }
-        char* p = &m_strBuffer[m_strBase.size()];
-        for (std::size_t i = nDigits; i < static_cast<std::size_t>(m_nWidth); ++i)
-        {
-            *p++ = '0';
-        }
-        while (nDigits > 0)
-        {
-            *p++ = szDigits[--nDigits];
-        }
-        std::memcpy(p, m_strExtension.data(), m_strExtension.size());
-        p += m_strExtension.size();
-        *p = '\0';
-        nLength = static_cast<std::size_t>(p - m_strBuffer.data());
-        return m_strBuffer.data();
-    }
-    const char* Name(int nSequence)
-    {
-        std::size_t nLength = 0;
-        return Name(nSequence, nLength);
-    }
-
-    // The length of the longest name among sequence numbers 1 to nCount.
-    std::size_t LongestLength(std::size_t nCount) const
-    {
-        std::size_t nDigits = 1;
-        for (std::size_t n = nCount; n >= 10; n /= 10)
-        {
-            ++nDigits;
-        }
-        return m_strBase.size() + std::max(nDigits, static_cast<std::size_t>(m_nWidth)) +
-               m_strExtension.size();
-    }
-
-private:
-    const std::string& m_strBase;
-    const std::string& m_strExtension;
-    int m_nWidth;
-    std::string m_strBuffer;
-};
-
-// The entries of one run in the order they take their numbers: the entry at position p takes
-// the sequence number p + 1. Ascending order is by present number, equal numbers in byte order
-// of their names; descending order is the exact reverse.
-class CNumbering
-{
-public:
-    // Reads the folder's names that match the run's pattern.
-    int Read(CFolder& folder, const PassSetup& setup)
-    {
-        m_snapshot.Clear();
-        m_vecOrder.clear();
-        return folder.ReadNames(setup.strPattern, m_snapshot);
-    }
-
-    // Adds a name as if the folder held it too (for a plan made before moves that would bring
-    // it there).
-    void AddName(const std::string& strName, const PassSetup& setup)
-    {
-        if (MatchesWildcard(strName, setup.strPattern))
-        {
-            m_snapshot.Add(strName.data(), strName.size());
-        }
-    }
-
-    // Keeps the candidates among the names read and puts them in numbering order.
-    void Order(const PassSetup& setup)
-    {
-        std::vector<std::int32_t> vecNumbers(m_snapshot.GetCount());
-        m_vecOrder.clear();
-        m_vecOrder.reserve(m_snapshot.GetCount());
-        for (std::size_t i = 0; i < m_snapshot.GetCount(); ++i)
-        {
-            const std::string_view strName(m_snapshot.GetName(i), m_snapshot.GetLength(i));
-            if (IsCandidate(strName, setup))
-            {
-                m_vecOrder.push_back(static_cast<std::uint32_t>(i));
-                vecNumbers[i] = ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax,
-                                                    setup.nCodePage);
-            }
-        }
-        const CNameSnapshot& snapshot = m_snapshot;
-        std::sort(m_vecOrder.begin(), m_vecOrder.end(),
-                  [&](std::uint32_t a, std::uint32_t b)
-                  {
-                      if (vecNumbers[a] != vecNumbers[b])
-                      {
-                          return vecNumbers[a] < vecNumbers[b];
-                      }
-                      return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
-                  });
-        if (setup.bDescending)
-        {
-            std::reverse(m_vecOrder.begin(), m_vecOrder.end());
-        }
-    }
-
-    std::size_t GetCount() const { return m_vecOrder.size(); }
-    const char* GetName(std::size_t nPosition) const
-    {
-        return m_snapshot.GetName(m_vecOrder[nPosition]);
-    }
-    std::size_t GetNameLength(std::size_t nPosition) const
-    {
-        return m_snapshot.GetLength(m_vecOrder[nPosition]);
-    }
-
-private:
-    CNameSnapshot m_snapshot;
-    std::vector<std::uint32_t> m_vecOrder;
-};
-
-// Tells the observer how a phase goes, at most about 30 times a second, and carries its wish to
-// stop. The clock is read only every so many entries, so a large pass spends nothing on it.
-class CProgress
-{
-public:
-    CProgress(CSequenceObserver* pObserver, Phase ePhase, std::size_t nTotal)
-        : m_pObserver(pObserver), m_ePhase(ePhase), m_nTotal(nTotal)
-    {
-        Report(0);
-    }
-
-    // nDone entries of the phase are done; false when the observer asked to stop.
-    bool Step(std::size_t nDone)
-    {
-        if (m_pObserver == nullptr || (nDone & 0xFF) != 0)
-        {
-            return !m_bStop;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastReport >= std::chrono::milliseconds(33))
-        {
-            Report(nDone);
-        }
-        return !m_bStop;
-    }
-
-    void Finish(std::size_t nDone) { Report(nDone); }
-    bool IsStopRequested() const { return m_bStop; }
-
-private:
-    void Report(std::size_t nDone)
-    {
-        if (m_pObserver != nullptr)
-        {
-            m_lastReport = std::chrono::steady_clock::now();
-            if (!m_pObserver->OnProgress(m_ePhase, nDone, m_nTotal))
-            {
-                m_bStop = true;
-            }
-        }
-    }
-
-    CSequenceObserver* m_pObserver;
-    Phase m_ePhase;
-    std::size_t m_nTotal;
-    std::chrono::steady_clock::time_point m_lastReport;
-    bool m_bStop = false;
-};
-
-// An interrupted renaming as found in the work folder, and what completing it does.
-struct Completion
-{
-    InterruptedPass interrupted;
-    bool bRecordFile = false;  // the work folder holds a record file (whole or cut short)
-    std::string strBlocked;    // an entry that cannot go back: its old name is taken
-};
-
-// Reads what the work folder holds. pRun is the run the entries without a record must belong
-// to, or null when every entry does.
-int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
-                      const std::string& strWorkFolder, Completion& completion)
-{
-    InterruptedPass& interrupted = completion.interrupted;
-    interrupted.strWorkFolder = strWorkFolder;
-
-    std::string strRecord;
-    PassRecord record;
-    const int nRecordError = work.ReadFile(kRecordName, strRecord);
-    bool bRecordIsOurs = false;
-    if (nRecordError == 0 && LooksLikeRecord(strRecord))
-    {
-        completion.bRecordFile = true;
-        bRecordIsOurs = true;
-        interrupted.bNumbered = ParseRecord(strRecord, record);
-    }
-
-    CNameSnapshot inWork;
-    if (const int nError = work.ReadNames("*", inWork); nError != 0)
-    {
-        return nError;
-    }
-    std::vector<std::string_view> vecPresent;
-    vecPresent.reserve(inWork.GetCount());
-    for (std::size_t i = 0; i < inWork.GetCount(); ++i)
-    {
-        const std::string_view strName(inWork.GetName(i), inWork.GetLength(i));
-        if (!(bRecordIsOurs && strName == kRecordName))
-        {
-            vecPresent.push_back(strName);
-        }
-    }
-    std::sort(vecPresent.begin(), vecPresent.end());
-    std::vector<bool> vecClaimed(vecPresent.size(), false);
-
-    if (interrupted.bNumbered)
-    {
-        CTargetNamer namer(record.strBase, record.nWidth, record.strExtension);
-        for (const RecordEntry& entry : record.vecEntries)
-        {
-            const auto it = std::lower_bound(vecPresent.begin(), vecPresent.end(), entry.strName);
-            if (it != vecPresent.end() && *it == entry.strName)
-            {
-                vecClaimed[static_cast<std::size_t>(it - vecPresent.begin())] = true;
-                interrupted.vecMoves.push_back(
-                    {std::string(entry.strName), namer.Name(entry.nSequence)});
-            }
-        }
-    }
-    else
-    {
-        CNameSnapshot inFolder;
-        if (const int nError = folder.ReadNames("*", inFolder); nError != 0)
-        {
-            return nError;
-        }
-        std::vector<std::string_view> vecTaken;
-        vecTaken.reserve(inFolder.GetCount());
-        for (std::size_t i = 0; i < inFolder.GetCount(); ++i)
-        {
-            vecTaken.emplace_back(inFolder.GetName(i), inFolder.GetLength(i));
-        }
-        std::sort(vecTaken.begin(), vecTaken.end());
-        for (std::size_t i = 0; i < vecPresent.size(); ++i)
-        {
-            if (pRun != nullptr && !IsCandidate(vecPresent[i], *pRun))
-            {
-                continue;
-            }
-            vecClaimed[i] = true;
-            interrupted.vecMoves.push_back({std::string(vecPresent[i]), std::string(vecPresent[i])});
-            if (completion.strBlocked.empty() &&
-                std::binary_search(vecTaken.begin(), vecTaken.end(), vecPresent[i]))
-            {
-                completion.strBlocked = std::string(vecPresent[i]);
-            }
-        }
-    }
-    for (std::size_t i = 0; i < vecPresent.size(); ++i)
-    {
-        if (!vecClaimed[i])
-        {
-            interrupted.vecForeign.emplace_back(vecPresent[i]);
-        }
-    }
-    interrupted.bFound = completion.bRecordFile || !interrupted.vecMoves.empty();
-    return 0;
-}
-
-// Moves the entries of an interrupted renaming out of the work folder as completion says, and
-// takes the record away once nothing of it is left there. Fills the report's part on it.
-void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& completion,
-                         const std::string& strFolder, CSequenceObserver* pObserver,
-                         SequenceReport& report)
-{
-    const InterruptedPass& interrupted = completion.interrupted;
-    report.bCompletedInterrupted = true;
-    report.bInterruptedNumbered = interrupted.bNumbered;
-    report.vecForeign = interrupted.vecForeign;
-    CProgress progress(pObserver, Phase::Completing, interrupted.vecMoves.size());
-    std::size_t nDone = 0;
-    for (const PlannedRename& move : interrupted.vecMoves)
-    {
-        const int nError = work.MoveEntry(move.strOldName.c_str(), folder, move.strNewName.c_str());
-        if (nError == 0)
-        {
-            ++report.nInterruptedMoved;
-        }
-        else if (nError == ENOENT)
-        {
-            // Moved out by hand, or already out before the interruption: nothing is left to do.
-        }
-        else
-        {
-            report.vecParked.push_back(
-                {move.strOldName, strFolder + move.strNewName,
-                 Reason(nError == EEXIST ? "the name it was to take is already taken in the folder"
-                                         : "it could not be moved out of the work folder",
-                        nError),
-                 nError});
-        }
-        progress.Step(++nDone);
-    }
-    progress.Finish(nDone);
-    if (report.vecParked.empty() && completion.bRecordFile)
-    {
-        work.RemoveFile(kRecordName);
-    }
 }
 
 // Removes the work folder when it is empty, or says in the report why it stays.
@@ -668,11 +254,12 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
 {
     PassSetup setup;
     int nError = 0;
-    if (const char* pszRefusal = Prepare(request, eSyntax, nCodePage, setup, nError))
+    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, nError))
     {
         Refuse(report, pszRefusal, nError);
         return;
     }
+    setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
     report.strFolder = setup.strFolder;
     report.strWorkFolder = setup.strWorkFolder;
 
@@ -975,12 +562,13 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     PassSetup setup;
     int nError = 0;
     SequenceReport refusal;
-    if (const char* pszRefusal = Prepare(request, eSyntax, nCodePage, setup, nError))
+    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, nError))
     {
         Refuse(refusal, pszRefusal, nError);
     }
     else
     {
+        setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
         plan.strFolder = setup.strFolder;
         std::unique_ptr<CFolder> pFolder;
         std::unique_ptr<CFolder> pWork;
@@ -1060,11 +648,13 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
 }
 
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
-             const SequenceOptions& options, SequenceReport& report)
+             int nCodePage, const SequenceOptions& options, SequenceReport& report)
 {
+    // A folder named without its closing separator gets one; found by characters, so that the
+    // trail byte 0x5C of a two-byte character in Windows syntax is not taken for one.
     std::string strFolder = strFolderPath;
-    if (!strFolder.empty() && strFolder.back() != '/' &&
-        !(eSyntax == PathSyntax::Windows && (strFolder.back() == '\\' || strFolder.back() == ':')))
+    const PathComponents parts = SplitPathComponents(strFolder, eSyntax, nCodePage);
+    if (!strFolder.empty() && !(parts.strFileName.empty() && parts.strExtension.empty()))
     {
         strFolder += eSyntax == PathSyntax::Windows ? '\\' : '/';
     }
@@ -1171,8 +761,7 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
     SequenceReport report;
     try
     {
-        (void)nCodePage;
-        Recover(strFolder, fileSystem, eSyntax, options, report);
+        Recover(strFolder, fileSystem, eSyntax, nCodePage, options, report);
     }
     catch (const std::bad_alloc&)
     {

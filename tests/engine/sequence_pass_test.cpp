@@ -235,6 +235,11 @@ public:
         return paths;
     }
     void AddFolder(const std::string& strPath) { m_tree[strPath]; }
+    void AddSubfolder(const std::string& strFolder, const std::string& strName)
+    {
+        m_tree[strFolder][strName] = true;
+        m_tree[strFolder + strName + "\\"];
+    }
     void AddFile(const std::string& strFolder, const std::string& strName)
     {
         m_tree[strFolder][strName] = false;
@@ -1391,4 +1396,21 @@ TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
     ExpectRefused(refused,
                   ErrorText("the folder's path is too long for the work folder", ENAMETOOLONG),
                   ENAMETOOLONG);
+}
+
+// A folder named without its closing separator gets one, found by characters: in Windows syntax
+// the trail byte 0x5C of 表 does not end the folder's name.
+TEST(SequencePass, RecoveryNamesTheWorkFolderInsideTheFolderGiven)
+{
+    const std::string strFolder = "C:\\\x95\x5c";
+    CMemoryFileSystem memory;
+    memory.AddFolder(strFolder + "\\");
+    memory.AddSubfolder(strFolder + "\\", "rename.tmp");
+    memory.AddFile(strFolder + "\\rename.tmp\\", "img4.jpg");
+    const SequenceReport report = RecoverInterruptedPass(strFolder, memory, PathSyntax::Windows,
+                                                         kCodePageShiftJis);
+    EXPECT_EQ(report.strWorkFolder, strFolder + "\\rename.tmp");
+    EXPECT_TRUE(report.bCompletedInterrupted);
+    EXPECT_EQ(report.nInterruptedMoved, 1u);
+    EXPECT_EQ(memory.Paths(), (std::set<std::string>{strFolder + "\\", strFolder + "\\img4.jpg"}));
 }

@@ -1,0 +1,136 @@
+// An interrupted renaming: what its work folder holds, and its completion.
+
+#include "engine/pass_parts.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/pass_record.h"
+
+int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                      const std::string& strWorkFolder, Completion& completion)
+{
+    InterruptedPass& interrupted = completion.interrupted;
+    interrupted.strWorkFolder = strWorkFolder;
+
+    std::string strRecord;
+    PassRecord record;
+    const int nRecordError = work.ReadFile(kRecordName, strRecord);
+    bool bRecordIsOurs = false;
+    if (nRecordError == 0 && LooksLikeRecord(strRecord))
+    {
+        completion.bRecordFile = true;
+        bRecordIsOurs = true;
+        interrupted.bNumbered = ParseRecord(strRecord, record);
+    }
+
+    CNameSnapshot inWork;
+    if (const int nError = work.ReadNames("*", inWork); nError != 0)
+    {
+        return nError;
+    }
+    std::vector<std::string_view> vecPresent;
+    vecPresent.reserve(inWork.GetCount());
+    for (std::size_t i = 0; i < inWork.GetCount(); ++i)
+    {
+        const std::string_view strName(inWork.GetName(i), inWork.GetLength(i));
+        if (!(bRecordIsOurs && strName == kRecordName))
+        {
+            vecPresent.push_back(strName);
+        }
+    }
+    std::sort(vecPresent.begin(), vecPresent.end());
+    std::vector<bool> vecClaimed(vecPresent.size(), false);
+
+    if (interrupted.bNumbered)
+    {
+        CTargetNamer namer(record.strBase, record.nWidth, record.strExtension);
+        for (const RecordEntry& entry : record.vecEntries)
+        {
+            const auto it = std::lower_bound(vecPresent.begin(), vecPresent.end(), entry.strName);
+            if (it != vecPresent.end() && *it == entry.strName)
+            {
+                vecClaimed[static_cast<std::size_t>(it - vecPresent.begin())] = true;
+                interrupted.vecMoves.push_back(
+                    {std::string(entry.strName), namer.Name(entry.nSequence)});
+            }
+        }
+    }
+    else
+    {
+        CNameSnapshot inFolder;
+        if (const int nError = folder.ReadNames("*", inFolder); nError != 0)
+        {
+            return nError;
+        }
+        std::vector<std::string_view> vecTaken;
+        vecTaken.reserve(inFolder.GetCount());
+        for (std::size_t i = 0; i < inFolder.GetCount(); ++i)
+        {
+            vecTaken.emplace_back(inFolder.GetName(i), inFolder.GetLength(i));
+        }
+        std::sort(vecTaken.begin(), vecTaken.end());
+        for (std::size_t i = 0; i < vecPresent.size(); ++i)
+        {
+            if (pRun != nullptr && !IsPassCandidate(vecPresent[i], *pRun))
+            {
+                continue;
+            }
+            vecClaimed[i] = true;
+            interrupted.vecMoves.push_back({std::string(vecPresent[i]), std::string(vecPresent[i])});
+            if (completion.strBlocked.empty() &&
+                std::binary_search(vecTaken.begin(), vecTaken.end(), vecPresent[i]))
+            {
+                completion.strBlocked = std::string(vecPresent[i]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < vecPresent.size(); ++i)
+    {
+        if (!vecClaimed[i])
+        {
+            interrupted.vecForeign.emplace_back(vecPresent[i]);
+        }
+    }
+    interrupted.bFound = completion.bRecordFile || !interrupted.vecMoves.empty();
+    return 0;
+}
+
+void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& completion,
+                         const std::string& strFolder, CSequenceObserver* pObserver,
+                         SequenceReport& report)
+{
+    const InterruptedPass& interrupted = completion.interrupted;
+    report.bCompletedInterrupted = true;
+    report.bInterruptedNumbered = interrupted.bNumbered;
+    report.vecForeign = interrupted.vecForeign;
+    CProgress progress(pObserver, CSequenceObserver::Phase::Completing, interrupted.vecMoves.size());
+    std::size_t nDone = 0;
+    for (const PlannedRename& move : interrupted.vecMoves)
+    {
+        const int nError = work.MoveEntry(move.strOldName.c_str(), folder, move.strNewName.c_str());
+        if (nError == 0)
+        {
+            ++report.nInterruptedMoved;
+        }
+        else if (nError == ENOENT)
+        {
+            // Moved out by hand, or already out before the interruption: nothing is left to do.
+        }
+        else
+        {
+            report.vecParked.push_back(
+                {move.strOldName, strFolder + move.strNewName,
+                 PassReason(nError == EEXIST ? "the name it was to take is already taken in the folder"
+                                         : "it could not be moved out of the work folder",
+                        nError),
+                 nError});
+        }
+        progress.Step(++nDone);
+    }
+    progress.Finish(nDone);
+    if (report.vecParked.empty() && completion.bRecordFile)
+    {
+        work.RemoveFile(kRecordName);
+    }
+}

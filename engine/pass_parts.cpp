@@ -1,0 +1,123 @@
+#include "engine/pass_parts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+std::string PassReason(const char* pszPhrase, int nError)
+{
+    std::string strReason = pszPhrase;
+    if (nError != 0)
+    {
+        strReason += ": ";
+        strReason += std::strerror(nError);
+    }
+    return strReason;
+}
+
+const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
+                        PassSetup& setup, int& nError)
+{
+    nError = 0;
+    if (request.strPath.empty())
+    {
+        return "no file was chosen";
+    }
+    if (request.nWidth < 1 || request.nWidth > 9)
+    {
+        return "the digit width must be a number from 1 to 9";
+    }
+    if (HoldsPathSeparator(request.strBase, eSyntax, nCodePage))
+    {
+        return "the base holds a path separator";
+    }
+    ChosenPathSplit split = SplitChosenPath(request.strPath, eSyntax, nCodePage);
+    if (split.bTruncated || split.strFolder.size() > GetFieldLimit(eSyntax))
+    {
+        nError = ENAMETOOLONG;
+        return "the chosen path is too long";
+    }
+    setup.eSyntax = eSyntax;
+    setup.nCodePage = nCodePage;
+    setup.strFolder = std::move(split.strFolder);
+    setup.strExtension = std::move(split.strExtension);
+    setup.strBase = request.strBase;
+    setup.nWidth = request.nWidth;
+    setup.bDescending = request.bDescending;
+    setup.strPattern = setup.strBase + "*" + setup.strExtension;
+    const std::optional<std::string> strSearch =
+        MakeSearchPattern(setup.strFolder, setup.strBase, setup.strExtension, eSyntax);
+    const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(setup.strFolder, eSyntax);
+    if (!strSearch || !strWorkFolder)
+    {
+        nError = ENAMETOOLONG;
+        return "the folder's path is too long for the work folder";
+    }
+    setup.strWorkFolder = *strWorkFolder;
+    // The shortest target; when it does not fit, no entry could take a new name.
+    if (!MakeTargetPath(setup.strFolder, setup.strBase, setup.nWidth, 1, setup.strExtension,
+                        eSyntax))
+    {
+        nError = ENAMETOOLONG;
+        return "the new names would be too long";
+    }
+    return nullptr;
+}
+
+bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)
+{
+    return setup.bIgnoreCase ? MatchesWildcardIgnoringCase(strName.data(), strName.size(),
+                                                           setup.strPattern, setup.nCodePage)
+                             : MatchesWildcard(strName.data(), strName.size(), setup.strPattern);
+}
+
+bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
+{
+    if (strName.empty() || strName == "." || strName == ".." || strName == kWorkFolderName ||
+        strName.size() < setup.strBase.size() + setup.strExtension.size())
+    {
+        return false;
+    }
+    if (setup.bIgnoreCase ? !MatchesRunPattern(strName, setup)
+                          : strName.compare(0, setup.strBase.size(), setup.strBase) != 0 ||
+                                strName.compare(strName.size() - setup.strExtension.size(),
+                                                setup.strExtension.size(), setup.strExtension) != 0)
+    {
+        return false;
+    }
+    return !HoldsPathSeparator(strName, setup.eSyntax, setup.nCodePage);
+}
+
+
+
+void CNumbering::Order(const PassSetup& setup)
+{
+    std::vector<std::int32_t> vecNumbers(m_snapshot.GetCount());
+    m_vecOrder.clear();
+    m_vecOrder.reserve(m_snapshot.GetCount());
+    for (std::size_t i = 0; i < m_snapshot.GetCount(); ++i)
+    {
+        const std::string_view strName(m_snapshot.GetName(i), m_snapshot.GetLength(i));
+        if (IsPassCandidate(strName, setup))
+        {
+            m_vecOrder.push_back(static_cast<std::uint32_t>(i));
+            vecNumbers[i] = ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax,
+                                                setup.nCodePage);
+        }
+    }
+    const CNameSnapshot& snapshot = m_snapshot;
+    std::sort(m_vecOrder.begin(), m_vecOrder.end(),
+              [&](std::uint32_t a, std::uint32_t b)
+              {
+                  if (vecNumbers[a] != vecNumbers[b])
+                  {
+                      return vecNumbers[a] < vecNumbers[b];
+                  }
+                  return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
+              });
+    if (setup.bDescending)
+    {
+        std::reverse(m_vecOrder.begin(), m_vecOrder.end());
+    }
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+// The parts the renaming pass, its plan and its recovery are made of. For the engine's own use.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/file_system.h"
+#include "engine/naming.h"
+#include "engine/sequence_pass.h"
+
+// The numbering record's name inside the work folder. No entry of a run can have it there: the
+// folder's own entry of that name is the work folder, which is never moved.
+inline constexpr const char* kRecordName = kWorkFolderName;
+
+// A phrase for the user, followed by the error's own text when there is an error.
+std::string PassReason(const char* pszPhrase, int nError);
+
+// What a pass works with, derived from its request.
+struct PassSetup
+{
+    PathSyntax eSyntax = kNativePathSyntax;
+    int nCodePage = 0;
+    std::string strFolder;    // as composed from the chosen path: empty or ending in a separator
+    std::string strBase;
+    std::string strExtension;
+    std::string strPattern;   // base + '*' + extension, a pattern of names
+    std::string strWorkFolder; // the work folder's path, for reports
+    int nWidth = 1;
+    bool bDescending = false;
+    bool bIgnoreCase = false; // the file system's search takes ASCII letters without regard to case
+};
+
+// Fills setup from the request; on a refusal returns its phrase and sets nError.
+const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
+                        PassSetup& setup, int& nError);
+
+// Whether strName matches the run's pattern by the file system's rule for letters.
+bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
+
+// Whether a name the folder reported is an entry the pass may move: one that begins with the
+// base and ends with the extension, compared byte for byte (or, where the file system's search
+// takes ASCII letters without regard to case, by the same rule), and that is not the work
+// folder. A name holding a separator would address another entry.
+bool IsPassCandidate(std::string_view strName, const PassSetup& setup);
+
+// Composes base + sequence number zero-filled to the width + extension in a buffer of its own,
+// made once, so that naming an entry allocates nothing.
+class CTargetNamer
+{
+public:
+    CTargetNamer(const std::string& strBase, int nWidth, const std::string& strExtension)
+        : m_strBase(strBase), m_strExtension(strExtension), m_nWidth(nWidth)
+    {
+        // A 32-bit number has at most ten digits.
+        m_strBuffer.resize(strBase.size() + static_cast<std::size_t>(std::max(nWidth, 10)) +
+                           strExtension.size() + 1);
+        std::memcpy(&m_strBuffer[0], strBase.data(), strBase.size());
+    }
+
+    // The name for nSequence (1 or more), valid until the next call; its length in nLength.
+    const char* Name(int nSequence, std::size_t& nLength)
+    {
+        char szDigits[10];
+        std::size_t nDigits = 0;
+        for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
+        {
+            szDigits[nDigits++] = static_cast<char>('0' + n % 10);
+        }
+        char* p = &m_strBuffer[m_strBase.size()];
+        for (std::size_t i = nDigits; i < static_cast<std::size_t>(m_nWidth); ++i)
+        {
+            *p++ = '0';
+        }
+        while (nDigits > 0)
+        {
+            *p++ = szDigits[--nDigits];
+        }
+        std::memcpy(p, m_strExtension.data(), m_strExtension.size());
+        p += m_strExtension.size();
+        *p = '\0';
+        nLength = static_cast<std::size_t>(p - m_strBuffer.data());
+        return m_strBuffer.data();
+    }
+    const char* Name(int nSequence)
+    {
+        std::size_t nLength = 0;
+        return Name(nSequence, nLength);
+    }
+
+    // The length of the longest name among sequence numbers 1 to nCount.
+    std::size_t LongestLength(std::size_t nCount) const
+    {
+        std::size_t nDigits = 1;
+        for (std::size_t n = nCount; n >= 10; n /= 10)
+        {
+            ++nDigits;
+        }
+        return m_strBase.size() + std::max(nDigits, static_cast<std::size_t>(m_nWidth)) +
+               m_strExtension.size();
+    }
+
+private:
+    const std::string& m_strBase;
+    const std::string& m_strExtension;
+    int m_nWidth;
+    std::string m_strBuffer;
+};
+
+// The entries of one run in the order they take their numbers: the entry at position p takes
+// the sequence number p + 1. Ascending order is by present number, equal numbers in byte order
+// of their names; descending order is the exact reverse.
+class CNumbering
+{
+public:
+    // Reads the folder's names that match the run's pattern.
+    int Read(CFolder& folder, const PassSetup& setup)
+    {
+        m_snapshot.Clear();
+        m_vecOrder.clear();
+        return folder.ReadNames(setup.strPattern, m_snapshot);
+    }
+
+    // Adds a name as if the folder held it too (for a plan made before moves that would bring
+    // it there).
+    void AddName(const std::string& strName, const PassSetup& setup)
+    {
+        if (MatchesRunPattern(strName, setup))
+        {
+            m_snapshot.Add(strName.data(), strName.size());
+        }
+    }
+
+    // Keeps the candidates among the names read and puts them in numbering order.
+    void Order(const PassSetup& setup);
+
+    std::size_t GetCount() const { return m_vecOrder.size(); }
+    const char* GetName(std::size_t nPosition) const
+    {
+        return m_snapshot.GetName(m_vecOrder[nPosition]);
+    }
+    std::size_t GetNameLength(std::size_t nPosition) const
+    {
+        return m_snapshot.GetLength(m_vecOrder[nPosition]);
+    }
+
+private:
+    CNameSnapshot m_snapshot;
+    std::vector<std::uint32_t> m_vecOrder;
+};
+
+// Tells the observer how a phase goes, at most about 30 times a second, and carries its wish to
+// stop. The clock is read only every so many entries, so a large pass spends nothing on it.
+class CProgress
+{
+public:
+    CProgress(CSequenceObserver* pObserver, CSequenceObserver::Phase ePhase, std::size_t nTotal)
+        : m_pObserver(pObserver), m_ePhase(ePhase), m_nTotal(nTotal)
+    {
+        Report(0);
+    }
+
+    // nDone entries of the phase are done; false when the observer asked to stop.
+    bool Step(std::size_t nDone)
+    {
+        if (m_pObserver == nullptr || (nDone & 0xFF) != 0)
+        {
+            return !m_bStop;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastReport >= std::chrono::milliseconds(33))
+        {
+            Report(nDone);
+        }
+        return !m_bStop;
+    }
+
+    void Finish(std::size_t nDone) { Report(nDone); }
+    bool IsStopRequested() const { return m_bStop; }
+
+private:
+    void Report(std::size_t nDone)
+    {
+        if (m_pObserver != nullptr)
+        {
+            m_lastReport = std::chrono::steady_clock::now();
+            if (!m_pObserver->OnProgress(m_ePhase, nDone, m_nTotal))
+            {
+                m_bStop = true;
+            }
+        }
+    }
+
+    CSequenceObserver* m_pObserver;
+    CSequenceObserver::Phase m_ePhase;
+    std::size_t m_nTotal;
+    std::chrono::steady_clock::time_point m_lastReport;
+    bool m_bStop = false;
+};
+
+// An interrupted renaming as found in the work folder, and what completing it does.
+struct Completion
+{
+    InterruptedPass interrupted;
+    bool bRecordFile = false;  // the work folder holds a record file (whole or cut short)
+    std::string strBlocked;    // an entry that cannot go back: its old name is taken
+};
+
+// Reads what the work folder holds. pRun is the run the entries without a record must belong
+// to, or null when every entry does.
+int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                      const std::string& strWorkFolder, Completion& completion);
+
+// Moves the entries of an interrupted renaming out of the work folder as completion says, and
+// takes the record away once nothing of it is left there. Fills the report's part on it.
+void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& completion,
+                         const std::string& strFolder, CSequenceObserver* pObserver,
+                         SequenceReport& report);

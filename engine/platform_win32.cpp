@@ -1,0 +1,705 @@
+// The Windows platform: the file system of the renaming pass on the Win32 API, and the ANSI code
+// page. The only engine file that includes platform headers.
+//
+// Every name and path is a byte string in the ANSI code page, used through the A functions,
+// which convert it to the system's UTF-16 exactly (a two-byte character whose trail byte is
+// 0x5C stays one character). The one exception is the search: the A functions convert the
+// names they report with the code page's best fit, which can turn a name the code page cannot
+// hold into the name of another entry ("imgé2.jpg" into "imge2.jpg"), so the search reads
+// UTF-16 names and converts them without best fit.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+#include "engine/file_system.h"
+#include "engine/naming.h"
+#include "engine/platform.h"
+
+namespace
+{
+// How a folder is held: enough access to list it and read its attributes and security, and
+// sharing that lets others read and write in it but not delete it. Renaming or removing the
+// folder needs delete access, so while it is held no program can rename it, remove it, or put
+// another folder in its place. Moves into the folder stay possible: the system opens their
+// target folder for writing, which the sharing admits.
+constexpr DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL |
+                                SYNCHRONIZE;
+constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The rights that change what a folder holds or who may use it.
+constexpr DWORD kFolderWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD |
+                                     DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
+                                     GENERIC_ALL;
+
+// The interface's error numbers are errno values, which the renaming pass compares with errno
+// constants and describes. A Win32 error becomes the errno value of its kind as the standard
+// library's system category assigns it (ERROR_ALREADY_EXISTS and ERROR_FILE_EXISTS EEXIST,
+// ERROR_DIR_NOT_EMPTY ENOTEMPTY, ...); one without such a kind becomes EIO.
+int ErrorNumber(DWORD dwError)
+{
+    if (dwError == ERROR_SUCCESS)
+    {
+        return 0;
+    }
+    const std::error_condition condition =
+        std::error_code(static_cast<int>(dwError), std::system_category()).default_error_condition();
+    if (condition.category() == std::generic_category() && condition.value() != 0)
+    {
+        return condition.value();
+    }
+    return EIO;
+}
+
+int LastErrorNumber()
+{
+    return ErrorNumber(GetLastError());
+}
+
+// Closes the handle it holds when it goes.
+class CHandle
+{
+public:
+    CHandle() = default;
+    explicit CHandle(HANDLE h) : m_h(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    ~CHandle() { Reset(); }
+    CHandle(const CHandle&) = delete;
+    CHandle& operator=(const CHandle&) = delete;
+
+    HANDLE Get() const { return m_h; }
+    bool IsOpen() const { return m_h != nullptr; }
+    // Gives the handle up without closing it.
+    HANDLE Release()
+    {
+        HANDLE h = m_h;
+        m_h = nullptr;
+        return h;
+    }
+    void Reset(HANDLE h = nullptr)
+    {
+        if (m_h != nullptr)
+        {
+            CloseHandle(m_h);
+        }
+        m_h = h == INVALID_HANDLE_VALUE ? nullptr : h;
+    }
+
+private:
+    HANDLE m_h = nullptr;
+};
+
+// Ends a search when it goes.
+class CFindHandle
+{
+public:
+    explicit CFindHandle(HANDLE h) : m_h(h) {}
+    ~CFindHandle()
+    {
+        if (m_h != INVALID_HANDLE_VALUE)
+        {
+            FindClose(m_h);
+        }
+    }
+    CFindHandle(const CFindHandle&) = delete;
+    CFindHandle& operator=(const CFindHandle&) = delete;
+
+    HANDLE Get() const { return m_h; }
+
+private:
+    HANDLE m_h;
+};
+
+// Which folder a handle is open on: the volume and the file index, the same for every handle of
+// one folder for as long as it exists.
+struct FolderIdentity
+{
+    DWORD dwVolume = 0;
+    DWORD dwIndexHigh = 0;
+    DWORD dwIndexLow = 0;
+
+    bool operator==(const FolderIdentity& other) const
+    {
+        return dwVolume == other.dwVolume && dwIndexHigh == other.dwIndexHigh &&
+               dwIndexLow == other.dwIndexLow;
+    }
+};
+
+// Opens strPath as a held folder. bOwnEntry: strPath names an entry of a folder the program
+// holds, which is taken as it is (a reparse point is not followed but refused with ELOOP);
+// otherwise a reparse point on the way is followed, as for the folder the user chose.
+int OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
+                   FolderIdentity& identity)
+{
+    if (bOwnEntry)
+    {
+        // Where the system opens the target of a link that the flag below asks it not to follow
+        // (Wine does), only the name's own attributes tell; the check on the handle below stays
+        // the one that holds, since the name can change in between.
+        const DWORD dwAttributes = GetFileAttributesA(strPath.c_str());
+        if (dwAttributes != INVALID_FILE_ATTRIBUTES &&
+            (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        {
+            return ELOOP;
+        }
+    }
+    const DWORD dwFlags = FILE_FLAG_BACKUP_SEMANTICS | (bOwnEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    folder.Reset(CreateFileA(strPath.c_str(), kFolderAccess, kFolderSharing, nullptr,
+                             OPEN_EXISTING, dwFlags, nullptr));
+    if (!folder.IsOpen())
+    {
+        return LastErrorNumber();
+    }
+    // Checked on the entry actually opened, so that nothing can be swapped in between.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(folder.Get(), &info))
+    {
+        const int nError = LastErrorNumber();
+        folder.Reset();
+        return nError;
+    }
+    int nError = 0;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    {
+        nError = ELOOP;
+    }
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    {
+        nError = ENOTDIR;
+    }
+    if (nError != 0)
+    {
+        folder.Reset();
+        return nError;
+    }
+    identity.dwVolume = info.dwVolumeSerialNumber;
+    identity.dwIndexHigh = info.nFileIndexHigh;
+    identity.dwIndexLow = info.nFileIndexLow;
+    return 0;
+}
+
+// The user the process runs as, in a buffer that holds the token's answer.
+class CProcessUser
+{
+public:
+    int Read()
+    {
+        HANDLE hToken = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
+        {
+            return LastErrorNumber();
+        }
+        const CHandle token(hToken);
+        DWORD dwBytes = 0;
+        GetTokenInformation(hToken, TokenUser, nullptr, 0, &dwBytes);
+        m_pBuffer.reset(new unsigned char[dwBytes > 0 ? dwBytes : 1]);
+        if (!GetTokenInformation(hToken, TokenUser, m_pBuffer.get(), dwBytes, &dwBytes))
+        {
+            return LastErrorNumber();
+        }
+        return 0;
+    }
+    PSID GetSid() const { return reinterpret_cast<const TOKEN_USER*>(m_pBuffer.get())->User.Sid; }
+
+private:
+    std::unique_ptr<unsigned char[]> m_pBuffer;
+};
+
+bool IsWellKnown(PSID pSid, WELL_KNOWN_SID_TYPE eType)
+{
+    return IsWellKnownSid(pSid, eType) != FALSE;
+}
+
+// Whether the process's token belongs to the local Administrators group, as a folder made by an
+// elevated program of the same person is owned by that group.
+bool IsAdministrator()
+{
+    unsigned char sid[SECURITY_MAX_SID_SIZE];
+    DWORD dwBytes = sizeof(sid);
+    BOOL bMember = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &dwBytes) &&
+           CheckTokenMembership(nullptr, sid, &bMember) && bMember;
+}
+
+// Whether the folder belongs to the user the process runs as (or to the Administrators group,
+// which owns what an elevated program of the same person makes), and whether its access list lets
+// anyone but its owner, the user, the system or the administrators change what it holds.
+int ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
+{
+    bOwnedByUser = false;
+    bWritableByOthers = true;
+    PSID pOwner = nullptr;
+    PACL pDacl = nullptr;
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    const DWORD dwError =
+        GetSecurityInfo(hFolder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &pOwner, nullptr, &pDacl, nullptr, &pDescriptor);
+    if (dwError != ERROR_SUCCESS)
+    {
+        return ErrorNumber(dwError);
+    }
+    const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(pDescriptor, LocalFree);
+    CProcessUser user;
+    if (const int nError = user.Read(); nError != 0)
+    {
+        return nError;
+    }
+    bOwnedByUser = pOwner != nullptr &&
+                   (EqualSid(pOwner, user.GetSid()) ||
+                    (IsWellKnown(pOwner, WinBuiltinAdministratorsSid) && IsAdministrator()));
+    if (pDacl == nullptr)
+    {
+        return 0; // no access list: everyone may do everything
+    }
+    for (DWORD i = 0; i < pDacl->AceCount; ++i)
+    {
+        void* pAce = nullptr;
+        if (!GetAce(pDacl, i, &pAce))
+        {
+            return LastErrorNumber();
+        }
+        const auto* pHeader = static_cast<const ACE_HEADER*>(pAce);
+        if (pHeader->AceType != ACCESS_ALLOWED_ACE_TYPE || (pHeader->AceFlags & INHERIT_ONLY_ACE) != 0)
+        {
+            continue;
+        }
+        const auto* pAllowed = static_cast<const ACCESS_ALLOWED_ACE*>(pAce);
+        if ((pAllowed->Mask & kFolderWriteRights) == 0)
+        {
+            continue;
+        }
+        PSID pSid = const_cast<DWORD*>(&pAllowed->SidStart);
+        if (!(EqualSid(pSid, pOwner) || EqualSid(pSid, user.GetSid()) ||
+              IsWellKnown(pSid, WinLocalSystemSid) || IsWellKnown(pSid, WinBuiltinAdministratorsSid) ||
+              IsWellKnown(pSid, WinCreatorOwnerRightsSid)))
+        {
+            return 0;
+        }
+    }
+    bWritableByOthers = false;
+    return 0;
+}
+
+// Makes the folder strPath with an access list of its own that lets the user alone in, as a
+// folder made with mode 0700 on POSIX. Fails with the creation's error; ERROR_ALREADY_EXISTS
+// (EEXIST) when the name is taken.
+int CreateOwnFolder(const std::string& strPath)
+{
+    CProcessUser user;
+    if (const int nError = user.Read(); nError != 0)
+    {
+        return nError;
+    }
+    char* pszSid = nullptr;
+    if (!ConvertSidToStringSidA(user.GetSid(), &pszSid))
+    {
+        return LastErrorNumber();
+    }
+    // Protected (P): nothing is inherited from the parent; objects and folders made inside
+    // inherit the same single entry (OICI): full access (FA) for the user.
+    const std::string strSddl = std::string("D:P(A;OICI;FA;;;") + pszSid + ")";
+    LocalFree(pszSid);
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(strSddl.c_str(), SDDL_REVISION_1,
+                                                              &pDescriptor, nullptr))
+    {
+        return LastErrorNumber();
+    }
+    const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(pDescriptor, LocalFree);
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), pDescriptor, FALSE};
+    return CreateDirectoryA(strPath.c_str(), &attributes) ? 0 : LastErrorNumber();
+}
+
+// Length in bytes of the character at position i of a text of nLength bytes.
+std::size_t CharLength(const char* psz, std::size_t i, std::size_t nLength, int nCodePage)
+{
+    return IsLeadByte(static_cast<unsigned char>(psz[i]), nCodePage) && i + 1 < nLength ? 2 : 1;
+}
+
+// Whether the last character of strPath is '\\' or '/'.
+bool EndsWithSeparator(const std::string& strPath, int nCodePage)
+{
+    bool bSeparator = false;
+    for (std::size_t i = 0; i < strPath.size();)
+    {
+        const std::size_t nLength = CharLength(strPath.data(), i, strPath.size(), nCodePage);
+        bSeparator = nLength == 1 && (strPath[i] == '\\' || strPath[i] == '/');
+        i += nLength;
+    }
+    return bSeparator;
+}
+
+} // namespace
+
+namespace
+{
+class CWin32Folder : public CFolder
+{
+public:
+    // strPrefix: the folder's path as the entries' paths begin, empty or ending in a separator.
+    // Takes the handle from folder, once nothing can throw any more.
+    CWin32Folder(CHandle& folder, std::string strPrefix, const FolderIdentity& identity)
+        : m_strPrefix(std::move(strPrefix)), m_identity(identity)
+    {
+        m_folder.Reset(folder.Release());
+    }
+
+    int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+    {
+        std::wstring strSearch;
+        if (const int nError = ToWide(m_strPrefix + strPattern, strSearch); nError != 0)
+        {
+            return nError;
+        }
+        const int nCodePage = GetActiveCodePage();
+        WIN32_FIND_DATAW data;
+        // The basic information leaves out the short name; the system still matches the
+        // pattern against it, so every result is checked against its long name below.
+        const CFindHandle find(FindFirstFileExW(strSearch.c_str(), FindExInfoBasic, &data,
+                                                FindExSearchNameMatch, nullptr,
+                                                FIND_FIRST_EX_LARGE_FETCH));
+        if (find.Get() == INVALID_HANDLE_VALUE)
+        {
+            const DWORD dwError = GetLastError();
+            return dwError == ERROR_FILE_NOT_FOUND ? 0 : ErrorNumber(dwError);
+        }
+        std::string strName;
+        do
+        {
+            const wchar_t* pszWide = data.cFileName;
+            if (pszWide[0] == L'.' && (pszWide[1] == 0 || (pszWide[1] == L'.' && pszWide[2] == 0)))
+            {
+                continue;
+            }
+            // A name the code page cannot hold has no byte string that names it: left out.
+            if (!ToCodePage(pszWide, strName))
+            {
+                continue;
+            }
+            if (MatchesWildcardIgnoringCase(strName.data(), strName.size(), strPattern, nCodePage))
+            {
+                snapshot.Add(strName.data(), strName.size());
+            }
+        } while (FindNextFileW(find.Get(), &data));
+        const DWORD dwError = GetLastError();
+        return dwError == ERROR_NO_MORE_FILES ? 0 : ErrorNumber(dwError);
+    }
+
+    int Lock() override
+    {
+        if (m_lock.IsOpen())
+        {
+            return 0;
+        }
+        // The lock is a named object that exists while a holder keeps a handle to it, named
+        // after the folder's identity, so that every path to the folder finds it. The system
+        // closes the handle when the process ends in any way.
+        wchar_t szName[64];
+        std::swprintf(szName, sizeof(szName) / sizeof(szName[0]),
+                      L"Global\\kovix-renaming-%08lx-%08lx%08lx",
+                      static_cast<unsigned long>(m_identity.dwVolume),
+                      static_cast<unsigned long>(m_identity.dwIndexHigh),
+                      static_cast<unsigned long>(m_identity.dwIndexLow));
+        CHandle lock(CreateMutexW(nullptr, FALSE, szName));
+        const DWORD dwError = GetLastError();
+        if (!lock.IsOpen())
+        {
+            // An object of that name made by another user cannot be opened: held all the same.
+            return dwError == ERROR_ACCESS_DENIED ? EWOULDBLOCK : ErrorNumber(dwError);
+        }
+        if (dwError == ERROR_ALREADY_EXISTS)
+        {
+            return EWOULDBLOCK;
+        }
+        m_lock.Reset(lock.Release());
+        return 0;
+    }
+
+    int GetNameLimit(std::size_t& nLimit) override
+    {
+        // The system counts UTF-16 units; every character of the code page is at least one byte
+        // and exactly one unit, so a name within the limit in bytes always fits.
+        DWORD dwMaxComponent = 0;
+        if (!GetVolumeInformationByHandleW(m_folder.Get(), nullptr, 0, nullptr, &dwMaxComponent,
+                                           nullptr, nullptr, 0))
+        {
+            return LastErrorNumber();
+        }
+        nLimit = dwMaxComponent;
+        return 0;
+    }
+
+    int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                      bool& bCreated) override
+    {
+        bCreated = false;
+        const std::string strPath = m_strPrefix + pszName;
+        if (bCreate)
+        {
+            const int nError = CreateOwnFolder(strPath);
+            if (nError == 0)
+            {
+                bCreated = true;
+            }
+            else if (nError != EEXIST)
+            {
+                return nError;
+            }
+        }
+        CHandle folder;
+        FolderIdentity identity;
+        if (const int nError = OpenHeldFolder(strPath, true, folder, identity); nError != 0)
+        {
+            return nError;
+        }
+        pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
+        return 0;
+    }
+
+    int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+    {
+        return ReadOwnership(m_folder.Get(), bOwnedByUser, bWritableByOthers);
+    }
+
+    int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+    {
+        // MoveFileA never replaces: onto an existing name it fails with ERROR_ALREADY_EXISTS,
+        // also when the names differ only in case. Hazard: the folders are held, but the entry
+        // is addressed by path, so it is whatever has that name at the moment of the move.
+        const std::string strFrom = m_strPrefix + pszFrom;
+        const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
+        return MoveFileA(strFrom.c_str(), strTo.c_str()) ? 0 : LastErrorNumber();
+    }
+
+    int RemoveSubfolder(const char* pszName, CFolder& sub) override
+    {
+        CWin32Folder& held = static_cast<CWin32Folder&>(sub);
+        const std::string strPath = m_strPrefix + pszName;
+        // The held handle refuses delete sharing, so it must go first; the folder is then opened
+        // for deletion and compared with the one held, and deleted through that same handle, so
+        // that only the folder that was held can be removed.
+        held.m_folder.Reset();
+        CHandle folder(CreateFileA(strPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                   kFolderSharing, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+        int nError = 0;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!folder.IsOpen() || !GetFileInformationByHandle(folder.Get(), &info))
+        {
+            nError = LastErrorNumber();
+        }
+        else if (!(FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                                  info.nFileIndexLow} == held.m_identity))
+        {
+            nError = ESTALE;
+        }
+        else
+        {
+            // A folder that is not empty refuses (ERROR_DIR_NOT_EMPTY); it is removed when the
+            // handle is closed.
+            FILE_DISPOSITION_INFO disposition = {TRUE};
+            if (SetFileInformationByHandle(folder.Get(), FileDispositionInfo, &disposition,
+                                           sizeof(disposition)))
+            {
+                return 0;
+            }
+            nError = LastErrorNumber();
+        }
+        folder.Reset();
+        held.Reopen(strPath);
+        return nError;
+    }
+
+    int WriteNewFile(const char* pszName, const std::string& strContent) override
+    {
+        const std::string strPath = m_strPrefix + pszName;
+        CHandle file(CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen())
+        {
+            return LastErrorNumber();
+        }
+        int nError = 0;
+        for (std::size_t nAt = 0; nAt < strContent.size();)
+        {
+            const DWORD dwWant = static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
+            DWORD dwWritten = 0;
+            if (!WriteFile(file.Get(), strContent.data() + nAt, dwWant, &dwWritten, nullptr))
+            {
+                nError = LastErrorNumber();
+                break;
+            }
+            nAt += dwWritten;
+        }
+        // Flushing the file also commits the file system's journal up to the file's making, so
+        // that its name is as durable as its content.
+        if (nError == 0 && !FlushFileBuffers(file.Get()))
+        {
+            nError = LastErrorNumber();
+        }
+        file.Reset();
+        if (nError != 0)
+        {
+            DeleteFileA(strPath.c_str());
+        }
+        return nError;
+    }
+
+    int ReadFile(const char* pszName, std::string& strContent) override
+    {
+        strContent.clear();
+        const std::string strPath = m_strPrefix + pszName;
+        // Backup semantics open a folder too, which is then refused as a file system's EINVAL.
+        const CHandle file(CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                       nullptr));
+        if (!file.IsOpen())
+        {
+            return LastErrorNumber();
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(file.Get(), &info))
+        {
+            return LastErrorNumber();
+        }
+        if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        {
+            return EINVAL;
+        }
+        const unsigned long long nSize =
+            (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        strContent.resize(static_cast<std::size_t>(nSize));
+        std::size_t nAt = 0;
+        while (nAt < strContent.size())
+        {
+            const DWORD dwWant = static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
+            DWORD dwRead = 0;
+            if (!::ReadFile(file.Get(), &strContent[nAt], dwWant, &dwRead, nullptr))
+            {
+                return LastErrorNumber();
+            }
+            if (dwRead == 0)
+            {
+                break;
+            }
+            nAt += dwRead;
+        }
+        strContent.resize(nAt);
+        return 0;
+    }
+
+    int RemoveFile(const char* pszName) override
+    {
+        const std::string strPath = m_strPrefix + pszName;
+        return DeleteFileA(strPath.c_str()) ? 0 : LastErrorNumber();
+    }
+
+private:
+    // Converts a text of the code page to UTF-16 exactly; EILSEQ when it holds a byte sequence
+    // the code page does not define.
+    static int ToWide(const std::string& strText, std::wstring& strWide)
+    {
+        strWide.clear();
+        if (strText.empty())
+        {
+            return 0;
+        }
+        const int nChars = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strText.data(),
+                                               static_cast<int>(strText.size()), nullptr, 0);
+        if (nChars <= 0)
+        {
+            return EILSEQ;
+        }
+        strWide.resize(static_cast<std::size_t>(nChars));
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strText.data(),
+                            static_cast<int>(strText.size()), strWide.data(), nChars);
+        return 0;
+    }
+
+    // Converts a UTF-16 name to the code page without best fit; false when a character has no
+    // exact form there.
+    static bool ToCodePage(const wchar_t* pszWide, std::string& strText)
+    {
+        const bool bUtf8 = GetACP() == CP_UTF8;
+        const DWORD dwFlags = bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+        BOOL bDefaulted = FALSE;
+        BOOL* pDefaulted = bUtf8 ? nullptr : &bDefaulted;
+        const int nBytes =
+            WideCharToMultiByte(CP_ACP, dwFlags, pszWide, -1, nullptr, 0, nullptr, pDefaulted);
+        if (nBytes <= 0 || bDefaulted)
+        {
+            return false;
+        }
+        strText.resize(static_cast<std::size_t>(nBytes));
+        WideCharToMultiByte(CP_ACP, dwFlags, pszWide, -1, strText.data(), nBytes, nullptr,
+                            pDefaulted);
+        strText.resize(static_cast<std::size_t>(nBytes) - 1);
+        return !bDefaulted;
+    }
+
+    // Holds strPath again after a removal that did not happen, provided it is still the same
+    // folder; otherwise the object stays without a folder and its operations fail.
+    void Reopen(const std::string& strPath)
+    {
+        CHandle folder;
+        FolderIdentity identity;
+        if (OpenHeldFolder(strPath, true, folder, identity) == 0 && identity == m_identity)
+        {
+            m_folder.Reset(folder.Release());
+        }
+    }
+
+    CHandle m_folder;
+    CHandle m_lock;
+    std::string m_strPrefix;
+    FolderIdentity m_identity;
+};
+} // namespace
+
+int CWin32FileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder)
+{
+    pFolder.reset();
+    CHandle folder;
+    FolderIdentity identity;
+    if (const int nError = OpenHeldFolder(strPath.empty() ? "." : strPath, false, folder, identity);
+        nError != 0)
+    {
+        return nError;
+    }
+    // Entries' paths are the folder's path and a separator before their names; none goes after
+    // an empty path (the current folder), after a bare drive ("C:", its current folder) or after
+    // a path that ends in a separator, found by characters (a trail byte 0x5C is none).
+    std::string strPrefix = strPath;
+    if (!strPrefix.empty() && !(strPrefix.size() == 2 && strPrefix[1] == ':') &&
+        !EndsWithSeparator(strPrefix, GetActiveCodePage()))
+    {
+        strPrefix += '\\';
+    }
+    pFolder = std::make_unique<CWin32Folder>(folder, std::move(strPrefix), identity);
+    return 0;
+}
+
+CFileSystem& GetNativeFileSystem()
+{
+    static CWin32FileSystem fileSystem;
+    return fileSystem;
+}
+
+int GetPlatformCodePage()
+{
+    return static_cast<int>(GetACP());
+}

@@ -1,0 +1,583 @@
+// The Windows platform of the engine, run as a Windows program (under Wine in the tests): the
+// Win32 file system and the renaming pass on it. Test entries are made through the Windows API
+// itself, with names in the active code page.
+
+#include "engine/file_system.h"
+#include "engine/naming.h"
+#include "engine/sequence_pass.h"
+
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+// 表 in Shift-JIS: its trail byte is the value of '\'.
+const std::string kHyou = "\x95\x5C";
+
+bool IsShiftJisActive()
+{
+    return GetActiveCodePage() == kCodePageShiftJis;
+}
+
+bool Exists(const std::string& strPath)
+{
+    return GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void MakeFolder(const std::string& strPath)
+{
+    if (!CreateDirectoryA(strPath.c_str(), nullptr))
+    {
+        throw std::runtime_error("cannot make the folder " + strPath);
+    }
+}
+
+void MakeFile(const std::string& strPath, const std::string& strContent)
+{
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dwWritten = 0;
+    const bool bWritten =
+        h != INVALID_HANDLE_VALUE &&
+        WriteFile(h, strContent.data(), static_cast<DWORD>(strContent.size()), &dwWritten, nullptr) &&
+        dwWritten == strContent.size();
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(h);
+    }
+    if (!bWritten)
+    {
+        throw std::runtime_error("cannot make the file " + strPath);
+    }
+}
+
+// The content of a file, or "(none)" when it cannot be read.
+std::string ContentOf(const std::string& strPath)
+{
+    HANDLE h = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+    {
+        return "(none)";
+    }
+    std::string strContent(4096, '\0');
+    DWORD dwRead = 0;
+    const BOOL bRead = ::ReadFile(h, &strContent[0], static_cast<DWORD>(strContent.size()), &dwRead, nullptr);
+    CloseHandle(h);
+    strContent.resize(bRead ? dwRead : 0);
+    return bRead ? strContent : "(none)";
+}
+
+// Removes a folder and everything in it, by UTF-16 names, so that names the code page cannot
+// hold go too.
+void RemoveTree(const std::wstring& strPath)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW((strPath + L"\\*").c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            const std::wstring strName = data.cFileName;
+            if (strName == L"." || strName == L"..")
+            {
+                continue;
+            }
+            const std::wstring strChild = strPath + L"\\" + strName;
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+            {
+                RemoveTree(strChild);
+            }
+            else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            {
+                RemoveDirectoryW(strChild.c_str());
+            }
+            else
+            {
+                DeleteFileW(strChild.c_str());
+            }
+        } while (FindNextFileW(hFind, &data));
+        FindClose(hFind);
+    }
+    RemoveDirectoryW(strPath.c_str());
+}
+
+// A real temporary folder, made empty at construction and removed with everything in it at
+// destruction. Paths join with '\'.
+class CWin32TempFolder
+{
+public:
+    CWin32TempFolder()
+    {
+        char szTemp[MAX_PATH + 1];
+        const DWORD dwLength = GetTempPathA(sizeof(szTemp), szTemp);
+        if (dwLength == 0 || dwLength > MAX_PATH)
+        {
+            throw std::runtime_error("no temporary folder");
+        }
+        static unsigned s_nCount = 0;
+        m_strPath = std::string(szTemp) + "kovix-test-" + std::to_string(GetCurrentProcessId()) +
+                    "-" + std::to_string(++s_nCount);
+        MakeFolder(m_strPath);
+        wchar_t szWide[MAX_PATH + 1];
+        MultiByteToWideChar(CP_ACP, 0, m_strPath.c_str(), -1, szWide, MAX_PATH + 1);
+        m_strWidePath = szWide;
+    }
+    ~CWin32TempFolder() { RemoveTree(m_strWidePath); }
+    CWin32TempFolder(const CWin32TempFolder&) = delete;
+    CWin32TempFolder& operator=(const CWin32TempFolder&) = delete;
+
+    const std::string& GetPath() const { return m_strPath; }
+    const std::wstring& GetWidePath() const { return m_strWidePath; }
+    std::string operator/(const std::string& strName) const { return m_strPath + "\\" + strName; }
+
+private:
+    std::string m_strPath;
+    std::wstring m_strWidePath;
+};
+
+std::vector<std::string> ReadSortedNames(CFolder& folder, const std::string& strPattern)
+{
+    CNameSnapshot snapshot;
+    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), 0) << strPattern;
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < snapshot.GetCount(); ++n)
+    {
+        names.emplace_back(snapshot.GetName(n), snapshot.GetLength(n));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names the system's own search reports for a pattern, through the A functions.
+std::vector<std::string> SystemSearch(const std::string& strPattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE hFind = FindFirstFileA(strPattern.c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            names.emplace_back(data.cFileName);
+        } while (FindNextFileA(hFind, &data));
+        FindClose(hFind);
+    }
+    return names;
+}
+
+bool Holds(const std::vector<std::string>& names, const std::string& strName)
+{
+    return std::find(names.begin(), names.end(), strName) != names.end();
+}
+
+// Makes a symbolic link to a folder; false where none can be made (Wine answers success and
+// makes nothing, and Windows wants a privilege or developer mode).
+bool MakeFolderLink(const std::string& strTarget, const std::string& strLink)
+{
+    constexpr DWORD kAllowUnprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    CreateSymbolicLinkA(strLink.c_str(), strTarget.c_str(),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged);
+    const DWORD dwAttributes = GetFileAttributesA(strLink.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES &&
+           (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The access list of an entry in the string form of security descriptors.
+std::string DaclOf(const std::string& strPath)
+{
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    if (GetNamedSecurityInfoA(strPath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &pDescriptor) != ERROR_SUCCESS)
+    {
+        return std::string();
+    }
+    char* pszText = nullptr;
+    std::string strText;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+            pDescriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &pszText, nullptr))
+    {
+        strText = pszText;
+        LocalFree(pszText);
+    }
+    LocalFree(pDescriptor);
+    return strText;
+}
+
+constexpr char kNoLinks[] =
+    "no symbolic link can be made here (Wine's CreateSymbolicLinkA makes none; Windows needs "
+    "the privilege or developer mode), and the environment names no folder of links made "
+    "beforehand (KOVIX_TEST_LINK_FOLDER)";
+
+// The folder of links that the test environment made beforehand where the tests cannot make
+// them (under Wine): "link" -> "target", and "run" holding img5.jpg and a link rename.tmp.
+std::string PreparedLinkFolder()
+{
+    const char* pszFolder = std::getenv("KOVIX_TEST_LINK_FOLDER");
+    return pszFolder != nullptr ? pszFolder : "";
+}
+} // namespace
+
+// The Windows tests run with the code page their environment names (932, Shift-JIS, under
+// scripts/test-windows); a program that found another one would scan names by the wrong
+// characters.
+TEST(Win32Platform, ActiveCodePageIsTheAnsiCodePageOfTheEnvironment)
+{
+    const char* pszExpected = std::getenv("KOVIX_TEST_CODE_PAGE");
+    if (pszExpected == nullptr)
+    {
+        GTEST_SKIP() << "the environment names no code page (KOVIX_TEST_CODE_PAGE)";
+    }
+    EXPECT_EQ(GetActiveCodePage(), std::atoi(pszExpected));
+}
+
+// Each test gets a real temporary folder, opened as the pass opens its folder.
+class Win32FileSystem : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath(), m_pFolder), 0); }
+
+    CWin32TempFolder m_temp;
+    CWin32FileSystem m_fileSystem;
+    std::unique_ptr<CFolder> m_pFolder;
+};
+
+TEST_F(Win32FileSystem, SearchKeepsTheLongNamesThatMatchWithoutRegardToAsciiCase)
+{
+    for (const char* pszName : {"img1.jpg", "Img2.Jpg", "IMG3.JPG", "imgfile.jpgx", "img4.png",
+                                "other.jpg"})
+    {
+        MakeFile(m_temp / pszName, pszName);
+    }
+    MakeFolder(m_temp / "img5.jpg");
+    // é has no form in Shift-JIS; the A functions would report this name as "imge6.jpg", the
+    // name of another entry.
+    const std::wstring strAccented = m_temp.GetWidePath() + L"\\img\u00e96.jpg";
+    const HANDLE h = CreateFileW(strAccented.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "img*.jpg"),
+              (std::vector<std::string>{"IMG3.JPG", "Img2.Jpg", "img1.jpg", "img5.jpg"}));
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "IMG*.JPGX"), (std::vector<std::string>{"imgfile.jpgx"}));
+
+    const std::vector<std::string> system = SystemSearch(m_temp / "img*.jpg");
+    if (!Holds(system, "imgfile.jpgx"))
+    {
+        GTEST_SKIP() << "this file system gives imgfile.jpgx no short name that img*.jpg matches";
+    }
+}
+
+TEST_F(Win32FileSystem, FolderWhoseLastByteIsATrailByteHoldsItsOwnEntries)
+{
+    if (!IsShiftJisActive())
+    {
+        GTEST_SKIP() << "the active code page is not Shift-JIS (932)";
+    }
+    MakeFolder(m_temp / kHyou);
+    std::unique_ptr<CFolder> pHyou;
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / kHyou, pHyou), 0);
+    ASSERT_EQ(pHyou->WriteNewFile("a.txt", "a"), 0);
+    ASSERT_EQ(pHyou->MoveEntry("a.txt", *pHyou, (kHyou + "1.txt").c_str()), 0);
+
+    EXPECT_EQ(ContentOf(m_temp / kHyou + "\\" + kHyou + "1.txt"), "a");
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), std::vector<std::string>{kHyou});
+    EXPECT_EQ(ReadSortedNames(*pHyou, kHyou + "*.TXT"), std::vector<std::string>{kHyou + "1.txt"});
+
+    std::unique_ptr<CFolder> pSub;
+    bool bCreated = true;
+    ASSERT_EQ(m_pFolder->OpenSubfolder(kHyou.c_str(), false, pSub, bCreated), 0);
+    EXPECT_FALSE(bCreated);
+    EXPECT_EQ(ReadSortedNames(*pSub, "*"), std::vector<std::string>{kHyou + "1.txt"});
+}
+
+TEST_F(Win32FileSystem, MoveNeverReplaces)
+{
+    struct Case
+    {
+        const char* pszTo;
+        const char* pszTaken; // the existing entry the target name falls on
+        bool bFolder;
+    };
+    const Case cases[] = {
+        {"b.txt", "b.txt", false},
+        {"B.TXT", "b.txt", false}, // a name that differs only in case is the same name
+        {"d", "d", true},
+    };
+    for (const Case& c : cases)
+    {
+        CWin32TempFolder temp;
+        std::unique_ptr<CFolder> pFolder;
+        ASSERT_EQ(m_fileSystem.OpenFolder(temp.GetPath(), pFolder), 0);
+        MakeFile(temp / "a.txt", "a");
+        if (c.bFolder)
+        {
+            MakeFolder(temp / c.pszTaken);
+        }
+        else
+        {
+            MakeFile(temp / c.pszTaken, c.pszTaken);
+        }
+        EXPECT_EQ(pFolder->MoveEntry("a.txt", *pFolder, c.pszTo), EEXIST) << c.pszTo;
+        EXPECT_EQ(ContentOf(temp / "a.txt"), "a") << c.pszTo;
+        if (!c.bFolder)
+        {
+            EXPECT_EQ(ContentOf(temp / c.pszTaken), c.pszTaken) << c.pszTo;
+        }
+    }
+
+    // An entry may take its own name in other letter case (Wine keeps the old spelling).
+    MakeFile(m_temp / "a.txt", "a");
+    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "A.TXT"), 0);
+    EXPECT_EQ(ContentOf(m_temp / "A.TXT"), "a");
+    EXPECT_EQ(ReadSortedNames(*m_pFolder, "*").size(), 1u);
+}
+
+TEST_F(Win32FileSystem, HeldFolderCannotBeRenamedOrRemoved)
+{
+    MakeFolder(m_temp / "held");
+    std::unique_ptr<CFolder> pHeld;
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "held", pHeld), 0);
+    EXPECT_FALSE(MoveFileA((m_temp / "held").c_str(), (m_temp / "moved").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(RemoveDirectoryA((m_temp / "held").c_str()));
+
+    // Entries still move into and out of it.
+    MakeFile(m_temp / "a.txt", "a");
+    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *pHeld, "a.txt"), 0);
+    EXPECT_EQ(pHeld->MoveEntry("a.txt", *m_pFolder, "b.txt"), 0);
+
+    pHeld.reset();
+    EXPECT_TRUE(MoveFileA((m_temp / "held").c_str(), (m_temp / "moved").c_str()));
+}
+
+TEST_F(Win32FileSystem, OpeningFoldersTellsWhatIsThere)
+{
+    MakeFile(m_temp / "file", "file");
+    std::unique_ptr<CFolder> pSub;
+    bool bCreated = true;
+    EXPECT_EQ(m_pFolder->OpenSubfolder("missing", false, pSub, bCreated), ENOENT);
+    EXPECT_EQ(m_pFolder->OpenSubfolder("file", true, pSub, bCreated), ENOTDIR);
+    EXPECT_EQ(ContentOf(m_temp / "file"), "file");
+
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), 0);
+    EXPECT_TRUE(bCreated);
+    pSub.reset();
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), 0);
+    EXPECT_FALSE(bCreated);
+
+    std::unique_ptr<CFolder> pFolder;
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "file", pFolder), ENOTDIR);
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing", pFolder), ENOENT);
+}
+
+TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIsNot)
+{
+    std::unique_ptr<CFolder> pWork;
+    bool bCreated = false;
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), 0);
+    bool bOwned = false;
+    bool bWritable = true;
+    ASSERT_EQ(pWork->GetOwnership(bOwned, bWritable), 0);
+    EXPECT_TRUE(bOwned);
+    EXPECT_FALSE(bWritable);
+
+    // Full access for everyone (WD).
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;WD)",
+                                                                     SDDL_REVISION_1, &pDescriptor,
+                                                                     nullptr));
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), pDescriptor, FALSE};
+    const BOOL bMade = CreateDirectoryA((m_temp / "open").c_str(), &attributes);
+    LocalFree(pDescriptor);
+    ASSERT_TRUE(bMade);
+    if (DaclOf(m_temp / "open").find("(A;OICI;FA;;;WD)") == std::string::npos)
+    {
+        GTEST_SKIP() << "this file system does not keep the access list a folder was made with "
+                        "(Wine makes one up from the POSIX mode): "
+                     << DaclOf(m_temp / "open");
+    }
+    std::unique_ptr<CFolder> pOpen;
+    ASSERT_EQ(m_pFolder->OpenSubfolder("open", false, pOpen, bCreated), 0);
+    ASSERT_EQ(pOpen->GetOwnership(bOwned, bWritable), 0);
+    EXPECT_TRUE(bOwned);
+    EXPECT_TRUE(bWritable);
+}
+
+TEST_F(Win32FileSystem, ReparsePointIsRefused)
+{
+    MakeFolder(m_temp / "target");
+    std::unique_ptr<CFolder> pFolder = std::move(m_pFolder);
+    if (!MakeFolderLink(m_temp / "target", m_temp / "link"))
+    {
+        if (PreparedLinkFolder().empty())
+        {
+            GTEST_SKIP() << kNoLinks;
+        }
+        ASSERT_EQ(m_fileSystem.OpenFolder(PreparedLinkFolder(), pFolder), 0);
+    }
+    std::unique_ptr<CFolder> pSub;
+    bool bCreated = true;
+    EXPECT_EQ(pFolder->OpenSubfolder("link", true, pSub, bCreated), ELOOP);
+    EXPECT_FALSE(bCreated);
+    EXPECT_EQ(pFolder->OpenSubfolder("link", false, pSub, bCreated), ELOOP);
+}
+
+TEST_F(Win32FileSystem, LockIsExclusiveUntilItsHolderGoes)
+{
+    // The same folder by another spelling of its path.
+    std::unique_ptr<CFolder> pOther;
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath() + "\\", pOther), 0);
+    ASSERT_EQ(m_pFolder->Lock(), 0);
+    EXPECT_EQ(pOther->Lock(), EWOULDBLOCK);
+
+    MakeFolder(m_temp / "elsewhere");
+    std::unique_ptr<CFolder> pElsewhere;
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "elsewhere", pElsewhere), 0);
+    EXPECT_EQ(pElsewhere->Lock(), 0);
+
+    m_pFolder.reset();
+    EXPECT_EQ(pOther->Lock(), 0);
+}
+
+TEST_F(Win32FileSystem, NameLimitIsTheVolumesComponentLimit)
+{
+    std::size_t nLimit = 0;
+    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), 0);
+    EXPECT_EQ(nLimit, 255u);
+}
+
+TEST_F(Win32FileSystem, NewFileIsMadeOnceAndReadBack)
+{
+    ASSERT_EQ(m_pFolder->WriteNewFile("record", "first"), 0);
+    EXPECT_EQ(m_pFolder->WriteNewFile("record", "second"), EEXIST);
+    std::string strContent;
+    ASSERT_EQ(m_pFolder->ReadFile("record", strContent), 0);
+    EXPECT_EQ(strContent, "first");
+
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), ENOENT);
+    MakeFolder(m_temp / "folder");
+    EXPECT_EQ(m_pFolder->ReadFile("folder", strContent), EINVAL);
+
+    ASSERT_EQ(m_pFolder->RemoveFile("record"), 0);
+    EXPECT_FALSE(Exists(m_temp / "record"));
+    EXPECT_EQ(m_pFolder->RemoveFile("record"), ENOENT);
+}
+
+TEST_F(Win32FileSystem, RemoveSubfolderKeepsAFolderThatIsNotEmpty)
+{
+    std::unique_ptr<CFolder> pWork;
+    bool bCreated = false;
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), 0);
+    ASSERT_EQ(pWork->WriteNewFile("a.txt", "a"), 0);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), ENOTEMPTY);
+    EXPECT_TRUE(Exists(m_temp / "work"));
+
+    // Still held, and still usable.
+    EXPECT_FALSE(MoveFileA((m_temp / "work").c_str(), (m_temp / "moved").c_str()));
+    ASSERT_EQ(pWork->MoveEntry("a.txt", *m_pFolder, "a.txt"), 0);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), 0);
+    EXPECT_FALSE(Exists(m_temp / "work"));
+    EXPECT_EQ(ContentOf(m_temp / "a.txt"), "a");
+}
+
+// The renaming pass on the Windows file system, by the Windows rules.
+class Win32SequencePass : public ::testing::Test
+{
+protected:
+    SequenceReport Run(const std::string& strChosen, const std::string& strBase, int nWidth)
+    {
+        SequenceRequest request;
+        request.strPath = strChosen;
+        request.strBase = strBase;
+        request.nWidth = nWidth;
+        return RunSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
+    }
+
+    CWin32TempFolder m_temp;
+    CWin32FileSystem m_fileSystem;
+};
+
+TEST_F(Win32SequencePass, EntriesOfAnyLetterCaseJoinTheRunAndAShortNameMatchIsLeftAlone)
+{
+    for (const char* pszName : {"img1.jpg", "Img2.Jpg", "IMG3.JPG", "img10.JPG", "imgfile.jpgx"})
+    {
+        MakeFile(m_temp / pszName, pszName);
+    }
+    const SequenceReport report = Run(m_temp / "img1.jpg", "img", 2);
+    EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+    EXPECT_EQ(report.nRenamed, 4u);
+
+    CWin32FileSystem fileSystem;
+    std::unique_ptr<CFolder> pFolder;
+    ASSERT_EQ(fileSystem.OpenFolder(m_temp.GetPath(), pFolder), 0);
+    EXPECT_EQ(ReadSortedNames(*pFolder, "*"),
+              (std::vector<std::string>{"img01.jpg", "img02.jpg", "img03.jpg", "img04.jpg",
+                                        "imgfile.jpgx"}));
+    EXPECT_EQ(ContentOf(m_temp / "img02.jpg"), "Img2.Jpg");
+    EXPECT_EQ(ContentOf(m_temp / "img03.jpg"), "IMG3.JPG");
+    EXPECT_EQ(ContentOf(m_temp / "img04.jpg"), "img10.JPG");
+    EXPECT_EQ(ContentOf(m_temp / "imgfile.jpgx"), "imgfile.jpgx");
+}
+
+TEST_F(Win32SequencePass, RunInAFolderWhoseLastByteIsATrailByte)
+{
+    if (!IsShiftJisActive())
+    {
+        GTEST_SKIP() << "the active code page is not Shift-JIS (932)";
+    }
+    const std::string strFolder = m_temp / kHyou;
+    MakeFolder(strFolder);
+    MakeFile(strFolder + "\\" + kHyou + "3.txt", "3");
+    MakeFile(strFolder + "\\" + kHyou + "7.txt", "7");
+    const SequenceReport report = Run(strFolder + "\\" + kHyou + "3.txt", kHyou, 1);
+    EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+    EXPECT_EQ(report.strWorkFolder, strFolder + "\\rename.tmp");
+    EXPECT_EQ(ContentOf(strFolder + "\\" + kHyou + "1.txt"), "3");
+    EXPECT_EQ(ContentOf(strFolder + "\\" + kHyou + "2.txt"), "7");
+    EXPECT_FALSE(Exists(strFolder + "\\rename.tmp"));
+}
+
+TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
+{
+    MakeFolder(m_temp / "elsewhere");
+    std::string strRun = m_temp.GetPath();
+    if (MakeFolderLink(m_temp / "elsewhere", m_temp / "rename.tmp"))
+    {
+        MakeFile(m_temp / "img5.jpg", "img5.jpg");
+    }
+    else if (!PreparedLinkFolder().empty())
+    {
+        strRun = PreparedLinkFolder() + "\\run";
+    }
+    else
+    {
+        GTEST_SKIP() << kNoLinks;
+    }
+    const SequenceReport report = Run(strRun + "\\img5.jpg", "img", 1);
+    EXPECT_FALSE(report.bStarted);
+    EXPECT_EQ(report.nRefusalError, ELOOP);
+    EXPECT_EQ(report.strRefusal.rfind("the work folder is a symbolic link", 0), 0u)
+        << report.strRefusal;
+    EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
+}
