@@ -129,10 +129,13 @@ void CProgressDisplay::Follow()
     }
 }
 
+// The line is always as wide as the widest progress line, padded with spaces, so that it covers
+// the one before it without a control sequence, which not every console knows.
 void CProgressDisplay::Draw(const std::string& strLine)
 {
-    // Back to the line's start, the line, and the rest of the old line erased.
-    WriteError("\r" + strLine + "\x1b[K");
+    std::string strShown = "\r" + strLine;
+    strShown.resize(1 + LineWidth(), ' ');
+    WriteError(strShown);
     m_bLineShown = true;
 }
 
@@ -140,7 +143,12 @@ void CProgressDisplay::ClearLine()
 {
     if (m_bLineShown)
     {
-        WriteError("\r\x1b[K");
+        WriteError("\r" + std::string(LineWidth(), ' ') + "\r");
         m_bLineShown = false;
     }
+}
+
+std::size_t CProgressDisplay::LineWidth() const
+{
+    return static_cast<std::size_t>(std::max(m_nColumns - 3, 1));
 }

@@ -44,6 +44,7 @@ private:
     void Follow();
     void Draw(const std::string& strLine);
     void ClearLine();
+    std::size_t LineWidth() const;
 
     const bool m_bDrawBar;
     const int m_nColumns;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What kovix-renumber needs of the console it runs in. The bodies are per platform
-// (terminal_posix.cpp).
+// (terminal_posix.cpp, terminal_win32.cpp).
 
 enum class StandardStream
 {
@@ -19,8 +19,8 @@ int GetTerminalColumns();
 // While an object of this class lives, an interrupt from the keyboard (Ctrl+C) does not end the
 // program: it is only recorded, for the renaming pass's observer to read, so that the pass can
 // stop at a point where nothing is lost. Where the interrupt was ignored when the program
-// started (a command started in the background by a shell), it stays ignored. One object at a
-// time.
+// started (a command started in the background by a shell), it stays ignored. On Windows
+// Ctrl+Break is taken as Ctrl+C. One object at a time.
 class CInterruptCatcher
 {
 public:
@@ -34,6 +34,8 @@ public:
 };
 
 // Ends the program as an interrupt from the keyboard ends a program that does not catch it, so
-// that the shell that started it sees that it was interrupted (and stops a script's loop) and
-// reports the status 130. Standard output and standard error are flushed first.
+// that the shell that started it sees that it was interrupted (and stops a script's loop): on
+// POSIX by SIGINT, which a shell reports as the status 130, on Windows with the status of a
+// console program that Ctrl+C ended (0xC000013A). Standard output and standard error are
+// flushed first.
 [[noreturn]] void EndAsInterrupted();
