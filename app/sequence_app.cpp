@@ -40,7 +40,7 @@ BOOL CSequenceApp::InitInstance()
         const std::string strMessage = FormatPassReport(request, report);
         if (!strMessage.empty())
         {
-            AfxGetCommonDialogs().MessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
+            AfxGetCommonDialogs().RunMessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
         }
     }
 

@@ -14,8 +14,9 @@ ICommonDialogs* g_pReplacement = nullptr;
 class CConsoleCommonDialogs : public ICommonDialogs
 {
 public:
-    BOOL GetOpenFileName(const OpenFileRequest&, std::string&) override { return FALSE; }
-    int MessageBox(HWND, const std::string& strText, const std::string& strCaption, UINT) override
+    BOOL RunFileDialog(const OpenFileRequest&, std::string&) override { return FALSE; }
+    int RunMessageBox(HWND, const std::string& strText, const std::string& strCaption,
+                      UINT) override
     {
         std::fprintf(stderr, "%s: %s\n", strCaption.c_str(), strText.c_str());
         return IDOK;
@@ -45,7 +46,7 @@ int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string
                       UINT nType)
 {
     CModalOwnerGuard guard(hOwner);
-    return AfxGetCommonDialogs().MessageBox(hOwner, strText, strCaption, nType);
+    return AfxGetCommonDialogs().RunMessageBox(hOwner, strText, strCaption, nType);
 }
 
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)

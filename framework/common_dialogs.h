@@ -8,7 +8,7 @@
 #ifndef FRAMEWORK_COMMON_DIALOGS_H
 #define FRAMEWORK_COMMON_DIALOGS_H
 
-#include "framework/win_types.h"
+#include "framework/basic_types.h"
 
 #include <string>
 #include <utility>
@@ -26,7 +26,7 @@ struct OpenFileRequest
     BOOL bOpenFileDialog = TRUE;  // FALSE: a Save dialog
     std::string strDefExt;
     std::string strFileName;  // initial name
-    DWORD dwFlags = 0;        // OFN_ flags
+    uint32_t dwFlags = 0;     // OFN_ flags
     std::vector<FileFilter> vecFilters;
 };
 
@@ -36,11 +36,11 @@ public:
     virtual ~ICommonDialogs() = default;
     // Runs the Open (or Save) dialog modally. Returns TRUE with the chosen full path in
     // rstrPath (bytes of the active code page), FALSE when it was cancelled or failed.
-    virtual BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) = 0;
+    virtual BOOL RunFileDialog(const OpenFileRequest& request, std::string& rstrPath) = 0;
     // Shows a modal message box with text, caption and nType's buttons and icon; returns the
     // id of the button that closed it (IDOK for an OK-only box).
-    virtual int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
-                           UINT nType) = 0;
+    virtual int RunMessageBox(HWND hOwner, const std::string& strText,
+                              const std::string& strCaption, UINT nType) = 0;
 };
 
 // Replaces the common dialogs; returns the previous ones. nullptr restores the window system's

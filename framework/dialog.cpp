@@ -43,7 +43,7 @@ WindowKind KindOfItem(const DialogItemTemplate& item)
     }
 }
 
-FontSpec FontOfTemplate(const DialogTemplate& tmpl, IWindowSystem& system)
+FontSpec FontOfTemplate(const DialogTemplate& tmpl)
 {
     FontSpec font;
     if (!tmpl.bHasFont)
@@ -51,8 +51,7 @@ FontSpec FontOfTemplate(const DialogTemplate& tmpl, IWindowSystem& system)
         font.nPixelHeight = AfxPointsToPixels(9);
         return font;
     }
-    font.strFace = AfxMapDialogFace(tmpl.strFaceName, system.HasFontFamily(AFX_GOTHIC_FAMILY),
-                                    system.HasFontFamily(AFX_PGOTHIC_FAMILY));
+    font.strFace = tmpl.strFaceName;
     font.nPixelHeight = AfxPointsToPixels(tmpl.nPointSize);
     font.nWeight = tmpl.nWeight == 0 ? 400 : tmpl.nWeight;
     font.bItalic = tmpl.bItalic;
@@ -121,7 +120,7 @@ BOOL CDialog::InitModalIndirect(const void* pData, size_t nSize, CWnd* pParentWn
 bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 {
     IWindowSystem& system = *AfxGetWindowSystem();
-    FontSpec font = FontOfTemplate(tmpl, system);
+    FontSpec font = FontOfTemplate(tmpl);
     int nAlphabetWidth = 0, nHeight = 0;
     system.MeasureFont(font, nAlphabetWidth, nHeight);
     SIZE base = AfxCalcBaseUnits(nAlphabetWidth, nHeight);
@@ -156,7 +155,7 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
     info.rc = rcPlaced;
     info.strText = tmpl.strCaption;
     info.font = font;
-    system.CreateWindow(info);
+    system.MakeWindow(info);
     if (tmpl.dwStyle & DS_CENTER)
         CenterWindow(nullptr);
 
@@ -202,7 +201,7 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
         if (ctrl.kind == WindowKind::UpDown)
             AlignUpDown(system, ctrl, rcCtrl);
         child.rc = rcCtrl;
-        system.CreateWindow(child);
+        system.MakeWindow(child);
         if (item.dwStyle & WS_DISABLED)
             system.EnableWindow(hCtrl, false);
         if (item.dwStyle & WS_VISIBLE)

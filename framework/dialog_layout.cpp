@@ -1,8 +1,5 @@
 #include "framework/dialog_layout.h"
 
-const char16_t* const AFX_GOTHIC_FAMILY = u"IPAGothic";
-const char16_t* const AFX_PGOTHIC_FAMILY = u"IPAPGothic";
-
 SIZE AfxCalcBaseUnits(int nAlphabetWidth, int nHeight)
 {
     SIZE size;
@@ -22,20 +19,6 @@ RECT AfxDialogUnitsToPixels(const RECT& rc, SIZE base)
 }
 
 int AfxPointsToPixels(int nPointSize) { return MulDiv(nPointSize, 96, 72); }
-
-std::u16string AfxMapDialogFace(const std::u16string& strFace, bool bGothicInstalled,
-                                bool bPGothicInstalled)
-{
-    // "ＭＳ ゴシック": full-width M, S, an ordinary space, then katakana; the P face has a
-    // full-width P before the katakana.
-    static const std::u16string strGothic = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
-    static const std::u16string strPGothic = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
-    if (strFace == strGothic || strFace == u"MS Gothic")
-        return bGothicInstalled ? std::u16string(AFX_GOTHIC_FAMILY) : std::u16string();
-    if (strFace == strPGothic || strFace == u"MS PGothic")
-        return bPGothicInstalled ? std::u16string(AFX_PGOTHIC_FAMILY) : std::u16string();
-    return strFace;
-}
 
 RECT AfxCenterRect(const RECT& rcWindow, const RECT& rcCenter, const RECT& rcWork)
 {

@@ -1,5 +1,5 @@
 // The dialog manager's layout rules as pure functions: base units of a font, dialog units to
-// pixels, the template font's face, centring, and mnemonics.
+// pixels, centring, and mnemonics.
 #ifndef FRAMEWORK_DIALOG_LAYOUT_H
 #define FRAMEWORK_DIALOG_LAYOUT_H
 
@@ -18,15 +18,6 @@ RECT AfxDialogUnitsToPixels(const RECT& rcDialogUnits, SIZE baseUnits);
 
 // The character height in pixels of a point size on a 96-dot-per-inch screen.
 int AfxPointsToPixels(int nPointSize);
-
-// The installed family to use for a template's face: "ＭＳ ゴシック" (and "MS Gothic") become
-// strMonospacedGothic, "ＭＳ Ｐゴシック" (and "MS PGothic") strProportionalGothic; each becomes
-// an empty string (the window system's default face) when that family is not installed
-// (bInstalled false). Any other face is kept as it is.
-std::u16string AfxMapDialogFace(const std::u16string& strFace, bool bGothicInstalled,
-                                bool bPGothicInstalled);
-extern const char16_t* const AFX_GOTHIC_FAMILY;   // u"IPAGothic"
-extern const char16_t* const AFX_PGOTHIC_FAMILY;  // u"IPAPGothic"
 
 // Where a window of rcWindow's size goes when centred over rcCenter and then moved, where
 // needed, to lie inside rcWork (its top-left corner wins when it is larger than rcWork).

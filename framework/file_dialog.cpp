@@ -33,7 +33,7 @@ INT_PTR CFileDialog::DoModal()
     BOOL bChosen;
     {
         CModalOwnerGuard guard(hOwner);
-        bChosen = AfxGetCommonDialogs().GetOpenFileName(m_request, strPath);
+        bChosen = AfxGetCommonDialogs().RunFileDialog(m_request, strPath);
     }
     // The path and its terminating zero byte must fit the buffer.
     if (!bChosen || strPath.empty() || strPath.size() + 1 > AFX_FILE_DIALOG_PATH_BUFFER)

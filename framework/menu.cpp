@@ -1,5 +1,7 @@
 #include "framework/menu.h"
 
+#include "framework/system_menu.h"
+
 namespace {
 
 const MenuItem* FindIn(const std::vector<MenuItem>& vec, UINT nID, UINT nFlags)
@@ -23,6 +25,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
     {
         item.nFlags = MF_SEPARATOR;
         m_vecItems.push_back(item);
+        AfxSystemMenuChanged(*this);
         return TRUE;
     }
     if (nFlags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW))
@@ -33,6 +36,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
     item.nID = static_cast<UINT>(nIDNewItem);
     item.strText = lpszNewItem;
     m_vecItems.push_back(item);
+    AfxSystemMenuChanged(*this);
     return TRUE;
 }
 
@@ -44,6 +48,8 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     UINT nPrevious = pItem->nFlags & (MF_GRAYED | MF_DISABLED);
     pItem->nFlags = (pItem->nFlags & ~static_cast<UINT>(MF_GRAYED | MF_DISABLED)) |
                     (nEnable & (MF_GRAYED | MF_DISABLED));
+    if ((pItem->nFlags & (MF_GRAYED | MF_DISABLED)) != nPrevious)
+        AfxSystemMenuChanged(*this);
     return nPrevious;
 }
 

@@ -3,17 +3,11 @@
 #define FRAMEWORK_MENU_H
 
 #include "framework/cstring.h"
+#include "framework/menu_item.h"
 #include "framework/win_types.h"
 
 #include <string>
 #include <vector>
-
-struct MenuItem
-{
-    UINT nFlags = MF_STRING;  // MF_STRING or MF_SEPARATOR, with MF_GRAYED / MF_DISABLED
-    UINT nID = 0;
-    std::string strText;  // active code page; '&' marks the mnemonic, '\t' starts the key text
-};
 
 class CMenu
 {
@@ -23,6 +17,9 @@ public:
     CMenu& operator=(const CMenu&) = delete;
 
     HMENU m_hMenu = nullptr;  // this object, as a handle
+    // The window whose system menu this is, set by the framework when it makes the menu; each
+    // change of the items is then handed to the window system. nullptr for any other menu.
+    HWND m_hWndSystemMenuOf = nullptr;
 
     // Appends an item: MF_SEPARATOR (id and text ignored) or MF_STRING with an id and text,
     // optionally MF_GRAYED or MF_DISABLED. Returns FALSE for a string item without text or for

@@ -51,7 +51,16 @@ CMenu* AfxGetSystemMenuOf(WindowRecord& record)
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
     UpdateSystemMenu(record.hWnd, menu);
+    menu.m_hWndSystemMenuOf = record.hWnd;
+    AfxSystemMenuChanged(menu);
     return &menu;
+}
+
+void AfxSystemMenuChanged(const CMenu& menu)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    if (pSystem != nullptr && AfxFindWindowRecord(menu.m_hWndSystemMenuOf) != nullptr)
+        pSystem->SetSystemMenu(menu.m_hWndSystemMenuOf, menu.GetItems());
 }
 
 void AfxTrackSystemMenu(HWND hWnd)
@@ -72,7 +81,7 @@ void AfxTrackSystemMenu(HWND hWnd)
         std::function<void(CMenu&)> hook = AfxPopupMenuHook();
         onOpen = [hook, pMenu]() { hook(*pMenu); };
     }
-    UINT nID = pSystem->TrackPopupMenu(hWnd, pMenu->GetItems(), POINT{rc.left, rc.top}, onOpen);
+    UINT nID = pSystem->TrackSystemMenu(hWnd, POINT{rc.left, rc.top}, onOpen);
     if (nID == 0 || AfxFindWindowRecord(hWnd) == nullptr)
         return;
     const UINT nState = pMenu->GetMenuState(nID, MF_BYCOMMAND);

@@ -20,4 +20,8 @@ CMenu* AfxGetSystemMenuOf(WindowRecord& record);
 // greyed item delivers nothing.
 void AfxTrackSystemMenu(HWND hWnd);
 
+// Hands the items of a window's system menu to the window system after they changed; nothing
+// for a menu that is not a system menu (see CMenu::m_hWndSystemMenuOf).
+void AfxSystemMenuChanged(const CMenu& menu);
+
 #endif

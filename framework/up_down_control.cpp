@@ -20,7 +20,7 @@ bool ReadBuddyInt(HWND hBuddy, int& rnValue)
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(hBuddy) == nullptr)
         return false;
-    std::string str = AfxFromUtf16(pSystem->GetWindowText(hBuddy));
+    std::string str = AfxFromUtf16(pSystem->GetText(hBuddy));
     const char* p = str.c_str();
     while (*p == ' ' || *p == '\t')
         ++p;
@@ -44,7 +44,7 @@ void WriteBuddyInt(const WindowRecord& record, int nValue)
         return;
     char sz[16];
     std::snprintf(sz, sizeof sz, "%d", nValue);
-    pSystem->SetWindowText(record.upDown.hBuddy, AfxToUtf16(sz));
+    pSystem->SetText(record.upDown.hBuddy, AfxToUtf16(sz));
 }
 
 int CurrentPos(const WindowRecord& record, bool* pbError = nullptr)

@@ -1,60 +1,23 @@
-// The window system's basic types: integers of fixed width, handles, rectangles and the helpers
-// that pack two 16-bit values into one message parameter.
+// The core's basic types: those of the seam (basic_types.h) under the names the framework's
+// programs use (RECT, POINT), sizes, CRect, and the helpers that pack two 16-bit values into
+// one message parameter.
 #ifndef FRAMEWORK_WIN_TYPES_H
 #define FRAMEWORK_WIN_TYPES_H
 
+#include "framework/basic_types.h"
 #include "framework/win_constants.h"
 
 #include <cstdint>
 
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-
-typedef unsigned char BYTE;
-typedef uint16_t WORD;
 typedef uint32_t DWORD;
-typedef unsigned int UINT;
 typedef int32_t LONG;
-typedef intptr_t INT_PTR;
-typedef uintptr_t UINT_PTR;
-typedef UINT_PTR WPARAM;
-typedef INT_PTR LPARAM;
-typedef INT_PTR LRESULT;
 typedef const char* LPCTSTR;
 typedef char* LPTSTR;
 
-// Handles are opaque: each names an object that the framework keeps. They are never
-// dereferenced by the code that holds them.
-struct HWND__;
-struct HICON__;
-struct HMENU__;
-struct HDC__;
-typedef HWND__* HWND;
-typedef HICON__* HICON;
-typedef HICON HCURSOR;
-typedef HMENU__* HMENU;
-typedef HDC__* HDC;
-
-struct RECT
-{
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
+typedef PixelRect RECT;
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
-
-struct POINT
-{
-    LONG x;
-    LONG y;
-};
+typedef PixelPoint POINT;
 
 struct SIZE
 {

@@ -46,7 +46,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (pSystem != nullptr)
         {
             const char* psz = reinterpret_cast<const char*>(lParam);
-            pSystem->SetWindowText(m_hWnd, AfxToUtf16(psz ? psz : ""));
+            pSystem->SetText(m_hWnd, AfxToUtf16(psz ? psz : ""));
         }
         return TRUE;
 
@@ -101,7 +101,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 AfxTrackSystemMenu(m_hWnd);
             break;
         default:
-            break;
+            // A command the framework does not know (the window menu opened with the mouse,
+            // say) is the window system's.
+            return pSystem->DefaultProcessing(m_hWnd, message, wParam, lParam);
         }
         return 0;
     }
@@ -131,6 +133,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
 
     default:
-        return 0;
+        return pSystem != nullptr ? pSystem->DefaultProcessing(m_hWnd, message, wParam, lParam) : 0;
     }
 }

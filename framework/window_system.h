@@ -1,16 +1,22 @@
 // The window system, as the framework's core sees it: an abstract interface that a backend
-// (framework/qt/ on Qt Widgets) implements, and the entry points through which the backend
-// hands the user's actions back to the core.
+// (framework/qt/ on Qt Widgets, framework/win32/ on the Win32 API) implements, and the entry
+// points through which the backend hands the user's actions back to the core.
 //
 // Handles are made by the core (AfxAllocateHandle) and passed to the backend with each window
 // it creates; the backend keeps its own objects by handle. Texts cross this interface as UTF-16.
 // All calls happen on the one user-interface thread.
+//
+// This header and the headers it includes compile beside the platform's own <windows.h>, which
+// the Win32 backend includes: their types are declared as that header declares them
+// (basic_types.h), and none of their names is one that it defines as a macro (CreateWindow,
+// SetWindowText, GetWindowText, MessageBox, GetOpenFileName and the like) or as a function at
+// namespace scope. The build compiles a file that includes both, so that it stays so.
 #ifndef FRAMEWORK_WINDOW_SYSTEM_H
 #define FRAMEWORK_WINDOW_SYSTEM_H
 
+#include "framework/basic_types.h"
 #include "framework/common_dialogs.h"
-#include "framework/menu.h"
-#include "framework/win_types.h"
+#include "framework/menu_item.h"
 
 #include <exception>
 #include <functional>
@@ -40,8 +46,10 @@ enum class WindowKind
 
 struct FontSpec
 {
-    std::u16string strFace;  // the family to use (already mapped to an installed one)
-    int nPixelHeight = 0;    // character height in pixels, internal leading excluded
+    // The face the dialog template names (empty: the window system's default face). A backend
+    // whose platform lacks the face maps it to an installed family of its own.
+    std::u16string strFace;
+    int nPixelHeight = 0;  // character height in pixels, internal leading excluded
     int nWeight = 400;
     bool bItalic = false;
 };
@@ -52,13 +60,13 @@ struct WindowCreateInfo
     WindowKind kind = WindowKind::Other;
     HWND hParent = nullptr;  // children: the dialog
     HWND hOwner = nullptr;   // top-level windows: the owner, or nullptr
-    DWORD dwStyle = 0;
-    DWORD dwExStyle = 0;
+    uint32_t dwStyle = 0;
+    uint32_t dwExStyle = 0;
     int nID = 0;
-    RECT rc{0, 0, 0, 0};     // children: in the parent's client area; top-level: the client
-                             // area in screen coordinates
-    std::u16string strText;  // the text, with '&' marking a mnemonic unless SS_NOPREFIX
-    HICON hIcon = nullptr;   // StaticIcon: the icon it shows
+    PixelRect rc{0, 0, 0, 0};  // children: in the parent's client area; top-level: the client
+                               // area in screen coordinates
+    std::u16string strText;    // the text, with '&' marking a mnemonic unless SS_NOPREFIX
+    HICON hIcon = nullptr;     // StaticIcon: the icon it shows
     FontSpec font;
 };
 
@@ -72,10 +80,10 @@ public:
     virtual bool Start(int argc, char** argv, std::string& rstrError) = 0;
 
     // Windows. Every window is created hidden; the core shows it.
-    virtual void CreateWindow(const WindowCreateInfo& info) = 0;
+    virtual void MakeWindow(const WindowCreateInfo& info) = 0;
     virtual void DestroyWindow(HWND hWnd) = 0;
-    virtual void SetWindowText(HWND hWnd, const std::u16string& str) = 0;
-    virtual std::u16string GetWindowText(HWND hWnd) const = 0;
+    virtual void SetText(HWND hWnd, const std::u16string& str) = 0;
+    virtual std::u16string GetText(HWND hWnd) const = 0;
     virtual void SetCheck(HWND hWnd, bool bChecked) = 0;
     virtual bool GetCheck(HWND hWnd) const = 0;
     virtual void EnableWindow(HWND hWnd, bool bEnable) = 0;
@@ -95,19 +103,21 @@ public:
     // Edit boxes: selects the whole text.
     virtual void SelectAllText(HWND hWnd) = 0;
     // Children: in the parent's client area. Top-level: the client area in screen coordinates.
-    virtual void SetWindowRect(HWND hWnd, const RECT& rc) = 0;
-    virtual RECT GetWindowRect(HWND hWnd) const = 0;
+    virtual void SetWindowRect(HWND hWnd, const PixelRect& rc) = 0;
+    virtual PixelRect GetWindowRect(HWND hWnd) const = 0;
     // The work area of the screen that holds hNear (the primary screen for nullptr).
-    virtual RECT GetWorkArea(HWND hNear) const = 0;
+    virtual PixelRect GetWorkArea(HWND hNear) const = 0;
     virtual void SetIcon(HWND hWnd, HICON hIcon, bool bBig) = 0;
     // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
     virtual void BeginMove(HWND hWnd) = 0;
+    // The window system's own default processing of a message that the core does not process
+    // itself (a window-menu command it does not know, a paint that nothing painted); 0 where
+    // the window system has none.
+    virtual LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // Fonts: the dialog manager's base units of a font, from the width of the 52 letters
     // "A".."Z", "a".."z" and the font's height.
     virtual void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const = 0;
-    // Whether a font family is installed.
-    virtual bool HasFontFamily(const std::u16string& strFamily) const = 0;
 
     // Painting: the device context of the window's paint in progress (or of a paint of its
     // client area started now when none is in progress), and its end.
@@ -123,12 +133,18 @@ public:
     virtual int RunMessageLoop() = 0;
     virtual void QuitMessageLoop(int nExitCode) = 0;
 
-    // Shows a popup menu at pt (screen) owned by hOwner and returns the id of the chosen item,
-    // or 0 when none was chosen. onOpen, when given, is called once the menu is open and taking
-    // input; when it returns with the menu still open, the menu is closed.
-    virtual UINT TrackPopupMenu(HWND hOwner, const std::vector<MenuItem>& vecItems, POINT pt,
-                                const std::function<void()>& onOpen) = 0;
-    virtual POINT GetCursorPos() const = 0;
+    // The system menu of top-level window hWnd as the core holds it: the standard items in
+    // their order, then those the program appended, each with its state; empty when the
+    // program reverted it to the standard menu. Called whenever it changes. A window system
+    // whose windows carry a system menu of their own (opened from the caption) makes that menu
+    // show these items.
+    virtual void SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& vecItems) = 0;
+    // Opens the system menu of hWnd (the items of the last SetSystemMenu) at pt (screen) and
+    // returns the id of the chosen item, or 0 when none was chosen. onOpen, when given, is
+    // called once the menu is open and taking input; when the keys it pressed into the menu
+    // have been taken and the menu is still open, the menu is closed.
+    virtual UINT TrackSystemMenu(HWND hWnd, PixelPoint pt, const std::function<void()>& onOpen) = 0;
+    virtual PixelPoint GetCursorPos() const = 0;
 
     // Sends a key press and release to hWnd as the user's (nullptr: the open popup menu).
     virtual void SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers) = 0;

@@ -299,7 +299,13 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
         return nullptr;
     if (bRevert)
     {
-        pRecord->pSystemMenu.reset();
+        // The window system's own menu is the standard one again.
+        if (pRecord->pSystemMenu)
+        {
+            pRecord->pSystemMenu.reset();
+            if (IWindowSystem* pSystem = AfxGetWindowSystem())
+                pSystem->SetSystemMenu(m_hWnd, {});
+        }
         return nullptr;
     }
     return AfxGetSystemMenuOf(*pRecord);
@@ -351,7 +357,7 @@ void CWnd::GetWindowText(CString& rString) const
         rString.Empty();
         return;
     }
-    rString = AfxFromUtf16(pSystem->GetWindowText(m_hWnd));
+    rString = AfxFromUtf16(pSystem->GetText(m_hWnd));
 }
 
 void CWnd::SetWindowText(LPCTSTR lpszString)

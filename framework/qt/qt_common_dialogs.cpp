@@ -27,7 +27,7 @@ QString ToQtPatterns(const std::string& strPatterns)
 class CQtCommonDialogs : public ICommonDialogs
 {
 public:
-    BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) override
+    BOOL RunFileDialog(const OpenFileRequest& request, std::string& rstrPath) override
     {
         QFileDialog dialog(AfxQtWidgetOf(request.hOwner), request.bOpenFileDialog
                                                               ? QStringLiteral("Open")
@@ -58,8 +58,8 @@ public:
         return TRUE;
     }
 
-    int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
-                   UINT nType) override
+    int RunMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType) override
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         switch (nType & MB_ICONMASK)

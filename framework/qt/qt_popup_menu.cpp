@@ -1,4 +1,5 @@
-// Popup menus on the Qt window system (the system menu).
+// The system menu on the Qt window system: Qt's windows have none of their own that a program
+// could add to, so the framework's menu is shown as a popup menu.
 #include "framework/qt/qt_window_system.h"
 
 #include "framework/qt/qt_text.h"
@@ -7,10 +8,19 @@
 #include <QMenu>
 #include <QTimer>
 
-UINT CQtWindowSystem::TrackPopupMenu(HWND hOwner, const std::vector<MenuItem>& vecItems, POINT pt,
-                                     const std::function<void()>& onOpen)
+void CQtWindowSystem::SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& vecItems)
 {
-    QMenu menu(WidgetOf(hOwner));
+    if (WidgetOf(hWnd) != nullptr)
+        m_mapSystemMenus[hWnd] = vecItems;
+}
+
+UINT CQtWindowSystem::TrackSystemMenu(HWND hWnd, POINT pt, const std::function<void()>& onOpen)
+{
+    auto it = m_mapSystemMenus.find(hWnd);
+    if (it == m_mapSystemMenus.end() || it->second.empty())
+        return 0;
+    const std::vector<MenuItem> vecItems = it->second;
+    QMenu menu(WidgetOf(hWnd));
     for (const MenuItem& item : vecItems)
     {
         if (item.nFlags & MF_SEPARATOR)

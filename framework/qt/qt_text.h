@@ -34,7 +34,18 @@ inline QString AfxQtEscapeAmpersands(QString str)
     return str.replace(u'&', QStringLiteral("&&"));
 }
 
-// The Qt font of a font specification: the application's font when the face is empty.
+// The Qt font of a font specification: the application's font when the face is empty. The
+// template's Japanese faces are mapped as AfxQtMapDialogFace maps them.
 QFont AfxQtMakeFont(const FontSpec& fontSpec);
+
+// The installed family to use for a template's face. The Japanese system faces are not
+// installed on a Linux desktop; Debian's IPA fonts stand in for them: "ＭＳ ゴシック" (and
+// "MS Gothic") becomes AFX_QT_GOTHIC_FAMILY, "ＭＳ Ｐゴシック" (and "MS PGothic")
+// AFX_QT_PGOTHIC_FAMILY, each an empty string (the default face) when that family is not
+// installed. Any other face is kept as it is.
+std::u16string AfxQtMapDialogFace(const std::u16string& strFace, bool bGothicInstalled,
+                                  bool bPGothicInstalled);
+constexpr const char16_t* AFX_QT_GOTHIC_FAMILY = u"IPAGothic";
+constexpr const char16_t* AFX_QT_PGOTHIC_FAMILY = u"IPAPGothic";
 
 #endif

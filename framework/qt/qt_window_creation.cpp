@@ -112,7 +112,7 @@ QWidget* CQtWindowSystem::CreateDialogWidget(const WindowCreateInfo& info)
     return pDialog;
 }
 
-void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
+void CQtWindowSystem::MakeWindow(const WindowCreateInfo& info)
 {
     QWidget* pParent = WidgetOf(info.hParent);
     QWidget* pWidget = nullptr;
@@ -175,6 +175,7 @@ void CQtWindowSystem::DestroyWindow(HWND hWnd)
     m_mapWidgets.erase(it);
     m_mapBigIcons.erase(hWnd);
     m_mapSmallIcons.erase(hWnd);
+    m_mapSystemMenus.erase(hWnd);
     for (auto itActive = m_vecActive.begin(); itActive != m_vecActive.end();)
         itActive = *itActive == hWnd ? m_vecActive.erase(itActive) : itActive + 1;
     EndModalLoop(hWnd);

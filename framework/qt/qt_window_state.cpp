@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QWindow>
 
-void CQtWindowSystem::SetWindowText(HWND hWnd, const std::u16string& str)
+void CQtWindowSystem::SetText(HWND hWnd, const std::u16string& str)
 {
     QWidget* pWidget = WidgetOf(hWnd);
     if (pWidget == nullptr)
@@ -39,7 +39,7 @@ void CQtWindowSystem::SetWindowText(HWND hWnd, const std::u16string& str)
         pWidget->setWindowTitle(qstr);
 }
 
-std::u16string CQtWindowSystem::GetWindowText(HWND hWnd) const
+std::u16string CQtWindowSystem::GetText(HWND hWnd) const
 {
     QWidget* pWidget = WidgetOf(hWnd);
     if (pWidget == nullptr)
@@ -240,6 +240,12 @@ void CQtWindowSystem::SetIcon(HWND hWnd, HICON hIcon, bool bBig)
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     pWidget->setWindowIcon(icon);
+}
+
+LRESULT CQtWindowSystem::DefaultProcessing(HWND, UINT, WPARAM, LPARAM)
+{
+    // Qt's widgets do their own painting and have no window menu the framework does not know.
+    return 0;
 }
 
 void CQtWindowSystem::BeginMove(HWND hWnd)

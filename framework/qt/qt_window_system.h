@@ -5,6 +5,7 @@
 #ifndef FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
 #define FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
 
+#include "framework/win_types.h"
 #include "framework/window_system.h"
 
 #include <QObject>
@@ -35,10 +36,10 @@ public:
 
     bool Start(int argc, char** argv, std::string& rstrError) override;
 
-    void CreateWindow(const WindowCreateInfo& info) override;
+    void MakeWindow(const WindowCreateInfo& info) override;
     void DestroyWindow(HWND hWnd) override;
-    void SetWindowText(HWND hWnd, const std::u16string& str) override;
-    std::u16string GetWindowText(HWND hWnd) const override;
+    void SetText(HWND hWnd, const std::u16string& str) override;
+    std::u16string GetText(HWND hWnd) const override;
     void SetCheck(HWND hWnd, bool bChecked) override;
     bool GetCheck(HWND hWnd) const override;
     void EnableWindow(HWND hWnd, bool bEnable) override;
@@ -56,8 +57,8 @@ public:
     RECT GetWorkArea(HWND hNear) const override;
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
     void BeginMove(HWND hWnd) override;
+    LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
-    bool HasFontFamily(const std::u16string& strFamily) const override;
     HDC BeginPaint(HWND hWnd) override;
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;
@@ -66,8 +67,8 @@ public:
     void EndModalLoop(HWND hWnd) override;
     int RunMessageLoop() override;
     void QuitMessageLoop(int nExitCode) override;
-    UINT TrackPopupMenu(HWND hOwner, const std::vector<MenuItem>& vecItems, POINT pt,
-                        const std::function<void()>& onOpen) override;
+    void SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& vecItems) override;
+    UINT TrackSystemMenu(HWND hWnd, POINT pt, const std::function<void()>& onOpen) override;
     POINT GetCursorPos() const override;
     void SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers) override;
     void SendChar(HWND hWnd, char16_t ch) override;
@@ -102,6 +103,7 @@ private:
 
     std::map<HWND, QPointer<QWidget>> m_mapWidgets;
     std::map<HWND, QPixmap> m_mapBigIcons, m_mapSmallIcons;
+    std::map<HWND, std::vector<MenuItem>> m_mapSystemMenus;
     std::map<HICON, QPixmap> m_mapPixmaps;
     std::map<HWND, QEventLoop*> m_mapModalLoops;
     std::map<uintptr_t, PaintContext> m_mapPaints;

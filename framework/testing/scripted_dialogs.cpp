@@ -9,7 +9,7 @@ void CScriptedCommonDialogs::QueueOpenFile(const std::string& strPath)
 
 void CScriptedCommonDialogs::QueueOpenCancel() { m_queue.emplace_back(std::nullopt); }
 
-BOOL CScriptedCommonDialogs::GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath)
+BOOL CScriptedCommonDialogs::RunFileDialog(const OpenFileRequest& request, std::string& rstrPath)
 {
     RecordedOpenDialog record;
     record.request = request;
@@ -27,8 +27,8 @@ BOOL CScriptedCommonDialogs::GetOpenFileName(const OpenFileRequest& request, std
     return TRUE;
 }
 
-int CScriptedCommonDialogs::MessageBox(HWND hOwner, const std::string& strText,
-                                       const std::string& strCaption, UINT nType)
+int CScriptedCommonDialogs::RunMessageBox(HWND hOwner, const std::string& strText,
+                                          const std::string& strCaption, UINT nType)
 {
     RecordedMessageBox record;
     record.strText = strText;

@@ -35,9 +35,9 @@ public:
     void QueueOpenFile(const std::string& strPath);
     void QueueOpenCancel();
 
-    BOOL GetOpenFileName(const OpenFileRequest& request, std::string& rstrPath) override;
-    int MessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
-                   UINT nType) override;
+    BOOL RunFileDialog(const OpenFileRequest& request, std::string& rstrPath) override;
+    int RunMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                      UINT nType) override;
 
     std::vector<RecordedMessageBox> m_messages;
     std::vector<RecordedOpenDialog> m_openDialogs;

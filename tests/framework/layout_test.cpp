@@ -53,17 +53,6 @@ TEST(DialogUnits, MulDivRoundsHalfAwayFromZeroAndRefusesZero)
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 
-TEST(DialogFaces, JapaneseGothicFacesMapToTheInstalledFamilies)
-{
-    const std::u16string strGothic = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
-    const std::u16string strPGothic = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
-    EXPECT_EQ(AfxMapDialogFace(strGothic, true, true), u"IPAGothic");
-    EXPECT_EQ(AfxMapDialogFace(strPGothic, true, true), u"IPAPGothic");
-    EXPECT_EQ(AfxMapDialogFace(strGothic, false, true), u"");
-    EXPECT_EQ(AfxMapDialogFace(strPGothic, true, false), u"");
-    EXPECT_EQ(AfxMapDialogFace(u"Some Face", false, false), u"Some Face");
-}
-
 TEST(Centring, OverTheCentreThenInsideTheWorkArea)
 {
     const RECT rcWork{0, 0, 1000, 700};

@@ -86,12 +86,12 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
             static_cast<QDialog&>(dialog).accept();  // as the Open button does
         });
         std::string strPath;
-        EXPECT_TRUE(common.GetOpenFileName(request, strPath));
+        EXPECT_TRUE(common.RunFileDialog(request, strPath));
         EXPECT_EQ(strPath, strMissing);
 
         OnNextModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
         strPath.clear();
-        EXPECT_FALSE(common.GetOpenFileName(request, strPath));
+        EXPECT_FALSE(common.RunFileDialog(request, strPath));
         EXPECT_TRUE(strPath.empty());
 
         // Message boxes: owned by the window that asks, with its caption, its text from the
@@ -114,7 +114,7 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
                 box.buttons().first()->click();
             });
             EXPECT_EQ(
-                common.MessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests", c.nType),
+                common.RunMessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests", c.nType),
                 IDOK);
         }
         d.EndDialog(IDCANCEL);
