@@ -3,7 +3,8 @@
 // On POSIX the active code page is the character set of the process's LC_CTYPE locale
 // (nl_langinfo(CODESET)) at the time of the call; the program's start-up is expected to have
 // called setlocale(LC_ALL, ""). A UTF-8 locale converts directly; any other character set
-// (Shift_JIS, EUC-JP, ...) goes through iconv.
+// (Shift_JIS, EUC-JP, ...) goes through iconv (code_page_posix.cpp). On Windows it is the
+// system's ANSI code page (GetACP), converted by the system (code_page_win32.cpp).
 #ifndef FRAMEWORK_CODE_PAGE_H
 #define FRAMEWORK_CODE_PAGE_H
 
@@ -21,11 +22,12 @@ std::string ConvertToActiveCodePage(const std::u16string& str);
 std::u16string ConvertFromActiveCodePage(const std::string& str);
 
 // The same with the character set named explicitly, as iconv names it ("UTF-8", "SHIFT_JIS",
-// "CP932", ...). A character set that iconv does not know is treated as ASCII.
+// "CP932", ...). A character set that the platform does not know is treated as ASCII.
 std::string ConvertToCodePage(const std::u16string& str, const std::string& strCharset);
 std::u16string ConvertFromCodePage(const std::string& str, const std::string& strCharset);
 
-// The character set name of the active code page ("UTF-8" for a UTF-8 locale).
+// The character set name of the active code page ("UTF-8" for a UTF-8 locale; "CP932" for the
+// ANSI code page 932 on Windows).
 std::string GetActiveCharset();
 
 // The conversions at the window system's edge: its UTF-16 texts to and from the byte strings of

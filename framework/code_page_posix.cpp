@@ -1,6 +1,8 @@
 // Code-page conversion on POSIX: the active code page is the LC_CTYPE locale's character set.
 #include "framework/code_page.h"
 
+#include "framework/code_page_utf8.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
@@ -20,127 +22,6 @@ bool IsUtf8Name(const std::string& strCharset)
         strFolded.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch);
     }
     return strFolded == "UTF8";
-}
-
-// A byte that is not valid in the code page travels through UTF-16 as the unpaired surrogate
-// U+DC80 + (byte - 0x80), so that a name in another encoding comes back byte for byte after a
-// round trip through the toolkit's text (an edit box, say). Only bytes of 0x80 and above are
-// carried this way; ASCII bytes are valid in every code page used here.
-constexpr char32_t kEscapeBase = 0xDC00;
-
-char16_t EscapeByte(unsigned char b) { return static_cast<char16_t>(kEscapeBase + b); }
-
-bool IsEscapedByte(char32_t ch) { return ch >= kEscapeBase + 0x80 && ch <= kEscapeBase + 0xFF; }
-
-bool IsSurrogate(char32_t ch) { return ch >= 0xD800 && ch <= 0xDFFF; }
-
-// The code points of a UTF-16 text; an unpaired surrogate is given as itself.
-template <typename Emit>
-void ForEachCodePoint(const std::u16string& str, Emit emit)
-{
-    for (size_t i = 0; i < str.size(); ++i)
-    {
-        char32_t ch = str[i];
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < str.size() && str[i + 1] >= 0xDC00 &&
-            str[i + 1] <= 0xDFFF)
-        {
-            ch = 0x10000 + ((ch - 0xD800) << 10) + (str[i + 1] - 0xDC00);
-            ++i;
-        }
-        emit(ch);
-    }
-}
-
-void AppendUtf8(char32_t ch, std::string& str)
-{
-    if (ch < 0x80)
-    {
-        str.push_back(static_cast<char>(ch));
-    }
-    else if (ch < 0x800)
-    {
-        str.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        str.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-    else if (ch < 0x10000)
-    {
-        str.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        str.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        str.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-    else
-    {
-        str.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-        str.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-        str.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        str.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
-}
-
-void AppendUtf16(char32_t ch, std::u16string& str)
-{
-    if (ch < 0x10000)
-    {
-        str.push_back(static_cast<char16_t>(ch));
-    }
-    else
-    {
-        ch -= 0x10000;
-        str.push_back(static_cast<char16_t>(0xD800 + (ch >> 10)));
-        str.push_back(static_cast<char16_t>(0xDC00 + (ch & 0x3FF)));
-    }
-}
-
-std::u16string DecodeUtf8(const std::string& str)
-{
-    std::u16string strOut;
-    size_t i = 0;
-    while (i < str.size())
-    {
-        unsigned char b = static_cast<unsigned char>(str[i]);
-        size_t nLength = 0;
-        char32_t ch = 0;
-        if (b < 0x80)
-        {
-            nLength = 1;
-            ch = b;
-        }
-        else if ((b >> 5) == 0x6)
-        {
-            nLength = 2;
-            ch = b & 0x1F;
-        }
-        else if ((b >> 4) == 0xE)
-        {
-            nLength = 3;
-            ch = b & 0x0F;
-        }
-        else if ((b >> 3) == 0x1E)
-        {
-            nLength = 4;
-            ch = b & 0x07;
-        }
-        bool bValid = nLength != 0 && i + nLength <= str.size();
-        for (size_t k = 1; bValid && k < nLength; ++k)
-        {
-            unsigned char c = static_cast<unsigned char>(str[i + k]);
-            bValid = (c & 0xC0) == 0x80;
-            ch = (ch << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static const char32_t s_minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (bValid && (ch < s_minimum[nLength] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)))
-            bValid = false;
-        if (!bValid)
-        {
-            strOut.push_back(EscapeByte(b));
-            ++i;
-            continue;
-        }
-        AppendUtf16(ch, strOut);
-        i += nLength;
-    }
-    return strOut;
 }
 
 // Owns an iconv descriptor; invalid when the conversion is not available.
@@ -216,23 +97,13 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
 {
     std::string strOut;
     if (IsUtf8Name(strCharset))
-    {
-        ForEachCodePoint(str, [&](char32_t ch) {
-            if (IsEscapedByte(ch))
-                strOut.push_back(static_cast<char>(ch - kEscapeBase));
-            else if (IsSurrogate(ch))
-                strOut.push_back('?');
-            else
-                AppendUtf8(ch, strOut);
-        });
-        return strOut;
-    }
+        return AfxEncodeUtf8(str);
     CIconv conv(strCharset.c_str(), "UTF-8");
     // One character at a time, so that a character the code page lacks becomes one '?'.
-    ForEachCodePoint(str, [&](char32_t ch) {
-        if (IsEscapedByte(ch))
+    AfxForEachCodePoint(str, [&](char32_t ch) {
+        if (AfxIsEscapedByte(ch))
         {
-            strOut.push_back(static_cast<char>(ch - kEscapeBase));
+            strOut.push_back(static_cast<char>(ch - AFX_ESCAPE_BASE));
             return;
         }
         if (!conv.IsValid())
@@ -241,9 +112,9 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
             return;
         }
         std::string strUtf8;
-        if (!IsSurrogate(ch))
-            AppendUtf8(ch, strUtf8);
-        if (!IsSurrogate(ch) && conv.Convert(strUtf8.data(), strUtf8.size(), strOut))
+        if (!AfxIsSurrogate(ch))
+            AfxAppendUtf8(ch, strUtf8);
+        if (!AfxIsSurrogate(ch) && conv.Convert(strUtf8.data(), strUtf8.size(), strOut))
             return;
         if (!conv.Convert("?", 1, strOut))
             strOut.push_back('?');
@@ -256,7 +127,7 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
 std::u16string ConvertFromCodePage(const std::string& str, const std::string& strCharset)
 {
     if (IsUtf8Name(strCharset))
-        return DecodeUtf8(str);
+        return AfxDecodeUtf8(str);
     std::u16string strOut;
     CIconv conv("UTF-8", strCharset.c_str());
     if (!conv.IsValid())
@@ -264,7 +135,7 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
         for (char ch : str)
         {
             unsigned char b = static_cast<unsigned char>(ch);
-            strOut.push_back(b < 0x80 ? static_cast<char16_t>(b) : EscapeByte(b));
+            strOut.push_back(b < 0x80 ? static_cast<char16_t>(b) : AfxEscapeByte(b));
         }
         return strOut;
     }
@@ -278,15 +149,15 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
         // An invalid or incomplete sequence (or any other refusal): its first byte is carried
         // as itself, then the conversion goes on after it.
         conv.Finish(strUtf8);
-        strOut += DecodeUtf8(strUtf8);
+        strOut += AfxDecodeUtf8(strUtf8);
         strUtf8.clear();
         const unsigned char b = static_cast<unsigned char>(*pIn);
-        strOut.push_back(b < 0x80 ? static_cast<char16_t>(kReplacement) : EscapeByte(b));
+        strOut.push_back(b < 0x80 ? static_cast<char16_t>(kReplacement) : AfxEscapeByte(b));
         ++pIn;
         --nIn;
     }
     conv.Finish(strUtf8);
-    return strOut + DecodeUtf8(strUtf8);
+    return strOut + AfxDecodeUtf8(strUtf8);
 }
 
 std::string ConvertToActiveCodePage(const std::u16string& str)

@@ -3,25 +3,9 @@
 #include "framework/modal_owner.h"
 #include "framework/window_system.h"
 
-#include <cstdio>
-
 namespace {
 
 ICommonDialogs* g_pReplacement = nullptr;
-
-// What shows common dialogs before the window system has started: message boxes go to
-// stderr, Open dialogs are cancelled.
-class CConsoleCommonDialogs : public ICommonDialogs
-{
-public:
-    BOOL RunFileDialog(const OpenFileRequest&, std::string&) override { return FALSE; }
-    int RunMessageBox(HWND, const std::string& strText, const std::string& strCaption,
-                      UINT) override
-    {
-        std::fprintf(stderr, "%s: %s\n", strCaption.c_str(), strText.c_str());
-        return IDOK;
-    }
-};
 
 }  // namespace
 
@@ -38,8 +22,7 @@ ICommonDialogs& AfxGetCommonDialogs()
         return *g_pReplacement;
     if (IWindowSystem* pSystem = AfxGetWindowSystem())
         return pSystem->GetCommonDialogs();
-    static CConsoleCommonDialogs console;
-    return console;
+    return AfxGetStartupCommonDialogs();
 }
 
 int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,

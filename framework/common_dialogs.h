@@ -46,7 +46,14 @@ public:
 // Replaces the common dialogs; returns the previous ones. nullptr restores the window system's
 // own. The object is not owned and must outlive its use.
 ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs);
+// The replacement when one is set; else the started window system's own; else the startup ones.
 ICommonDialogs& AfxGetCommonDialogs();
+// What shows common dialogs before the window system has started (a start-up that failed):
+// Open dialogs are cancelled; a message box is the platform's way to tell without a window
+// system, a line "<caption>: <text>" on stderr on POSIX (startup_dialogs_posix.cpp), the
+// system's own message box on Windows, where a program has no console
+// (startup_dialogs_win32.cpp).
+ICommonDialogs& AfxGetStartupCommonDialogs();
 
 // Shows a message box through the current common dialogs, exactly as given (no default icon or
 // caption), with hOwner disabled while it is open. Returns the id of the button that closed it.

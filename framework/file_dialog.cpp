@@ -1,18 +1,9 @@
 #include "framework/file_dialog.h"
 
 #include "framework/modal_owner.h"
+#include "framework/path_names.h"
 #include "framework/window_registry.h"
 #include "framework/wnd.h"
-
-namespace {
-
-#ifdef _WIN32
-constexpr const char* kPathSeparators = "\\/";
-#else
-constexpr const char* kPathSeparators = "/";
-#endif
-
-}  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
                          DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
@@ -46,8 +37,7 @@ CString CFileDialog::GetPathName() const { return CString(m_strPathName); }
 
 CString CFileDialog::GetFileName() const
 {
-    size_t nSlash = m_strPathName.find_last_of(kPathSeparators);
-    return CString(nSlash == std::string::npos ? m_strPathName : m_strPathName.substr(nSlash + 1));
+    return CString(m_strPathName.substr(AfxFileNameOffset(m_strPathName)));
 }
 
 CString CFileDialog::GetFileTitle() const

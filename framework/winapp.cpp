@@ -2,11 +2,11 @@
 
 #include "framework/executable_path.h"
 #include "framework/icons.h"
+#include "framework/path_names.h"
 #include "framework/resources/resource_image.h"
 #include "framework/window_system.h"
 #include "framework/wnd.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -27,18 +27,10 @@ StartupState& Startup()
     return *pState;
 }
 
-// The bytes that end a folder name in a path: '/', and on Windows '\' too.
-#ifdef _WIN32
-constexpr const char* kPathSeparators = "\\/";
-#else
-constexpr const char* kPathSeparators = "/";
-#endif
-
 // The file name of a path: the text after its last separator.
 std::string FileNameOf(const std::string& strPath)
 {
-    size_t nSlash = strPath.find_last_of(kPathSeparators);
-    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    return strPath.substr(AfxFileNameOffset(strPath));
 }
 
 std::string WithoutExtension(const std::string& strPath)
@@ -154,7 +146,8 @@ BOOL AfxWinInit(int argc, char** argv)
     std::string strError;
     if (!AfxStartWindowSystem(argc, argv, strError))
     {
-        std::fprintf(stderr, "%s: cannot open a window: %s.\n", AfxGetAppName(), strError.c_str());
+        AfxShowMessageBox(nullptr, "cannot open a window: " + strError + ".", AfxGetAppName(),
+                          MB_OK | MB_ICONERROR);
         return FALSE;
     }
     // Resources are parsed now, so that a malformed image is seen at start rather than later.
@@ -169,7 +162,8 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
     {
-        std::fprintf(stderr, "%s: the program has no application object.\n", AfxGetAppName());
+        AfxShowMessageBox(nullptr, "the program has no application object.", AfxGetAppName(),
+                          MB_OK | MB_ICONERROR);
         return 1;
     }
     // An exception that leaves the program is reported before the process ends with 1.

@@ -62,9 +62,12 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
 // The framework's start-up: starts the window system and records the application's name and
-// help path from argv[0]. Returns FALSE, after one line on stderr that says why ("<name>:
-// cannot open a window: ..."), when the window system cannot start (no display). Calling it
-// again after a successful start only records the names again.
+// help path from argv[0]. Returns FALSE, after a message that says why ("cannot open a window:
+// ...", captioned with the application's name), when the window system cannot start (no
+// display). Before the window system has started, a message is what the platform shows without
+// one (AfxGetStartupCommonDialogs): a line "<name>: ..." on stderr on POSIX, the system's own
+// message box on Windows. Calling it again after a successful start only records the names
+// again.
 BOOL AfxWinInit(int argc, char** argv);
 // The program's whole run: AfxWinInit, InitApplication, InitInstance, Run when InitInstance
 // returned TRUE, and ExitInstance. Returns the process's exit code: ExitInstance's; 1 when the
