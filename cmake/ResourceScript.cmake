@@ -8,9 +8,12 @@
 # and INCLUDE_DIRS. The default code page is UTF-8, so scripts are written in UTF-8 and may say so
 # with #pragma code_page(65001).
 #
-# <target> becomes an OBJECT library whose one generated source holds the image's bytes and
-# hands them to AfxRegisterResourceImage during static initialisation; whatever links <target>
-# has the image. windres runs again when the script or anything it includes through the
+# On Windows the script is compiled into an object in the COFF form, and <target> is an INTERFACE
+# library that links that object: whatever links <target> carries the resources in its own
+# resource section, where the system (the shell's icon and version, the framework through the
+# system's resource functions) finds them. Elsewhere <target> becomes an OBJECT library whose one
+# generated source holds the image's bytes and hands them to AfxRegisterResourceImage during
+# static initialisation; whatever links <target> has the image. windres runs again when the script or anything it includes through the
 # preprocessor changes (a dependency file written by the preprocessor); files that windres opens
 # itself (ICON, BITMAP and similar statements) must be listed in DEPENDS.
 #
@@ -95,8 +98,15 @@ function(add_resource_image target script)
     list(APPEND depends "${file}")
   endforeach()
 
+  if(WIN32)
+    set(output_file "${out_dir}/${script_name}.res.obj")
+    set(output_format coff)
+  else()
+    set(output_file "${res_file}")
+    set(output_format res)
+  endif()
   add_custom_command(
-    OUTPUT "${res_file}"
+    OUTPUT "${output_file}"
     COMMAND "${KOVIX_WINDRES}"
       "--preprocessor=${KOVIX_RC_PREPROCESSOR}"
       --preprocessor-arg=-xc
@@ -106,17 +116,25 @@ function(add_resource_image target script)
       --preprocessor-arg=-MF
       "--preprocessor-arg=${dep_file}"
       --preprocessor-arg=-MT
-      "--preprocessor-arg=${res_file}"
+      "--preprocessor-arg=${output_file}"
       ${include_args}
       --codepage=65001
-      --input-format=rc --output-format=res
-      "--input=${script_path}" "--output=${res_file}"
+      --input-format=rc --output-format=${output_format}
+      "--input=${script_path}" "--output=${output_file}"
     MAIN_DEPENDENCY "${script_path}"
     DEPENDS ${depends}
     DEPFILE "${dep_file}"
     WORKING_DIRECTORY "${script_dir}"
     COMMENT "Compiling resource script ${script_name}.rc"
     VERBATIM)
+
+  if(WIN32)
+    add_custom_target(${target}_compiled DEPENDS "${output_file}")
+    add_library(${target} INTERFACE)
+    add_dependencies(${target} ${target}_compiled)
+    target_link_libraries(${target} INTERFACE "${output_file}")
+    return()
+  endif()
 
   add_custom_command(
     OUTPUT "${source_file}"

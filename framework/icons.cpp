@@ -2,6 +2,7 @@
 
 #include "framework/resources/icon_resource.h"
 #include "framework/resources/resource_image.h"
+#include "framework/win_types.h"
 
 #include <cstdint>
 #include <map>

@@ -3,7 +3,7 @@
 #ifndef FRAMEWORK_ICONS_H
 #define FRAMEWORK_ICONS_H
 
-#include "framework/win_types.h"
+#include "framework/basic_types.h"
 
 struct IconImage;
 

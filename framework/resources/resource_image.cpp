@@ -103,6 +103,8 @@ bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
     return true;
 }
 
+void CResourceImage::AddEntry(const ResourceEntry& entry) { m_vecEntries.push_back(entry); }
+
 const ResourceEntry* CResourceImage::Find(const ResourceId& idType, const ResourceId& idName,
                                           uint16_t nLanguage) const
 {
@@ -153,6 +155,7 @@ std::vector<RegisteredImage>& RegisteredImages()
 struct ParsedImages
 {
     CResourceImage image;
+    bool bModuleLoaded = false;
     size_t nParsed = 0;
 };
 
@@ -172,6 +175,11 @@ void AfxRegisterResourceImage(const unsigned char* pData, size_t nSize)
 const CResourceImage& AfxGetResourceImage()
 {
     ParsedImages& parsed = Parsed();
+    if (!parsed.bModuleLoaded)
+    {
+        parsed.bModuleLoaded = true;
+        AfxLoadModuleResources(parsed.image);
+    }
     const std::vector<RegisteredImage>& vecImages = RegisteredImages();
     while (parsed.nParsed < vecImages.size())
     {

@@ -84,6 +84,9 @@ public:
     // and adds nothing when the image is malformed (a record runs past the end, a size or
     // string is inconsistent); GetLastError then says what and where.
     bool Load(const unsigned char* pData, size_t nSize);
+    // Adds one resource whose bytes live outside this set for the whole process (a resource
+    // of the program's own module); an entry already held is found first.
+    void AddEntry(const ResourceEntry& entry);
 
     // Finds a resource by type and name in the wanted language. When that language is absent,
     // falls back to a resource of the same primary language, then to the neutral language, then
@@ -108,10 +111,17 @@ private:
 // so registration order against other static objects does not matter.
 void AfxRegisterResourceImage(const unsigned char* pData, size_t nSize);
 
-// The resources of every registered image, parsed on first use (an image that fails to parse
-// is skipped and contributes nothing). Empty when nothing was registered. Not thread-safe
-// against a registration running at the same time; registrations end before main starts.
+// The resources of the program's own module (AfxLoadModuleResources), then those of every
+// registered image, parsed on first use (an image that fails to parse is skipped and
+// contributes nothing). Empty when there are none. Not thread-safe against a registration
+// running at the same time; registrations end before main starts.
 const CResourceImage& AfxGetResourceImage();
+
+// Adds the resources that the running program's module carries itself to image: on Windows the
+// executable's own resource section, which the linker built from the compiled script, read
+// through the system's resource functions (module_resources_win32.cpp); on POSIX a program has
+// none, and its resources are the images the build embeds (module_resources_posix.cpp).
+void AfxLoadModuleResources(CResourceImage& image);
 
 // The language the framework looks its resources up in: the neutral language, from which a
 // lookup falls back to the resource of whatever language the image holds.
