@@ -57,12 +57,15 @@ void CWin32WindowSystem::SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers)
     if (hWnd == nullptr)
     {
         // The open menu runs the system's own loop, which takes the keys of the thread's
-        // queue: a letter or digit as the character it types (the items' mnemonics), any other
-        // key as itself.
+        // queue.
         if (m_hMenuOwner == nullptr)
             return;
-        if ((nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9'))
-            PostMessageW(m_hMenuOwner, WM_CHAR, static_cast<WPARAM>(CharOfKey(nVirtKey, 0)), 1);
+        // A key that types a character that the menu takes (a mnemonic, Enter and Space, which
+        // choose the selected item) goes as that character at once: the system's translation
+        // would queue it behind what follows.
+        const wchar_t chMenu = CharOfKey(nVirtKey, 0);
+        if (chMenu != 0 && chMenu != 0x1B && chMenu != L'\t' && chMenu != 0x08)
+            PostMessageW(m_hMenuOwner, WM_CHAR, static_cast<WPARAM>(chMenu), 1);
         else
         {
             PostMessageW(m_hMenuOwner, WM_KEYDOWN, nVirtKey, 1);

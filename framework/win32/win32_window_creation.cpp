@@ -113,16 +113,20 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
             SendMessageW(hNative, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
         break;
     case WindowKind::UpDown:
+    {
         // A range around a position that never moves: each arrow proposes +1 or -1 (the
         // default range runs backwards), and the proposal is refused after the framework
         // stepped (UDN_DELTAPOS). One step per arrow press, however long it is held.
-        {
-            SendMessageW(hNative, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
-            SendMessageW(hNative, UDM_SETPOS32, 0, 0);
-            UDACCEL accel{0, 1};
-            SendMessageW(hNative, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
-            break;
-        }
+        SendMessageW(hNative, UDM_SETRANGE32, static_cast<WPARAM>(-100), 100);
+        SendMessageW(hNative, UDM_SETPOS32, 0, 0);
+        UDACCEL accel{0, 1};
+        SendMessageW(hNative, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
+        // The control takes a width of its own when it is created; the framework's layout has
+        // placed it.
+        MoveWindow(hNative, info.rc.left, info.rc.top, info.rc.right - info.rc.left,
+                   info.rc.bottom - info.rc.top, FALSE);
+        break;
+    }
     default:
         break;
     }

@@ -167,9 +167,15 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
         return 0;
     }
 
+    case WM_CONTEXTMENU:
+        // Only the dialog's own: a control that was right-clicked passes its WM_CONTEXTMENU on
+        // to its dialog, and has no menu of the framework's to show.
+        if (reinterpret_cast<HWND>(wParam) == hNative)
+            DeliverToCore(hWnd, message, reinterpret_cast<WPARAM>(hWnd), lParam);
+        return 0;
+
     case WM_SYSCOMMAND:
     case WM_CLOSE:
-    case WM_CONTEXTMENU:
     case WM_ICONERASEBKGND:
         DeliverToCore(hWnd, message, wParam, lParam);
         return 0;
@@ -177,6 +183,14 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(
             NativeIconOf(reinterpret_cast<HICON>(DeliverToCore(hWnd, message, wParam, lParam))));
+
+    case WM_SETFONT:
+        // Kept as the system's dialogs keep it, so that WM_GETFONT tells the dialog's font.
+        m_mapWindows[hWnd].hFont = reinterpret_cast<HFONT>(wParam);
+        return 0;
+
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_mapWindows[hWnd].hFont);
 
     case WM_HELP:
         // F1 is the dialog manager's (see HandleKeyDown); the system's own help message

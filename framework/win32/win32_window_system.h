@@ -99,6 +99,7 @@ private:
         HWND hNative = nullptr;
         WindowKind kind = WindowKind::Other;
         HWND hParent = nullptr;     // the core's dialog of a control
+        HFONT hFont = nullptr;      // dialogs: the font of WM_SETFONT, given back by WM_GETFONT
         HWND hLastFocus = nullptr;  // dialogs: the control that had the focus when it last
                                     // lost the activation, given it back on the next
     };
