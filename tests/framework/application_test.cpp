@@ -1,8 +1,6 @@
 // The application object and start-up, strings, icons and painting, and the Open dialog.
 #include "framework_test_support.h"
 
-#include <QWidget>
-
 #include <string>
 #include <vector>
 
@@ -54,9 +52,25 @@ TEST_F(ApplicationTest, StringsLoadIntoTheActiveCodePage)
 {
     CString str;
     EXPECT_TRUE(str.LoadString(AFX_IDP_PARSE_INT));
-    EXPECT_EQ(str, "整数を入力してください。");
+    EXPECT_EQ(str, AfxFromUtf16(u"整数を入力してください。"));
     EXPECT_TRUE(str.LoadString(IDS_MENU_ENTRY));
-    EXPECT_EQ(str.GetLength(), 35);  // 7 half-width katakana and 2 kanji at 3 bytes, 8 ASCII
+    EXPECT_EQ(str, AfxFromUtf16(u"ﾊﾞｰｼﾞｮﾝ情報 (&A)..."));
+    // 7 half-width katakana, 2 kanji and 8 ASCII characters, in the bytes of the code page.
+    const struct
+    {
+        const char* pszCharset;
+        int nLength;
+    } lengths[] = {{"UTF-8", 7 * 3 + 2 * 3 + 8}, {"CP932", 7 * 1 + 2 * 2 + 8}};
+    bool bKnownCharset = false;
+    for (const auto& row : lengths)
+    {
+        if (GetActiveCharset() != row.pszCharset)
+            continue;
+        bKnownCharset = true;
+        EXPECT_EQ(str.GetLength(), row.nLength) << row.pszCharset;
+    }
+    EXPECT_TRUE(bKnownCharset) << "the tests run in UTF-8 or in code page 932, not in "
+                               << GetActiveCharset();
     EXPECT_FALSE(str.LoadString(IDD_MISSING));
     EXPECT_TRUE(str.IsEmpty());
 }
@@ -77,7 +91,7 @@ TEST_F(ApplicationTest, IconsPaintingAndMetrics)
         EXPECT_EQ(d.SetIcon(hIcon, TRUE), nullptr);
         EXPECT_EQ(d.SetIcon(hIcon, FALSE), nullptr);
         EXPECT_EQ(d.SetIcon(hIcon, TRUE), hIcon);
-        EXPECT_FALSE(WidgetOf(&d)->windowIcon().isNull());
+        EXPECT_TRUE(NativeHasWindowIcon(d.m_hWnd));
         EXPECT_EQ(d.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(hIcon));
 
         // A paint context draws the icon where it is told and reports it to the hook.

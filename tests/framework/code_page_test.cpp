@@ -1,9 +1,13 @@
 // The conversion between UTF-16 and the byte strings of a code page.
 #include "framework/code_page.h"
+#include "framework/path_names.h"
+
+#include "native_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -84,6 +88,9 @@ TEST(CodePage, ConvertsFromUtf8AndShiftJis)
 
 TEST(CodePage, ActiveCodePageFollowsTheLocale)
 {
+    if (kWindowsBuild)
+        GTEST_SKIP() << "on Windows the active code page is the system's ANSI code page, which "
+                        "no locale of the program changes";
     std::string strSaved = std::setlocale(LC_CTYPE, nullptr);
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         GTEST_SKIP() << "the C.UTF-8 locale is not available";
@@ -93,6 +100,62 @@ TEST(CodePage, ActiveCodePageFollowsTheLocale)
     std::setlocale(LC_CTYPE, "C");
     EXPECT_EQ(ConvertToActiveCodePage(u"a整"), "a?");
     std::setlocale(LC_CTYPE, strSaved.c_str());
+}
+
+TEST(CodePage, ActiveCodePageIsTheAnsiCodePageOnWindows)
+{
+    if (!kWindowsBuild)
+        GTEST_SKIP() << "only Windows has an ANSI code page; elsewhere it follows the locale";
+    const char* pszCodePage = std::getenv("KOVIX_TEST_CODE_PAGE");
+    if (pszCodePage == nullptr || std::string(pszCodePage) != "932")
+        GTEST_SKIP() << "the environment names no code page 932 (KOVIX_TEST_CODE_PAGE)";
+    EXPECT_EQ(GetActiveCharset(), "CP932");
+    // 表 ends in the byte 0x5C, which is '\\' when it stands alone.
+    EXPECT_EQ(ConvertToActiveCodePage(u"整数表\\"), "\x90\xae\x90\x94\x95\x5c\x5c");
+    EXPECT_EQ(ConvertFromActiveCodePage("\x90\xae\x90\x94\x95\x5c\x5c"), u"整数表\\");
+    // A character the code page lacks is '?', not a look-alike; a lone lead byte is carried.
+    EXPECT_EQ(ConvertToActiveCodePage(u"\u00e9t\u00e9"), "?t?");
+    EXPECT_EQ(ConvertFromActiveCodePage("a\x90"), u"a\xDC90");
+    EXPECT_EQ(ConvertToActiveCodePage(ConvertFromActiveCodePage("a\x90")), "a\x90");
+}
+
+TEST(PathNames, TheFileNameBeginsAfterThePlatformsLastSeparator)
+{
+    struct Case
+    {
+        bool bWindows;   // the row's platform
+        bool bShiftJis;  // the row needs code page 932
+        const char* pszPath;
+        size_t nOffset;
+    } const cases[] = {
+        {false, false, "/data/run/img7.jpg", 10},
+        {false, false, "img7.jpg", 0},
+        {false, false, "/", 1},
+        // '\\' is an ordinary byte of a POSIX name.
+        {false, false, "/data/a\\b.jpg", 6},
+        {true, false, "C:\\data\\run\\img7.jpg", 12},
+        {true, false, "C:/data/img7.jpg", 8},
+        {true, false, "C:img7.jpg", 2},
+        {true, false, "img7.jpg", 0},
+        // 表 (0x95 0x5C) is one character: its trail byte is no separator.
+        {true, true,
+         "C:\\\x95\x5c\\\x95\x5c"
+         "7.jpg",
+         6},
+        {true, true,
+         "\x95\x5c"
+         "7.jpg",
+         0},
+    };
+    // A row of the other platform's separators, or of a code page that is not active, does not
+    // apply here.
+    const bool bShiftJis = GetActiveCharset() == "CP932";
+    for (const Case& c : cases)
+    {
+        if (c.bWindows != kWindowsBuild || (c.bShiftJis && !bShiftJis))
+            continue;
+        EXPECT_EQ(AfxFileNameOffset(c.pszPath), c.nOffset) << c.pszPath;
+    }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // groups in both directions.
 #include "framework_test_support.h"
 
-#include <QLineEdit>
-
 #include <climits>
 #include <new>
 
@@ -124,15 +122,15 @@ TEST_F(DataExchangeTest, RefusedTextsShowTheFrameworkMessagesAndKeepTheDialogOpe
     struct Case
     {
         const char* pszDigit;
-        const char* pszMessage;
+        const char16_t* pszMessage;
         int nDigitAfter;
     } cases[] = {
-        {"7a", "整数を入力してください。", 4},
-        {"", "整数を入力してください。", 4},
-        {"+0", "整数を入力してください。", 4},
-        {"0", "1 から 9 までの整数を入力してください。", 0},
-        {"10", "1 から 9 までの整数を入力してください。", 10},
-        {"-3", "1 から 9 までの整数を入力してください。", -3},
+        {"7a", u"整数を入力してください。", 4},
+        {"", u"整数を入力してください。", 4},
+        {"+0", u"整数を入力してください。", 4},
+        {"0", u"1 から 9 までの整数を入力してください。", 0},
+        {"10", u"1 から 9 までの整数を入力してください。", 10},
+        {"-3", u"1 から 9 までの整数を入力してください。", -3},
     };
     for (const Case& c : cases)
     {
@@ -154,9 +152,8 @@ TEST_F(DataExchangeTest, RefusedTextsShowTheFrameworkMessagesAndKeepTheDialogOpe
             EXPECT_EQ(dx.m_nDigit, c.nDigitAfter);
             // The focus is in the width box, its whole text selected.
             EXPECT_EQ(CWnd::GetFocus(), dx.GetDlgItem(IDC_DIGIT));
-            auto* pEdit = qobject_cast<QLineEdit*>(WidgetOf(&dx, IDC_DIGIT));
-            ASSERT_NE(pEdit, nullptr);
-            EXPECT_EQ(pEdit->selectedText(), pEdit->text());
+            const HWND hDigit = dx.GetDlgItem(IDC_DIGIT)->m_hWnd;
+            EXPECT_EQ(NativeSelectedText(hDigit), AfxGetWindowSystem()->GetText(hDigit));
             dx.SetDlgItemText(IDC_DIGIT, "3");
             AfxClickButton(&dx, IDOK);
         });
@@ -164,7 +161,8 @@ TEST_F(DataExchangeTest, RefusedTextsShowTheFrameworkMessagesAndKeepTheDialogOpe
         EXPECT_EQ(dlg.m_nDigit, 3);
         ASSERT_EQ(Dialogs().m_messages.size(), 1u);
         const RecordedMessageBox& box = Dialogs().m_messages[0];
-        EXPECT_EQ(box.strText, c.pszMessage);
+        // The framework's texts come in the active code page.
+        EXPECT_EQ(box.strText, AfxFromUtf16(c.pszMessage));
         EXPECT_EQ(box.strCaption, "framework_tests");
         EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_TRUE(box.bOwnerDisabled);
@@ -210,7 +208,7 @@ TEST_F(DataExchangeTest, ExhaustedMemoryFailsTheExchangeWithItsOwnMessage)
         d.EndDialog(IDCANCEL);
     });
     ASSERT_EQ(Dialogs().m_messages.size(), 1u);
-    EXPECT_EQ(Dialogs().m_messages[0].strText, "メモリが不足しています。");
+    EXPECT_EQ(Dialogs().m_messages[0].strText, AfxFromUtf16(u"メモリが不足しています。"));
     EXPECT_EQ(Dialogs().m_messages[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_TRUE(Dialogs().m_messages[0].bOwnerDisabled);
 }

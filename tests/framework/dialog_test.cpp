@@ -1,17 +1,8 @@
 // Modal dialogs from templates: controls read back, keyboard, centring, owners, command routing.
 #include "framework_test_support.h"
 
-#include "framework/qt/qt_window_system.h"
+#include "framework/window_registry.h"
 
-#include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScreen>
-
-#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -63,10 +54,14 @@ public:
     int m_nBrowse = 0;
 };
 
-SIZE BaseUnitsOf(const char16_t* pszFamily)
+// The faces of the test templates.
+const char16_t kGothicFace[] = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
+const char16_t kPGothicFace[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+
+SIZE BaseUnitsOf(const char16_t* pszFace)
 {
     FontSpec font;
-    font.strFace = pszFamily;
+    font.strFace = pszFace;
     font.nPixelHeight = 12;
     int nWidth = 0, nHeight = 0;
     AfxGetWindowSystem()->MeasureFont(font, nWidth, nHeight);
@@ -77,7 +72,7 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
 {
     CProbeDlg dlg(IDD_ALL_CONTROLS);
     RunModal(dlg, [](CDialog& d) {
-        const SIZE base = BaseUnitsOf(u"IPAGothic");
+        const SIZE base = BaseUnitsOf(kGothicFace);
         ASSERT_GT(base.cx, 0);
         auto px = [&base](int x, int y, int cx, int cy) {
             return CRect(AfxDialogUnitsToPixels(RECT{x, y, x + cx, y + cy}, base));
@@ -89,29 +84,31 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
         CString strCaption;
         d.GetWindowText(strCaption);
         EXPECT_EQ(strCaption, "All controls");
-        EXPECT_EQ(WidgetOf(&d)->font().family(), QStringLiteral("IPAGothic"));
+        EXPECT_EQ(NativeKindOf(d.m_hWnd), NativeKind::Dialog);
+        EXPECT_EQ(NativeFontFamily(d.m_hWnd), kNativeGothicFamily);
 
         struct Expected
         {
             int nID;
-            const char* pszClass;
+            NativeKind kind;
             CRect rc;
             const char* pszText;
         } expected[] = {
-            {IDC_FILE, "QLineEdit", px(28, 8, 197, 12), ""},
-            {IDC_BROWSE, "QPushButton", px(227, 8, 14, 12), "..."},
-            {IDC_ASC, "CQtRadioButton", px(169, 32, 28, 10), "Asc"},
-            {IDC_DESC, "CQtRadioButton", px(206, 32, 31, 10), "Desc"},
-            {IDOK, "QPushButton", px(55, 58, 42, 14), "OK"},
-            {IDCANCEL, "QPushButton", px(147, 58, 42, 14), "Cancel"},
-            {IDC_BASE, "QLineEdit", px(28, 31, 53, 12), ""},
+            {IDC_FILE, NativeKind::Edit, px(28, 8, 197, 12), ""},
+            {IDC_BROWSE, NativeKind::PushButton, px(227, 8, 14, 12), "..."},
+            {IDC_ASC, NativeKind::RadioButton, px(169, 32, 28, 10), "Asc"},
+            {IDC_DESC, NativeKind::RadioButton, px(206, 32, 31, 10), "Desc"},
+            {IDOK, NativeKind::PushButton, px(55, 58, 42, 14), "OK"},
+            {IDCANCEL, NativeKind::PushButton, px(147, 58, 42, 14), "Cancel"},
+            {IDC_BASE, NativeKind::Edit, px(28, 31, 53, 12), ""},
         };
         for (const Expected& e : expected)
         {
             SCOPED_TRACE(e.nID);
             CWnd* pCtrl = d.GetDlgItem(e.nID);
             ASSERT_NE(pCtrl, nullptr);
-            EXPECT_STREQ(WidgetOf(pCtrl)->metaObject()->className(), e.pszClass);
+            EXPECT_EQ(NativeKindOf(pCtrl->m_hWnd), e.kind);
+            EXPECT_EQ(NativeFontFamily(pCtrl->m_hWnd), kNativeGothicFamily);
             CRect rc;
             pCtrl->GetWindowRect(&rc);
             CRect rcDlg;
@@ -126,7 +123,7 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
         // The up-down control (class named in capitals) sits at the right edge of its buddy,
         // which narrows by its width.
         CWnd* pSpin = d.GetDlgItem(IDC_DIGIT_SPIN);
-        EXPECT_STREQ(WidgetOf(pSpin)->metaObject()->className(), "CQtUpDownWidget");
+        EXPECT_EQ(NativeKindOf(pSpin->m_hWnd), NativeKind::UpDown);
         CRect rcSpin, rcDigit;
         pSpin->GetWindowRect(&rcSpin);
         d.GetDlgItem(IDC_DIGIT)->GetWindowRect(&rcDigit);
@@ -138,14 +135,15 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
                   d.GetDlgItem(IDC_DIGIT)->m_hWnd);
 
         // Styles: the read-only base box has a client edge and no border style.
-        auto* pBase = qobject_cast<QLineEdit*>(WidgetOf(d.GetDlgItem(IDC_BASE)));
-        EXPECT_TRUE(pBase->isReadOnly());
-        EXPECT_TRUE(pBase->hasFrame());
+        const HWND hBase = d.GetDlgItem(IDC_BASE)->m_hWnd;
+        EXPECT_TRUE(NativeIsReadOnly(hBase));
+        EXPECT_TRUE(NativeHasFrame(hBase));
+        EXPECT_FALSE(NativeIsReadOnly(d.GetDlgItem(IDC_FILE)->m_hWnd));
         EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetExStyle() & WS_EX_CLIENTEDGE,
                   static_cast<DWORD>(WS_EX_CLIENTEDGE));
         EXPECT_EQ(d.GetDlgItem(IDC_BASE)->GetStyle() & (WS_BORDER | WS_TABSTOP), 0u);
-        EXPECT_TRUE(qobject_cast<QPushButton*>(WidgetOf(&d, IDOK))->isDefault());
-        EXPECT_FALSE(qobject_cast<QPushButton*>(WidgetOf(&d, IDCANCEL))->isDefault());
+        EXPECT_TRUE(NativeIsDefaultButton(d.GetDlgItem(IDOK)->m_hWnd));
+        EXPECT_FALSE(NativeIsDefaultButton(d.GetDlgItem(IDCANCEL)->m_hWnd));
         EXPECT_EQ(d.GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
                   static_cast<DWORD>(WS_MINIMIZEBOX | WS_SYSMENU));
         d.EndDialog(IDCANCEL);
@@ -157,23 +155,17 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
 {
     CProbeDlg dlg(IDD_CLASSIC);
     RunModal(dlg, [](CDialog& d) {
-        EXPECT_EQ(WidgetOf(&d)->font().family(), QStringLiteral("IPAPGothic"));
-        // In template order, which is the order of their handles.
-        std::map<quintptr, QLabel*> mapLabels;
-        for (QObject* pChild : WidgetOf(&d)->children())
-        {
-            if (auto* pLabel = qobject_cast<QLabel*>(pChild))
-                mapLabels[pLabel->property(AFX_QT_HANDLE_PROPERTY).value<quintptr>()] = pLabel;
-        }
-        std::vector<QLabel*> labels;
-        for (auto& entry : mapLabels)
-            labels.push_back(entry.second);
-        ASSERT_EQ(labels.size(), 3u);
-        // Template order: the icon, the text without prefix processing, the notice.
-        EXPECT_FALSE(labels[0]->pixmap().isNull());
-        EXPECT_EQ(labels[0]->size(), QSize(32, 32));
-        EXPECT_EQ(labels[1]->text(), QStringLiteral("A && B"));
-        EXPECT_EQ(labels[2]->text(), QStringLiteral("Notice"));
+        EXPECT_EQ(NativeFontFamily(d.m_hWnd), kNativePGothicFamily);
+        // Template order: the icon, the text without prefix processing, the notice, OK.
+        const std::vector<HWND> vecControls = AfxFindWindowRecord(d.m_hWnd)->vecChildren;
+        ASSERT_EQ(vecControls.size(), 4u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(NativeKindOf(vecControls[i]), NativeKind::Static) << i;
+        const PixelPoint size = NativeIconSize(vecControls[0]);
+        EXPECT_EQ(size.x, 32);
+        EXPECT_EQ(size.y, 32);
+        EXPECT_EQ(NativeShownText(vecControls[1]), u"A && B");
+        EXPECT_EQ(NativeShownText(vecControls[2]), u"Notice");
         d.EndDialog(IDOK);
     });
 }
@@ -219,7 +211,7 @@ TEST_F(DialogTest, EnterEscAndTheCloseBox)
          },
          IDCANCEL, 0},
         {"Esc cancels", [](CDialog& d) { AfxPressKey(&d, VK_ESCAPE); }, IDCANCEL, 0},
-        {"the close box cancels", [](CDialog& d) { WidgetOf(&d)->close(); }, IDCANCEL, 0},
+        {"the close box cancels", [](CDialog& d) { NativeClickCloseBox(d.m_hWnd); }, IDCANCEL, 0},
         {"Alt+F4 cancels", [](CDialog& d) { AfxPressKey(&d, VK_F4, AFX_KEY_ALT); }, IDCANCEL, 0},
     };
     for (const Case& c : cases)
@@ -324,11 +316,11 @@ TEST_F(DialogTest, AutoRadioClickChecksOnlyItsGroupAndNotifies)
         AfxClickButton(&d, IDC_ASC);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_CHECKED);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_UNCHECKED);
-        // A real click through the widget does the same.
-        qobject_cast<QRadioButton*>(WidgetOf(&d, IDC_DESC))->click();
+        // A real click through the window system does the same.
+        NativeClick(d.GetDlgItem(IDC_DESC)->m_hWnd);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_DESC), BST_CHECKED);
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_ASC), BST_UNCHECKED);
-        qobject_cast<QPushButton*>(WidgetOf(&d, IDC_BROWSE))->click();
+        NativeClick(d.GetDlgItem(IDC_BROWSE)->m_hWnd);
         EXPECT_EQ(probe.m_nBrowse, 1);
         d.GetDlgItem(IDC_BROWSE)->EnableWindow(FALSE);
         AfxClickButton(&d, IDC_BROWSE);
@@ -385,7 +377,7 @@ TEST_F(DialogTest, PlacementCentringAndOwners)
     RunModal(placed, [](CDialog& d) {
         CRect rc;
         d.GetWindowRect(&rc);
-        SIZE base = BaseUnitsOf(u"IPAPGothic");
+        SIZE base = BaseUnitsOf(kPGothicFace);
         EXPECT_EQ(rc.left, MulDiv(20, base.cx, 4));
         EXPECT_EQ(rc.top, MulDiv(10, base.cy, 8));
         d.EndDialog(IDCANCEL);
@@ -414,7 +406,7 @@ TEST_F(DialogTest, ExceptionFromAHandlerIsReportedAndTheDialogGoesOn)
     RunModal(dlg, [](CDialog& d) {
         auto& probe = static_cast<CProbeDlg&>(d);
         probe.m_onBrowse = []() { throw std::runtime_error("the handler failed"); };
-        qobject_cast<QPushButton*>(WidgetOf(&d, IDC_BROWSE))->click();
+        NativeClick(d.GetDlgItem(IDC_BROWSE)->m_hWnd);
         EXPECT_FALSE(probe.IsEnded());
         AfxPressKey(&d, VK_ESCAPE);
     });

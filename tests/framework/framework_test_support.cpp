@@ -1,7 +1,5 @@
 #include "framework_test_support.h"
 
-#include "framework/qt/qt_window_system.h"
-
 #include <clocale>
 
 CTestApp g_testApp;
@@ -65,7 +63,3 @@ INT_PTR RunModalNeverShown(CDialog& dlg)
     AfxSetModalHook(nullptr);
     return nResult;
 }
-
-QWidget* WidgetOf(CWnd* pWnd) { return pWnd ? AfxQtWidgetOf(pWnd->m_hWnd) : nullptr; }
-
-QWidget* WidgetOf(CWnd* pDlg, int nID) { return WidgetOf(pDlg->GetDlgItem(nID)); }

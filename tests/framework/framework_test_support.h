@@ -4,6 +4,7 @@
 #define TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
 
 #include "framework/afx.h"
+#include "framework/code_page.h"
 #include "framework/dialog_layout.h"
 #include "framework/icons.h"
 #include "framework/resources/icon_resource.h"
@@ -11,13 +12,12 @@
 #include "framework/testing/scripted_dialogs.h"
 #include "framework/testing/user_input.h"
 #include "framework_test_ids.h"
+#include "native_probe.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
-
-class QWidget;
 
 // The test program's application object; its map takes ID_HELP like a program's does.
 class CTestApp : public CWinApp
@@ -75,8 +75,5 @@ INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
 // Runs dlg modally where it must never show: reaching the modal hook fails the test. Returns
 // DoModal's result.
 INT_PTR RunModalNeverShown(CDialog& dlg);
-
-QWidget* WidgetOf(CWnd* pWnd);
-QWidget* WidgetOf(CWnd* pDlg, int nID);
 
 #endif

@@ -1,11 +1,6 @@
 // The system menu: its standard items, appended items, how it opens and what its commands do.
 #include "framework_test_support.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QCursor>
-#include <QWidget>
-
 #include <string>
 #include <vector>
 
@@ -56,6 +51,20 @@ public:
 class SystemMenuTest : public FrameworkTest
 {};
 
+// Chooses the appended entry in the open menu by its mnemonic. Under Wine the system menu has
+// an item of its own with the same mnemonic ("About Wine"), so that A would only select: there
+// the entry, the last item, is chosen with Up (from no item, the last one) and Enter.
+void ChooseTheEntry()
+{
+    if (RunsUnderWine())
+    {
+        AfxPressKey(nullptr, VK_UP);
+        AfxPressKey(nullptr, VK_RETURN);
+    }
+    else
+        AfxPressKey(nullptr, 'A');
+}
+
 TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
 {
     CMenuDlg dlg;
@@ -71,7 +80,7 @@ TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
             EXPECT_EQ(pMenu->GetMenuItemID(static_cast<int>(i)), ids[i]) << i;
         EXPECT_TRUE(items[5].nFlags & MF_SEPARATOR);
         EXPECT_TRUE(items[7].nFlags & MF_SEPARATOR);
-        EXPECT_EQ(items[8].strText, "ﾊﾞｰｼﾞｮﾝ情報 (&A)...");
+        EXPECT_EQ(items[8].strText, AfxFromUtf16(u"ﾊﾞｰｼﾞｮﾝ情報 (&A)..."));
         // Not resizable, not maximisable, not minimised: Size, Maximize and Restore are greyed.
         auto grayed = [pMenu](UINT nID) {
             return (pMenu->GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED) != 0;
@@ -99,10 +108,9 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         {"Shift+F10", [](CDialog& d) { AfxPressKey(&d, VK_F10, AFX_KEY_SHIFT); }},
         {"a right click on the free area",
          [](CDialog& d) {
-             QWidget* pWidget = WidgetOf(&d);
-             QPoint pt(2, pWidget->height() - 2);
-             QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
-             QApplication::sendEvent(pWidget, &event);
+             CRect rc;
+             d.GetClientRect(&rc);
+             NativeRightClick(d.m_hWnd, PixelPoint{2, rc.Height() - 2});
          }},
     };
     for (const Case& c : cases)
@@ -112,7 +120,7 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         int nMenus = 0;
         AfxSetPopupMenuHook([&nMenus](CMenu&) {
             ++nMenus;
-            AfxPressKey(nullptr, 'A');  // the entry's mnemonic
+            ChooseTheEntry();
         });
         RunModal(dlg, [&c](CDialog& d) {
             c.open(d);
@@ -123,9 +131,9 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         ASSERT_FALSE(dlg.m_vecCommands.empty());
         EXPECT_EQ(dlg.m_vecCommands.back(), IDM_TEST_ENTRY);
         EXPECT_EQ(dlg.m_vecCommands.size(), std::string(c.pszName) == "Alt+Space" ? 2u : 1u);
-        QPoint ptCursor = QCursor::pos();
+        const POINT ptCursor = AfxGetWindowSystem()->GetCursorPos();
         EXPECT_EQ(dlg.m_lLastParam,
-                  MAKELPARAM(static_cast<WORD>(ptCursor.x()), static_cast<WORD>(ptCursor.y())));
+                  MAKELPARAM(static_cast<WORD>(ptCursor.x), static_cast<WORD>(ptCursor.y)));
     }
 }
 
@@ -135,11 +143,11 @@ TEST_F(SystemMenuTest, RightClickOnAControlOpensNothing)
     int nMenus = 0;
     AfxSetPopupMenuHook([&nMenus](CMenu&) { ++nMenus; });
     RunModal(dlg, [](CDialog& d) {
-        QWidget* pWidget = WidgetOf(&d);
-        QWidget* pButton = WidgetOf(&d, IDOK);
-        QPoint pt = pButton->geometry().center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
-        QApplication::sendEvent(pWidget, &event);
+        CRect rcButton, rcDlg;
+        d.GetDlgItem(IDOK)->GetWindowRect(&rcButton);
+        d.GetWindowRect(&rcDlg);
+        NativeRightClick(d.m_hWnd, PixelPoint{(rcButton.left + rcButton.right) / 2 - rcDlg.left,
+                                              (rcButton.top + rcButton.bottom) / 2 - rcDlg.top});
         d.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(nMenus, 0);

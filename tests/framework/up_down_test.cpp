@@ -4,9 +4,6 @@
 
 #include "framework/up_down_control.h"
 
-#include <QLineEdit>
-#include <QToolButton>
-
 namespace {
 
 TEST(UpDownStep, StepsTowardsTheBoundsWithoutWrapping)
@@ -67,15 +64,13 @@ TEST_F(UpDownTest, ArrowsAndKeysStepTheBuddyInsideTheRange)
 
         // The arrow buttons do the same.
         pDigit->SetWindowText("2");
-        auto buttons = WidgetOf(&spin)->findChildren<QToolButton*>();
-        ASSERT_EQ(buttons.size(), 2);
-        buttons[1]->click();
+        NativeClickUpDownArrow(spin.m_hWnd, false);
         pDigit->GetWindowText(str);
         EXPECT_EQ(str, "1");
-        buttons[1]->click();
+        NativeClickUpDownArrow(spin.m_hWnd, false);
         pDigit->GetWindowText(str);
         EXPECT_EQ(str, "1");
-        buttons[0]->click();
+        NativeClickUpDownArrow(spin.m_hWnd, true);
         pDigit->GetWindowText(str);
         EXPECT_EQ(str, "2");
 
@@ -121,11 +116,13 @@ TEST_F(UpDownTest, NumberBoxTakesOnlyTypedDigits)
     RunModal(dlg, [](CDialog& d) {
         CWnd* pDigit = d.GetDlgItem(IDC_DIGIT);
         CWnd* pFile = d.GetDlgItem(IDC_FILE);
-        AfxTypeText(pDigit, "1a2 -3");
+        // Two digits: without ES_AUTOHSCROLL the narrow box takes no more than it shows where
+        // the window system keeps to that (on Windows).
+        AfxTypeText(pDigit, "1a -2");
         AfxTypeText(pFile, "a1 b");
         CString str;
         pDigit->GetWindowText(str);
-        EXPECT_EQ(str, "123");
+        EXPECT_EQ(str, "12");
         pFile->GetWindowText(str);
         EXPECT_EQ(str, "a1 b");
         // Set by the program, any text stays.

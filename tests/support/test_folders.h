@@ -14,13 +14,12 @@ public:
     CTempFolder(const CTempFolder&) = delete;
     CTempFolder& operator=(const CTempFolder&) = delete;
 
-    // The folder's path, without a trailing '/'.
+    // The folder's path, without a trailing separator.
     const std::string& GetPath() const { return m_strPath; }
-    // The path of an entry of the folder.
-    std::string operator/(const std::string& strRelative) const
-    {
-        return m_strPath + "/" + strRelative;
-    }
+    // The path of an entry of the folder, joined with the platform's separator ('/' on POSIX,
+    // '\\' on Windows); an empty strRelative gives the folder's path with its separator.
+    // strRelative may hold further components separated by '/'.
+    std::string operator/(const std::string& strRelative) const;
 
 private:
     std::string m_strPath;
@@ -35,14 +34,22 @@ struct TestEntry
     bool bFolder = false;
 };
 
+// A path of the tests' tables ("/photos/img7.jpg") as the platform writes it: unchanged on
+// POSIX; on Windows on drive C: with '\\' between its components ("C:\\photos\\img7.jpg").
+std::string PlatformPath(const std::string& strPosixPath);
+
+// Makes a folder; throws when it cannot.
+void MakeFolder(const std::string& strPath);
+
 // Makes a symbolic link; false when the file system has none.
 bool MakeSymlink(const std::string& strTarget, const std::string& strPath);
 
 void WriteFile(const std::string& strPath, const std::string& strContent);
 void BuildEntries(const std::string& strFolder, const std::vector<TestEntry>& entries);
 
-// Every file below strFolder, by path relative to it, with its content; every folder as its
-// relative path followed by '/', with an empty content.
+// Every file below strFolder, by path relative to it (its components separated by '/' on every
+// platform), with its content; every folder as its relative path followed by '/', with an empty
+// content. Names are bytes, in the active code page on Windows.
 std::map<std::string, std::string> ReadLayout(const std::string& strFolder);
 
 // The layout that BuildEntries gives after each entry was moved to the name it is mapped to.

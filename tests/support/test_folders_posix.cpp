@@ -1,3 +1,4 @@
+// The test folders on POSIX.
 #include "test_folders.h"
 
 #include <cstdlib>
@@ -24,6 +25,22 @@ CTempFolder::~CTempFolder()
     fs::remove_all(m_strPath, error);
 }
 
+std::string CTempFolder::operator/(const std::string& strRelative) const
+{
+    return m_strPath + "/" + strRelative;
+}
+
+std::string PlatformPath(const std::string& strPosixPath) { return strPosixPath; }
+
+void MakeFolder(const std::string& strPath)
+{
+    std::error_code error;
+    if (!fs::create_directory(strPath, error))
+    {
+        throw std::runtime_error("cannot make the folder " + strPath);
+    }
+}
+
 bool MakeSymlink(const std::string& strTarget, const std::string& strPath)
 {
     std::error_code error;
@@ -38,23 +55,6 @@ void WriteFile(const std::string& strPath, const std::string& strContent)
     if (!file)
     {
         throw std::runtime_error("cannot write " + strPath);
-    }
-}
-
-void BuildEntries(const std::string& strFolder, const std::vector<TestEntry>& entries)
-{
-    for (const TestEntry& entry : entries)
-    {
-        const std::string strPath = strFolder + "/" + entry.strName;
-        if (entry.bFolder)
-        {
-            fs::create_directory(strPath);
-            WriteFile(strPath + "/inside", entry.strName + "/inside");
-        }
-        else
-        {
-            WriteFile(strPath, entry.strName);
-        }
     }
 }
 
@@ -76,33 +76,6 @@ std::map<std::string, std::string> ReadLayout(const std::string& strFolder)
         {
             std::ifstream file(entry.path(), std::ios::binary);
             layout[strRelative] = std::string(std::istreambuf_iterator<char>(file), {});
-        }
-    }
-    return layout;
-}
-
-std::map<std::string, std::string>
-ExpectedLayout(const std::vector<TestEntry>& entries,
-               const std::map<std::string, std::string>& finalNames)
-{
-    std::map<std::string, std::string> layout;
-    for (const TestEntry& entry : entries)
-    {
-        const auto it = finalNames.find(entry.strName);
-        const std::string strFinal = it != finalNames.end() ? it->second : entry.strName;
-        for (std::size_t n = strFinal.find('/'); n != std::string::npos;
-             n = strFinal.find('/', n + 1))
-        {
-            layout[strFinal.substr(0, n + 1)] = "";
-        }
-        if (entry.bFolder)
-        {
-            layout[strFinal + "/"] = "";
-            layout[strFinal + "/inside"] = entry.strName + "/inside";
-        }
-        else
-        {
-            layout[strFinal] = entry.strName;
         }
     }
     return layout;

@@ -20,7 +20,7 @@ TEST(AboutEntry, IsAppendedOnceAfterASeparatorAtTheEndOfTheSystemMenu)
         const MenuItem& about = items[items.size() - 1];
         EXPECT_EQ(about.nFlags, static_cast<UINT>(MF_STRING));
         EXPECT_EQ(about.nID, static_cast<UINT>(IDM_ABOUTBOX));
-        EXPECT_EQ(about.strText, "ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...");
+        EXPECT_EQ(about.strText, AfxFromUtf16(u"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)..."));
         EXPECT_EQ(items[items.size() - 2].nFlags & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
         size_t nAboutItems = 0;
         for (const MenuItem& item : items)
@@ -69,6 +69,9 @@ TEST(AboutEntry, EveryCommandWordOfTheEntryOpensTheAboutBoxModally)
 
 TEST(AboutEntry, AltSpaceThenAOpensTheAboutBoxAndEscClosesIt)
 {
+    if (RunsUnderWine())
+        GTEST_SKIP() << "Wine's system menu has an item of its own with the mnemonic A (About "
+                        "Wine), so that A only selects, as with any mnemonic two items share";
     CDialogRunner runner;
     CPresetDlg dlg;
     int nAboutRuns = 0;

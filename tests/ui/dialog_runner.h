@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "framework/afx.h"
+#include "framework/code_page.h"
 #include "framework/testing/hooks.h"
 #include "framework/testing/scripted_dialogs.h"
 #include "framework/testing/user_input.h"
+#include "native_probe.h"
+#include "test_folders.h"
 #include "ui/sequence_dlg.h"
 
 // Runs modal dialogs under a scripted set of common dialogs. The test's action runs once the

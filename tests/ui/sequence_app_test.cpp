@@ -1,7 +1,5 @@
 // The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
 // a real temporary folder, says what a pass left undone, and routes F1 to the help handler.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "app/sequence_app.h"
@@ -45,6 +43,9 @@ TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
 {
     // Latin-1 names in a UTF-8 locale: the Base and File boxes must give back the very bytes
     // they were shown, or the pass would look for a base no entry has.
+    if (kWindowsBuild)
+        GTEST_SKIP() << "on Windows every name is in the ANSI code page: a name in another "
+                        "encoding cannot be made";
     CTempFolder folder;
     for (const char* pszName : {"f\xE9te3.jpg", "f\xE9te7.jpg"})
     {
@@ -60,6 +61,35 @@ TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
     const std::map<std::string, std::string> expected{{"f\xE9te1.jpg", "f\xE9te3.jpg"},
                                                       {"f\xE9te2.jpg", "f\xE9te7.jpg"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+}
+
+TEST(SequenceApp, ShiftJisNamesWhoseTrailByteIsABackslashKeepTheirBase)
+{
+    // 表 is 0x95 0x5C in code page 932: the dialog must not take its trail byte for the
+    // separator before the file name, in the folder's name or in the base.
+    if (GetActiveCharset() != "CP932")
+        GTEST_SKIP() << "the active code page is not Shift-JIS (932): only Windows has names "
+                        "whose trail byte is a backslash";
+    const std::string strTable = "\x95\x5c";
+    CTempFolder parent;
+    const std::string strFolder = parent / strTable;
+    MakeFolder(strFolder);
+    for (const std::string& strName : {strTable + "3.jpg", strTable + "10.jpg"})
+        WriteFile(strFolder + "\\" + strName, strName);
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(strFolder + "\\" + strTable + "10.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
+        EXPECT_EQ(ItemText(dlg, IDC_BASE), strTable);
+        EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "2");
+        AfxClickButton(&dlg, IDOK);
+    });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    const std::map<std::string, std::string> expected{{strTable + "01.jpg", strTable + "3.jpg"},
+                                                      {strTable + "02.jpg", strTable + "10.jpg"}};
+    EXPECT_EQ(ReadLayout(strFolder), expected);
 }
 
 TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
@@ -104,7 +134,7 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.strText.rfind("The renaming in " + folder.GetPath() + "/ did not start: ", 0), 0u)
+    EXPECT_EQ(box.strText.rfind("The renaming in " + (folder / "") + " did not start: ", 0), 0u)
         << box.strText;
     EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
     EXPECT_EQ(ReadLayout(folder.GetPath()), before);
@@ -117,7 +147,7 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     WriteFile(folder / "img9.jpg", "img9.jpg");
     // An unfinished renaming left an entry of the run in the work folder whose own name is
     // taken again in the folder: the pass refuses, changes nothing and says why.
-    ASSERT_EQ(mkdir((folder / "rename.tmp").c_str(), 0755), 0);
+    MakeFolder(folder / "rename.tmp");
     WriteFile(folder / "rename.tmp/img9.jpg", "earlier");
     CDialogRunner runner;
     runner.Dialogs().QueueOpenFile(folder / "img3.jpg");
@@ -125,15 +155,16 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
 
     EXPECT_FALSE(RunInitInstance());
 
-    const std::map<std::string, std::string> expected{
-        {"img3.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
-        {"rename.tmp/img9.jpg", "earlier"}};
+    const std::map<std::string, std::string> expected{{"img3.jpg", "img3.jpg"},
+                                                      {"img9.jpg", "img9.jpg"},
+                                                      {"rename.tmp/", ""},
+                                                      {"rename.tmp/img9.jpg", "earlier"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
     ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    const std::string strFolder = folder.GetPath() + "/";
+    const std::string strFolder = folder / "";
     // clang-format off
     EXPECT_EQ(box.strText,
               "The renaming in " + strFolder + " did not start: an unfinished renaming left "

@@ -11,8 +11,9 @@
 
 namespace {
 
-const char kIntegerMessage[] = "整数を入力してください。";
-const char kRangeMessage[] = "1 から 9 までの整数を入力してください。";
+// The framework's messages, which come in the active code page.
+const char16_t kIntegerMessage[] = u"整数を入力してください。";
+const char16_t kRangeMessage[] = u"1 から 9 までの整数を入力してください。";
 
 void ExpectOwnMessage(const RecordedMessageBox& box, const char* pszText)
 {
@@ -22,9 +23,9 @@ void ExpectOwnMessage(const RecordedMessageBox& box, const char* pszText)
     EXPECT_TRUE(box.bOwnerDisabled);
 }
 
-void ExpectValidationMessage(const RecordedMessageBox& box, const char* pszText)
+void ExpectValidationMessage(const RecordedMessageBox& box, const char16_t* pszText)
 {
-    EXPECT_EQ(box.strText, pszText);
+    EXPECT_EQ(box.strText, AfxFromUtf16(pszText));
     EXPECT_EQ(box.strCaption, AfxGetAppName());
     EXPECT_EQ(box.nType & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
     EXPECT_TRUE(box.bOwnerDisabled);
@@ -69,18 +70,18 @@ TEST(SequenceDlg, FirstOpenDialogCancelledLeavesThePresets)
 TEST(SequenceDlg, BrowseShowsTheAnalysisOfTheChosenFile)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("  /photos/holiday/img0042.jpg ");
+    runner.Dialogs().QueueOpenFile(PlatformPath("  /photos/holiday/img0042.jpg "));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
-        EXPECT_EQ(ItemText(dlg, IDC_FILE), "/photos/holiday/img0042.jpg");
+        EXPECT_EQ(ItemText(dlg, IDC_FILE), PlatformPath("/photos/holiday/img0042.jpg"));
         EXPECT_EQ(ItemText(dlg, IDC_BASE), "img");
         EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "4");
         AfxClickButton(&dlg, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
-    EXPECT_EQ(dlg.m_strPath, "/photos/holiday/img0042.jpg");
-    EXPECT_EQ(dlg.m_strFile, "/photos/holiday/img0042.jpg");
+    EXPECT_EQ(dlg.m_strPath, PlatformPath("/photos/holiday/img0042.jpg"));
+    EXPECT_EQ(dlg.m_strFile, PlatformPath("/photos/holiday/img0042.jpg"));
     EXPECT_EQ(dlg.m_strTitle, "img0042");
     EXPECT_EQ(dlg.m_strBase, "img");
     EXPECT_EQ(dlg.m_nDigit, 4);
@@ -90,7 +91,7 @@ TEST(SequenceDlg, BrowseShowsTheAnalysisOfTheChosenFile)
 TEST(SequenceDlg, FileWithoutNumberIsRefusedWhateverTheDigitBoxSays)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/docs/notes.txt");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/docs/notes.txt"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         EXPECT_EQ(ItemText(dlg, IDC_BASE), "notes");
@@ -100,7 +101,7 @@ TEST(SequenceDlg, FileWithoutNumberIsRefusedWhateverTheDigitBoxSays)
         AfxClickButton(&dlg, IDOK);
         EXPECT_FALSE(dlg.IsEnded());
         // Only a browse for another file gets past the check.
-        runner.Dialogs().QueueOpenFile("/docs/notes2.txt");
+        runner.Dialogs().QueueOpenFile(PlatformPath("/docs/notes2.txt"));
         AfxClickButton(&dlg, IDC_BROWSE);
         AfxClickButton(&dlg, IDOK);
     });
@@ -114,7 +115,7 @@ TEST(SequenceDlg, FileWithoutNumberIsRefusedWhateverTheDigitBoxSays)
 TEST(SequenceDlg, DigitCountAboveNineIsRefusedUntilAWidthIsEntered)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/DSC_0001_edited.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/DSC_0001_edited.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "11");
@@ -140,7 +141,7 @@ struct DigitCase
 {
     const char* pszText;
     int nWidth;  // the accepted width, or 0 when refused
-    const char* pszMessage;
+    const char16_t* pszMessage;
     int nMemberAfter;  // m_nDigit after a refusal
 };
 
@@ -153,7 +154,7 @@ TEST_P(SequenceDlgDigit, OkExchangesOrRefusesTheText)
 {
     const DigitCase& c = GetParam();
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img123.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img123.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         dlg.SetDlgItemText(IDC_DIGIT, c.pszText);
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SequenceDlg, RangeFailureStoresZeroSoTheNextOkSaysNoNumber)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img12.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img12.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         dlg.SetDlgItemText(IDC_DIGIT, "0");
@@ -226,21 +227,21 @@ TEST(SequenceDlg, RangeFailureStoresZeroSoTheNextOkSaysNoNumber)
 TEST(SequenceDlg, TypedFileTextIsNeverUsedAndABrowseReplacesIt)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/a/img1.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/a/img1.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
-        dlg.SetDlgItemText(IDC_FILE, "/elsewhere/pic9.png");
-        runner.Dialogs().QueueOpenFile("/photos/b/shot01.jpg");
+        dlg.SetDlgItemText(IDC_FILE, PlatformPath("/elsewhere/pic9.png").c_str());
+        runner.Dialogs().QueueOpenFile(PlatformPath("/photos/b/shot01.jpg"));
         AfxClickButton(&dlg, IDC_BROWSE);
-        EXPECT_EQ(ItemText(dlg, IDC_FILE), "/photos/b/shot01.jpg");
+        EXPECT_EQ(ItemText(dlg, IDC_FILE), PlatformPath("/photos/b/shot01.jpg"));
 
-        dlg.SetDlgItemText(IDC_FILE, "/elsewhere/pic9.png");
+        dlg.SetDlgItemText(IDC_FILE, PlatformPath("/elsewhere/pic9.png").c_str());
         AfxClickButton(&dlg, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
-    EXPECT_EQ(dlg.m_strFile, "/elsewhere/pic9.png");
-    EXPECT_EQ(dlg.m_strPath, "/photos/b/shot01.jpg");
+    EXPECT_EQ(dlg.m_strFile, PlatformPath("/elsewhere/pic9.png"));
+    EXPECT_EQ(dlg.m_strPath, PlatformPath("/photos/b/shot01.jpg"));
     EXPECT_EQ(dlg.m_strBase, "shot");
     EXPECT_EQ(dlg.m_nDigit, 2);
 }
@@ -248,12 +249,12 @@ TEST(SequenceDlg, TypedFileTextIsNeverUsedAndABrowseReplacesIt)
 TEST(SequenceDlg, OrderIsReadAtOkAndABrowseShowsTheStoredOrderAgain)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img1.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img1.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         AfxClickButton(&dlg, IDC_DESC);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_DESC), 1u);
-        runner.Dialogs().QueueOpenFile("/photos/img2.jpg");
+        runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img2.jpg"));
         AfxClickButton(&dlg, IDC_BROWSE);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_ASC), 1u);
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_DESC), 0u);
@@ -263,27 +264,27 @@ TEST(SequenceDlg, OrderIsReadAtOkAndABrowseShowsTheStoredOrderAgain)
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nOrder, 1);
-    EXPECT_EQ(dlg.m_strPath, "/photos/img2.jpg");
+    EXPECT_EQ(dlg.m_strPath, PlatformPath("/photos/img2.jpg"));
 }
 
 TEST(SequenceDlg, LaterOpenDialogCancelledChangesNothing)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img0042.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img0042.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         dlg.SetDlgItemText(IDC_DIGIT, "6");
         AfxClickButton(&dlg, IDC_DESC);
         runner.Dialogs().QueueOpenCancel();
         AfxClickButton(&dlg, IDC_BROWSE);
-        EXPECT_EQ(ItemText(dlg, IDC_FILE), "/photos/img0042.jpg");
+        EXPECT_EQ(ItemText(dlg, IDC_FILE), PlatformPath("/photos/img0042.jpg"));
         EXPECT_EQ(ItemText(dlg, IDC_BASE), "img");
         EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "6");
         EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_DESC), 1u);
         AfxClickButton(&dlg, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(dlg.m_strPath, "/photos/img0042.jpg");
+    EXPECT_EQ(dlg.m_strPath, PlatformPath("/photos/img0042.jpg"));
     EXPECT_EQ(dlg.m_strTitle, "img0042");
     EXPECT_EQ(dlg.m_nDigit, 6);
     EXPECT_EQ(dlg.m_nOrder, 1);
@@ -292,7 +293,7 @@ TEST(SequenceDlg, LaterOpenDialogCancelledChangesNothing)
 TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNinetyNine)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img1.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img1.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         int nLower = 0, nUpper = 0;
@@ -319,7 +320,7 @@ TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNinetyNine)
 TEST(SequenceDlg, FocusStartsInTheFileBoxAndTabSkipsTheBaseBox)
 {
     CDialogRunner runner;
-    runner.Dialogs().QueueOpenFile("/photos/img1.jpg");
+    runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img1.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
         std::vector<int> vecOrder;

@@ -1,12 +1,10 @@
-// Starts the framework around the test's own application object, on Qt's offscreen platform,
-// and runs the tests. The dialogs are real windows; Open dialogs and message boxes are scripted
-// by each test.
-#include <clocale>
-#include <cstdlib>
-
+// Starts the framework around the test's own application object, on the window system of the
+// build (Qt's offscreen platform on Linux), and runs the tests. The dialogs are real windows;
+// Open dialogs and message boxes are scripted by each test.
 #include <gtest/gtest.h>
 
 #include "app/sequence_app.h"
+#include "native_probe.h"
 
 namespace {
 
@@ -17,9 +15,7 @@ CSequenceApp g_app;
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The Japanese texts of the resources must survive their conversion into the code page.
-    std::setlocale(LC_ALL, "C.UTF-8");
+    PrepareTestWindowSystem();
     ::testing::InitGoogleTest(&argc, argv);
     if (!AfxWinInit(argc, argv))
     {

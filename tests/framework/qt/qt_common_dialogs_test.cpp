@@ -1,6 +1,8 @@
 // The Qt window system's own Open dialog and message box.
 #include "framework_test_support.h"
 
+#include "framework/qt/qt_window_system.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -69,7 +71,7 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
 
     CDialog owner(IDD_CLASSIC);
     RunModal(owner, [&](CDialog& d) {
-        QWidget* pOwner = WidgetOf(&d);
+        QWidget* pOwner = AfxQtWidgetOf(d.m_hWnd);
         OpenFileRequest request;
         request.hOwner = d.m_hWnd;
         request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -113,9 +115,9 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
                 ASSERT_EQ(box.buttons().size(), 1);
                 box.buttons().first()->click();
             });
-            EXPECT_EQ(
-                common.RunMessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests", c.nType),
-                IDOK);
+            EXPECT_EQ(common.RunMessageBox(d.m_hWnd, "整数を入力してください。", "framework_tests",
+                                           c.nType),
+                      IDOK);
         }
         d.EndDialog(IDCANCEL);
     });

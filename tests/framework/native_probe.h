@@ -1,0 +1,80 @@
+// What the framework's tests see of a window through the window system they run on (Qt's
+// widgets on Linux, the system's own windows on Windows), in terms that hold for both, and what
+// they do to it as the user would with the mouse. One body per backend:
+// native_probe_qt.cpp and native_probe_win32.cpp.
+//
+// Windows are the core's handles. This header compiles beside <windows.h>.
+#ifndef TESTS_FRAMEWORK_NATIVE_PROBE_H
+#define TESTS_FRAMEWORK_NATIVE_PROBE_H
+
+#include "framework/basic_types.h"
+
+#include <string>
+
+// Prepares the window system for a test program before the framework starts it: on Linux Qt's
+// offscreen platform and a UTF-8 locale, in which the resources' Japanese texts survive their
+// conversion into the active code page; on Windows, whose code page is the system's, nothing.
+void PrepareTestWindowSystem();
+
+// What a window is to the window system.
+enum class NativeKind
+{
+    None,  // no native window stands for the handle
+    Dialog,
+    Edit,
+    PushButton,
+    RadioButton,
+    CheckBox,
+    GroupBox,
+    Static,
+    UpDown,
+    Other,
+};
+
+NativeKind NativeKindOf(HWND hWnd);
+
+// The font family that the window system draws the window's text in.
+std::u16string NativeFontFamily(HWND hWnd);
+// The family a dialog template's "ＭＳ ゴシック" is drawn in, and "ＭＳ Ｐゴシック": the system's
+// own faces on Windows; on Linux, which lacks them, Debian's IPA fonts.
+extern const char16_t* const kNativeGothicFamily;
+extern const char16_t* const kNativePGothicFamily;
+
+// Edit boxes: whether the box is read-only, and whether it draws a frame.
+bool NativeIsReadOnly(HWND hWnd);
+bool NativeHasFrame(HWND hWnd);
+// Push buttons: whether the button shows itself as the default one.
+bool NativeIsDefaultButton(HWND hWnd);
+// Static texts: the text as the window system shows it ('&' marks taken as mnemonics unless
+// the control has SS_NOPREFIX).
+std::u16string NativeShownText(HWND hWnd);
+// Static icons: the size of the icon shown; 0 x 0 when none is.
+PixelPoint NativeIconSize(HWND hWnd);
+// Top-level windows: whether the window shows an icon of its own (caption, task bar).
+bool NativeHasWindowIcon(HWND hWnd);
+// Edit boxes: the selected part of the text.
+std::u16string NativeSelectedText(HWND hWnd);
+
+// A click of the left mouse button on a button.
+void NativeClick(HWND hButton);
+// A click on an arrow of an up-down control.
+void NativeClickUpDownArrow(HWND hUpDown, bool bUp);
+// A click of a dialog's close box.
+void NativeClickCloseBox(HWND hDlg);
+// A click of the right mouse button at a point of a dialog's client area, on whatever window
+// is there.
+void NativeRightClick(HWND hDlg, PixelPoint ptClient);
+
+// Whether the tests are built for Windows: rows that only one platform can have skip on the
+// other, with their reason.
+#ifdef _WIN32
+constexpr bool kWindowsBuild = true;
+#else
+constexpr bool kWindowsBuild = false;
+#endif
+
+// Whether the tests run under Wine, whose system menu carries an item of its own ("About Wine",
+// with the mnemonic A) after the standard ones.
+bool RunsUnderWine();
+
+#endif

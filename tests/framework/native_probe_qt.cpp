@@ -1,0 +1,134 @@
+// The tests' view of the Qt window system's widgets.
+#include "native_probe.h"
+
+#include "framework/qt/qt_text.h"
+#include "framework/qt/qt_widgets.h"
+#include "framework/qt/qt_window_system.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <clocale>
+#include <cstdlib>
+
+void PrepareTestWindowSystem()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+const char16_t* const kNativeGothicFamily = AFX_QT_GOTHIC_FAMILY;
+const char16_t* const kNativePGothicFamily = AFX_QT_PGOTHIC_FAMILY;
+
+NativeKind NativeKindOf(HWND hWnd)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hWnd);
+    if (pWidget == nullptr)
+        return NativeKind::None;
+    if (qobject_cast<CQtDialogWidget*>(pWidget))
+        return NativeKind::Dialog;
+    if (qobject_cast<QLineEdit*>(pWidget))
+        return NativeKind::Edit;
+    if (qobject_cast<QPushButton*>(pWidget))
+        return NativeKind::PushButton;
+    if (qobject_cast<CQtRadioButton*>(pWidget))
+        return NativeKind::RadioButton;
+    if (qobject_cast<CQtCheckBox*>(pWidget))
+        return NativeKind::CheckBox;
+    if (qobject_cast<QGroupBox*>(pWidget))
+        return NativeKind::GroupBox;
+    if (qobject_cast<QLabel*>(pWidget))
+        return NativeKind::Static;
+    if (qobject_cast<CQtUpDownWidget*>(pWidget))
+        return NativeKind::UpDown;
+    return NativeKind::Other;
+}
+
+std::u16string NativeFontFamily(HWND hWnd)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hWnd);
+    return pWidget ? AfxFromQString(pWidget->font().family()) : std::u16string();
+}
+
+bool NativeIsReadOnly(HWND hWnd)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(AfxQtWidgetOf(hWnd));
+    return pEdit != nullptr && pEdit->isReadOnly();
+}
+
+bool NativeHasFrame(HWND hWnd)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(AfxQtWidgetOf(hWnd));
+    return pEdit != nullptr && pEdit->hasFrame();
+}
+
+bool NativeIsDefaultButton(HWND hWnd)
+{
+    auto* pButton = qobject_cast<QPushButton*>(AfxQtWidgetOf(hWnd));
+    return pButton != nullptr && pButton->isDefault();
+}
+
+std::u16string NativeShownText(HWND hWnd)
+{
+    auto* pLabel = qobject_cast<QLabel*>(AfxQtWidgetOf(hWnd));
+    return pLabel ? AfxFromQString(pLabel->text()) : std::u16string();
+}
+
+PixelPoint NativeIconSize(HWND hWnd)
+{
+    auto* pLabel = qobject_cast<QLabel*>(AfxQtWidgetOf(hWnd));
+    if (pLabel == nullptr || pLabel->pixmap().isNull())
+        return PixelPoint{0, 0};
+    return PixelPoint{pLabel->pixmap().width(), pLabel->pixmap().height()};
+}
+
+bool NativeHasWindowIcon(HWND hWnd)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hWnd);
+    return pWidget != nullptr && !pWidget->windowIcon().isNull();
+}
+
+std::u16string NativeSelectedText(HWND hWnd)
+{
+    auto* pEdit = qobject_cast<QLineEdit*>(AfxQtWidgetOf(hWnd));
+    return pEdit ? AfxFromQString(pEdit->selectedText()) : std::u16string();
+}
+
+void NativeClick(HWND hButton)
+{
+    if (auto* pButton = qobject_cast<QAbstractButton*>(AfxQtWidgetOf(hButton)))
+        pButton->click();
+}
+
+void NativeClickUpDownArrow(HWND hUpDown, bool bUp)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hUpDown);
+    if (pWidget == nullptr)
+        return;
+    const auto buttons = pWidget->findChildren<QToolButton*>();
+    if (buttons.size() == 2)
+        buttons[bUp ? 0 : 1]->click();
+}
+
+void NativeClickCloseBox(HWND hDlg)
+{
+    if (QWidget* pWidget = AfxQtWidgetOf(hDlg))
+        pWidget->close();
+}
+
+void NativeRightClick(HWND hDlg, PixelPoint ptClient)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hDlg);
+    if (pWidget == nullptr)
+        return;
+    const QPoint pt(ptClient.x, ptClient.y);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
+    QApplication::sendEvent(pWidget, &event);
+}
+
+bool RunsUnderWine() { return false; }

@@ -1,0 +1,231 @@
+// The tests' view of the Win32 window system's native windows.
+#include "native_probe.h"
+
+#include "framework/win32/win32_window_system.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+void PrepareTestWindowSystem() {}
+
+const char16_t* const kNativeGothicFamily = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
+const char16_t* const kNativePGothicFamily = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
+
+namespace {
+
+HWND Native(HWND hWnd)
+{
+    auto* pSystem = dynamic_cast<CWin32WindowSystem*>(AfxGetWindowSystem());
+    return pSystem ? pSystem->NativeOf(hWnd) : nullptr;
+}
+
+std::u16string ClassOf(HWND hNative)
+{
+    wchar_t sz[64] = {};
+    const int n = GetClassNameW(hNative, sz, 64);
+    std::u16string str;
+    for (int i = 0; i < n; ++i)
+        str.push_back(static_cast<char16_t>(sz[i] >= L'a' && sz[i] <= L'z' ? sz[i] - 32 : sz[i]));
+    return str;
+}
+
+DWORD StyleOf(HWND hNative) { return static_cast<DWORD>(GetWindowLongW(hNative, GWL_STYLE)); }
+
+std::u16string TextOf(HWND hNative)
+{
+    const int nLength = GetWindowTextLengthW(hNative);
+    std::vector<wchar_t> buffer(static_cast<size_t>(nLength) + 1);
+    const int n = GetWindowTextW(hNative, buffer.data(), nLength + 1);
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer.data()),
+                          static_cast<size_t>(n > 0 ? n : 0));
+}
+
+}  // namespace
+
+NativeKind NativeKindOf(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    if (hNative == nullptr)
+        return NativeKind::None;
+    const std::u16string strClass = ClassOf(hNative);
+    const DWORD dwStyle = StyleOf(hNative);
+    if (GetParent(hNative) == nullptr || !(dwStyle & WS_CHILD))
+        return NativeKind::Dialog;
+    if (strClass == u"EDIT")
+        return NativeKind::Edit;
+    if (strClass == u"MSCTLS_UPDOWN32")
+        return NativeKind::UpDown;
+    if (strClass == u"STATIC")
+        return NativeKind::Static;
+    if (strClass == u"BUTTON")
+    {
+        switch (dwStyle & BS_TYPEMASK)
+        {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON:
+            return NativeKind::PushButton;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return NativeKind::RadioButton;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+            return NativeKind::CheckBox;
+        case BS_GROUPBOX:
+            return NativeKind::GroupBox;
+        default:
+            break;
+        }
+    }
+    return NativeKind::Other;
+}
+
+std::u16string NativeFontFamily(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    HFONT hFont =
+        hNative ? reinterpret_cast<HFONT>(SendMessageW(hNative, WM_GETFONT, 0, 0)) : nullptr;
+    LOGFONTW lf{};
+    if (hFont == nullptr || GetObjectW(hFont, sizeof lf, &lf) == 0)
+        return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(lf.lfFaceName));
+}
+
+bool NativeIsReadOnly(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    return hNative != nullptr && (StyleOf(hNative) & ES_READONLY);
+}
+
+bool NativeHasFrame(HWND hWnd)
+{
+    // The edit control takes WS_BORDER for a border of its own drawing; a client edge is the
+    // extended style.
+    HWND hNative = Native(hWnd);
+    if (hNative == nullptr)
+        return false;
+    RECT rcWindow, rcClient;
+    GetWindowRect(hNative, &rcWindow);
+    GetClientRect(hNative, &rcClient);
+    const bool bNonClient = (rcWindow.right - rcWindow.left) > rcClient.right;
+    return bNonClient || (StyleOf(hNative) & WS_BORDER) ||
+           (GetWindowLongW(hNative, GWL_EXSTYLE) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+}
+
+bool NativeIsDefaultButton(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    return hNative != nullptr && (StyleOf(hNative) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+std::u16string NativeShownText(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    if (hNative == nullptr)
+        return {};
+    const std::u16string strText = TextOf(hNative);
+    if (StyleOf(hNative) & SS_NOPREFIX)
+        return strText;
+    // The system draws "&&" as "&" and takes every other '&' as the mark of a mnemonic.
+    std::u16string strShown;
+    for (size_t i = 0; i < strText.size(); ++i)
+    {
+        if (strText[i] == u'&' && i + 1 < strText.size())
+            ++i;
+        else if (strText[i] == u'&')
+            continue;
+        strShown.push_back(strText[i]);
+    }
+    return strShown;
+}
+
+PixelPoint NativeIconSize(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    HICON hIcon =
+        hNative ? reinterpret_cast<HICON>(SendMessageW(hNative, STM_GETICON, 0, 0)) : nullptr;
+    ICONINFO info{};
+    if (hIcon == nullptr || !GetIconInfo(hIcon, &info))
+        return PixelPoint{0, 0};
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return PixelPoint{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+}
+
+bool NativeHasWindowIcon(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    return hNative != nullptr && SendMessageW(hNative, WM_GETICON, ICON_BIG, 0) != 0 &&
+           SendMessageW(hNative, WM_GETICON, ICON_SMALL, 0) != 0;
+}
+
+std::u16string NativeSelectedText(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    if (hNative == nullptr)
+        return {};
+    DWORD dwStart = 0, dwEnd = 0;
+    SendMessageW(hNative, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                 reinterpret_cast<LPARAM>(&dwEnd));
+    const std::u16string strText = TextOf(hNative);
+    if (dwStart >= dwEnd || dwEnd > strText.size())
+        return {};
+    return strText.substr(dwStart, dwEnd - dwStart);
+}
+
+void NativeClick(HWND hButton)
+{
+    // BM_CLICK is the button's own click: the mouse button pressed and released over it.
+    if (HWND hNative = Native(hButton))
+        SendMessageW(hNative, BM_CLICK, 0, 0);
+}
+
+void NativeClickUpDownArrow(HWND hUpDown, bool bUp)
+{
+    HWND hNative = Native(hUpDown);
+    if (hNative == nullptr)
+        return;
+    RECT rc;
+    GetClientRect(hNative, &rc);
+    const LPARAM lPoint = MAKELPARAM(rc.right / 2, bUp ? rc.bottom / 4 : rc.bottom * 3 / 4);
+    SendMessageW(hNative, WM_LBUTTONDOWN, MK_LBUTTON, lPoint);
+    SendMessageW(hNative, WM_LBUTTONUP, 0, lPoint);
+}
+
+void NativeClickCloseBox(HWND hDlg)
+{
+    // What the frame's close box sends once clicked.
+    if (HWND hNative = Native(hDlg))
+        SendMessageW(hNative, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void NativeRightClick(HWND hDlg, PixelPoint ptClient)
+{
+    HWND hNative = Native(hDlg);
+    if (hNative == nullptr)
+        return;
+    POINT pt{ptClient.x, ptClient.y};
+    ClientToScreen(hNative, &pt);
+    // The window under the mouse, as the system finds it (a static text or a group box lets
+    // the click through to the dialog).
+    HWND hTarget = WindowFromPoint(pt);
+    if (hTarget == nullptr || (hTarget != hNative && !IsChild(hNative, hTarget)))
+        hTarget = hNative;
+    POINT ptTarget = pt;
+    ScreenToClient(hTarget, &ptTarget);
+    const LPARAM lPoint = MAKELPARAM(ptTarget.x, ptTarget.y);
+    SendMessageW(hTarget, WM_RBUTTONDOWN, MK_RBUTTON, lPoint);
+    SendMessageW(hTarget, WM_RBUTTONUP, 0, lPoint);
+}
+
+bool RunsUnderWine()
+{
+    HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
+    return hNtdll != nullptr && GetProcAddress(hNtdll, "wine_get_version") != nullptr;
+}
