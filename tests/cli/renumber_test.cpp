@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,14 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     }
     argv.push_back(nullptr);
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    // A sanitizer build's options go along, so that the program runs as its tests were meant to.
+    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    {
+        if (const char* pszValue = std::getenv(pszName))
+        {
+            vecEnv.push_back(std::string(pszName) + "=" + pszValue);
+        }
+    }
     vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
     std::vector<char*> envp;
     for (std::string& strVariable : vecEnv)
