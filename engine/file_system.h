@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 // The file-system steps the renaming pass is made of. Every operation that can fail returns 0
@@ -20,6 +22,28 @@
 #ifndef ESTALE
 #define ESTALE 10070
 #endif
+
+// The file-system layer's own outcomes that no std::errc condition names; their codes belong
+// to FolderErrorCategory() and equal no system error.
+enum class FolderError
+{
+    // The name of a held folder now belongs to another entry: another program renamed or removed
+    // the folder and put something else under its name.
+    Replaced = 1,
+};
+
+const std::error_category& FolderErrorCategory();
+
+// Lets FolderError values be compared with and converted to error codes.
+std::error_code make_error_code(FolderError eError);
+
+namespace std
+{
+template <>
+struct is_error_code_enum<FolderError> : true_type
+{
+};
+} // namespace std
 
 // The names of one folder as read at one moment: all names in one buffer, each ended by a zero
 // byte, in the order they were added. One buffer instead of one string per name keeps the
