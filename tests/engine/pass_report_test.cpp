@@ -8,6 +8,10 @@
 
 namespace
 {
+std::error_code Error(std::errc eError)
+{
+    return std::make_error_code(eError);
+}
 
 SequenceRequest Request()
 {
@@ -40,9 +44,11 @@ TEST(PassReport, SaysWhatStayedWhere)
     SequenceReport report;
     report.bStarted = true;
     report.nRenamed = 1;
-    report.vecKept = {{"img9.jpg", "could not be parked: Permission denied", 13}};
-    report.vecParked = {{"img4.jpg", "/photos/img02.jpg", "File exists", 17},
-                        {"img8.jpg", "/photos/img03.jpg", "File exists", 17}};
+    report.vecKept = {{"img9.jpg", "could not be parked: Permission denied",
+                       Error(std::errc::permission_denied)}};
+    report.vecParked = {
+        {"img4.jpg", "/photos/img02.jpg", "File exists", Error(std::errc::file_exists)},
+        {"img8.jpg", "/photos/img03.jpg", "File exists", Error(std::errc::file_exists)}};
     report.bWorkFolderLeft = true;
     report.strWorkFolder = "/photos/rename.tmp";
     report.strWorkFolderReason = "it still holds entries";
@@ -80,11 +86,13 @@ TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
     report.bStarted = true;
     for (int i = 1; i <= 25; ++i)
     {
-        report.vecKept.push_back({"k" + std::to_string(i) + ".jpg", "busy", 16});
+        report.vecKept.push_back(
+            {"k" + std::to_string(i) + ".jpg", "busy", Error(std::errc::device_or_resource_busy)});
     }
     for (int i = 1; i <= 21; ++i)
     {
-        report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy", 16});
+        report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy",
+                                    Error(std::errc::device_or_resource_busy)});
     }
     const std::string strText = FormatPassReport(Request(), report);
     EXPECT_NE(strText.find("    k20.jpg (busy)\n    ... and 5 more entries.\n"), std::string::npos)
@@ -148,7 +156,7 @@ TEST(PassReport, ErrorMessageIsTheSystemsTextWithoutItsLineBreakAndFullStop)
 
     // The platform's own messages: on Windows those of the system, which end in a line break.
     for (const std::error_code& ec :
-         {std::error_code(5, std::system_category()), std::make_error_code(std::errc::file_exists)})
+         {std::error_code(5, std::system_category()), Error(std::errc::file_exists)})
     {
         const std::string strMessage = ErrorMessage(ec);
         ASSERT_FALSE(strMessage.empty()) << ec;
