@@ -944,7 +944,9 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(PlanSequencePass(c.request).strRefusal, c.strRefusal);
+        const SequencePlan plan = PlanSequencePass(c.request);
+        EXPECT_EQ(plan.strRefusal, c.strRefusal);
+        EXPECT_EQ(plan.ecRefusal, c.ecRefusal);
         ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.ecRefusal);
     }
     EXPECT_EQ(ReadLayout(folder.GetPath()),
@@ -1022,23 +1024,30 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
               (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
 }
 
-// The reason given for a work folder that stays comes from what is true.
+// The reason given for a work folder that stays comes from what is true. A system's ESTALE (a
+// stale handle of a network file system) is a failed removal like any other, not the folder's
+// name taken by another entry.
 TEST(SequencePass, AWorkFolderThatStaysSaysWhy)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img5.jpg"}});
-    CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_ecRemove = Error(std::errc::operation_not_permitted);
-    const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
-    EXPECT_EQ(report.nRenamed, 1u);
-    EXPECT_TRUE(report.bWorkFolderLeft);
-    EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
-    EXPECT_EQ(report.strWorkFolderReason,
-              ErrorText("it could not be removed", std::errc::operation_not_permitted));
-    EXPECT_EQ(report.ecWorkFolder, Error(std::errc::operation_not_permitted));
-    EXPECT_FALSE(report.IsClean());
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
+    const std::error_code ecStale(ESTALE, std::generic_category());
+    for (const std::error_code& ecRemove : {Error(std::errc::operation_not_permitted), ecStale})
+    {
+        SCOPED_TRACE(ecRemove.message());
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), {{"img5.jpg"}});
+        CFaultyFileSystem faulty(GetNativeFileSystem());
+        faulty.m_ecRemove = ecRemove;
+        const SequenceReport report =
+            RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
+        EXPECT_EQ(report.nRenamed, 1u);
+        EXPECT_TRUE(report.bWorkFolderLeft);
+        EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
+        EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", ecRemove));
+        EXPECT_EQ(report.ecWorkFolder, ecRemove);
+        EXPECT_FALSE(report.IsClean());
+        EXPECT_EQ(ReadLayout(folder.GetPath()),
+                  (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
+    }
 }
 
 // Another program moving an entry away during the second phase: it is reported as not found.
@@ -1183,6 +1192,7 @@ TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
             EXPECT_TRUE(report.bWorkFolderLeft);
             EXPECT_EQ(report.strWorkFolderReason,
                       "another program put something else in its place while the renaming ran");
+            EXPECT_EQ(report.ecWorkFolder, std::error_code(FolderError::Replaced));
             Layout photos = ReadLayout(root / "photos");
             EXPECT_EQ(photos.erase("rename.tmp"), 1u);
             EXPECT_EQ(photos, (Layout{{"img1.jpg", "img5.jpg"},

@@ -424,6 +424,8 @@ TEST_F(Win32FileSystem, OpeningFoldersTellsWhatIsThere)
     EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "file", pFolder), Error(std::errc::not_a_directory));
     EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing", pFolder),
               Win32Error(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing\\sub", pFolder),
+              Win32Error(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIsNot)
@@ -617,4 +619,16 @@ TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
     EXPECT_EQ(report.strRefusal,
               ErrorText("the work folder is a symbolic link", report.ecRefusal));
     EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
+}
+
+// A failed system call is reported with the system's own error: a Win32 error, whose number
+// would mean something else as an errno value, and its message on one line.
+TEST_F(Win32SequencePass, AFolderThatCannotBeOpenedIsRefusedWithTheSystemsError)
+{
+    const SequenceReport report = Run(m_temp / "missing\\img1.jpg", "img", 1);
+    EXPECT_FALSE(report.bStarted);
+    EXPECT_EQ(report.ecRefusal.category(), std::system_category());
+    EXPECT_EQ(report.ecRefusal, std::errc::no_such_file_or_directory) << report.ecRefusal;
+    EXPECT_EQ(report.strRefusal, ErrorText("the folder cannot be opened", report.ecRefusal));
+    EXPECT_EQ(report.strRefusal.find_first_of("\r\n"), std::string::npos) << report.strRefusal;
 }
