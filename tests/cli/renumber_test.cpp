@@ -503,6 +503,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         const Json document = ParseOneDocument(result);
         EXPECT_EQ(document["plan"]["refused"], true);
         EXPECT_EQ(document["plan"]["refusal_error"], ENOENT);
+        EXPECT_EQ(document["plan"]["refusal_error_kind"], "errno");
         EXPECT_TRUE(document["report"].is_null());
         EXPECT_EQ(document["exit_status"], 2);
     }
@@ -527,6 +528,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         ASSERT_EQ(report["kept"].size(), 1u);
         EXPECT_EQ(report["kept"][0]["name"], "img007.jpg");
         EXPECT_EQ(report["kept"][0]["error"], EACCES);
+        EXPECT_EQ(report["kept"][0]["error_kind"], "errno");
         EXPECT_EQ(report["parked"], Json::array());
         EXPECT_EQ(report["work_folder_left"], false);
         EXPECT_EQ(document["exit_status"], 1);
