@@ -90,11 +90,13 @@ void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, const c
 {
     if (ec == std::errc::not_a_directory)
     {
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec);
+        // These phrases say all the system's message would; on Windows its C library has no text
+        // for them at all.
+        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec, false);
     }
     else if (ec == std::errc::too_many_symbolic_link_levels)
     {
-        Refuse(report, "the work folder is a symbolic link", ec);
+        Refuse(report, "the work folder is a symbolic link", ec, false);
     }
     else
     {

@@ -889,14 +889,13 @@ TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
     };
     const Case cases[] = {
         {"file",
-         ErrorText("the work folder's name is taken by an entry that is not a folder",
-                   std::errc::not_a_directory),
+         "the work folder's name is taken by an entry that is not a folder",
          Error(std::errc::not_a_directory)},
         {"link to a folder",
-         ErrorText("the work folder is a symbolic link", std::errc::too_many_symbolic_link_levels),
+         "the work folder is a symbolic link",
          Error(std::errc::too_many_symbolic_link_levels)},
         {"dangling link",
-         ErrorText("the work folder is a symbolic link", std::errc::too_many_symbolic_link_levels),
+         "the work folder is a symbolic link",
          Error(std::errc::too_many_symbolic_link_levels)},
         {"writable by others", "other users may write to the work folder",
          Error(std::errc::permission_denied)},

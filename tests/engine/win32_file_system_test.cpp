@@ -617,7 +617,7 @@ TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
     EXPECT_FALSE(report.bStarted);
     EXPECT_EQ(report.ecRefusal, Error(std::errc::too_many_symbolic_link_levels));
     EXPECT_EQ(report.strRefusal,
-              ErrorText("the work folder is a symbolic link", report.ecRefusal));
+              "the work folder is a symbolic link");
     EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
 }
 
