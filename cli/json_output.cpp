@@ -1,6 +1,7 @@
 #include "cli/json_output.h"
 
 #include <algorithm>
+#include <system_error>
 #include <cstdint>
 
 namespace
@@ -125,12 +126,32 @@ Json JsonText(const std::string& strBytes)
     return object;
 }
 
+// The kind of an error number: "errno" for the C library's numbers, "system" for the operating
+// system's own (Win32 error codes on Windows), or the name of the engine's category.
+Json ErrorKind(const std::error_code& error)
+{
+    if (!error)
+    {
+        return nullptr;
+    }
+    if (error.category() == std::generic_category())
+    {
+        return "errno";
+    }
+    if (error.category() == std::system_category())
+    {
+        return "system";
+    }
+    return error.category().name();
+}
+
 Json PlanToJson(const SequencePlan& plan)
 {
     Json json = Json::object();
     json["refused"] = plan.bRefused;
     json["refusal"] = TextOrNull(plan.strRefusal);
-    json["refusal_error"] = plan.nRefusalError;
+    json["refusal_error"] = plan.ecRefusal.value();
+    json["refusal_error_kind"] = ErrorKind(plan.ecRefusal);
     json["folder"] = JsonText(plan.strFolder);
     if (plan.interrupted.bFound)
     {
@@ -162,7 +183,8 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["started"] = report.bStarted;
     json["clean"] = report.IsClean();
     json["refusal"] = TextOrNull(report.strRefusal);
-    json["refusal_error"] = report.nRefusalError;
+    json["refusal_error"] = report.ecRefusal.value();
+    json["refusal_error_kind"] = ErrorKind(report.ecRefusal);
     json["folder"] = JsonText(report.strFolder);
     json["work_folder"] = JsonText(report.strWorkFolder);
     if (report.bCompletedInterrupted)
@@ -187,7 +209,8 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
         Json item = Json::object();
         item["name"] = JsonText(entry.strName);
         item["reason"] = JsonText(entry.strReason);
-        item["error"] = entry.nError;
+        item["error"] = entry.ecError.value();
+        item["error_kind"] = ErrorKind(entry.ecError);
         return item;
     });
     json["parked"] = ArrayOf(report.vecParked, [](const ParkedEntry& entry) {
@@ -195,7 +218,8 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
         item["name"] = JsonText(entry.strName);
         item["target"] = JsonText(entry.strTarget);
         item["reason"] = JsonText(entry.strReason);
-        item["error"] = entry.nError;
+        item["error"] = entry.ecError.value();
+        item["error_kind"] = ErrorKind(entry.ecError);
         return item;
     });
     json["missing"] = ArrayOf(report.vecMissing, JsonText);

@@ -46,7 +46,7 @@ SequenceReport RefusalOf(const SequencePlan& plan)
     SequenceReport report;
     report.bStarted = false;
     report.strRefusal = plan.strRefusal;
-    report.nRefusalError = plan.nRefusalError;
+    report.ecRefusal = plan.ecRefusal;
     report.strFolder = plan.strFolder;
     return report;
 }

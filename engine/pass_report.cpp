@@ -108,7 +108,33 @@ void AppendLeftovers(std::string& strText, const SequenceReport& report,
                    " was left in place: " + Sentence(report.strWorkFolderReason) + "\n";
     }
 }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+void TrimSpace(std::string& strText)
+{
+    while (!strText.empty() && IsSpace(strText.back()))
+    {
+        strText.pop_back();
+    }
+}
 } // namespace
+
+std::string ErrorMessage(const std::error_code& ec)
+{
+    // No byte stripped here is a trail byte of any code page the program knows (trail bytes are
+    // 0x31 and above), so a two-byte character at the end stays whole.
+    std::string strMessage = ec.message();
+    TrimSpace(strMessage);
+    if (!strMessage.empty() && strMessage.back() == '.')
+    {
+        strMessage.pop_back();
+        TrimSpace(strMessage);
+    }
+    return strMessage;
+}
 
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report)
 {

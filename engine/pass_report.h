@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <system_error>
 
 #include "engine/sequence_pass.h"
 
@@ -21,3 +22,8 @@ inline constexpr std::size_t kReportedNameLimit = 20;
 //
 // request is the pass's own request; it gives the folder when the report does not.
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report);
+
+// The error's own message, to follow a phrase of the report after ": ": ec.message() without
+// the white space and the one full stop it ends in. Windows gives its messages in the user's
+// language, in the active code page, as sentences ended by ".\r\n"; POSIX gives them bare.
+std::string ErrorMessage(const std::error_code& ec);

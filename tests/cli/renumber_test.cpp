@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,14 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     }
     argv.push_back(nullptr);
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    // A sanitizer build's options go along, so that the program runs as its tests were meant to.
+    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    {
+        if (const char* pszValue = std::getenv(pszName))
+        {
+            vecEnv.push_back(std::string(pszName) + "=" + pszValue);
+        }
+    }
     vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
     std::vector<char*> envp;
     for (std::string& strVariable : vecEnv)
@@ -494,6 +503,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         const Json document = ParseOneDocument(result);
         EXPECT_EQ(document["plan"]["refused"], true);
         EXPECT_EQ(document["plan"]["refusal_error"], ENOENT);
+        EXPECT_EQ(document["plan"]["refusal_error_kind"], "errno");
         EXPECT_TRUE(document["report"].is_null());
         EXPECT_EQ(document["exit_status"], 2);
     }
@@ -518,6 +528,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         ASSERT_EQ(report["kept"].size(), 1u);
         EXPECT_EQ(report["kept"][0]["name"], "img007.jpg");
         EXPECT_EQ(report["kept"][0]["error"], EACCES);
+        EXPECT_EQ(report["kept"][0]["error_kind"], "errno");
         EXPECT_EQ(report["parked"], Json::array());
         EXPECT_EQ(report["work_folder_left"], false);
         EXPECT_EQ(document["exit_status"], 1);

@@ -110,8 +110,15 @@ done
 escape_name=$'img\e[31m004.jpg'
 printf '%s' x >"$work/shots/$escape_name"
 
+# A sanitizer build's options go along into the clean environment of the shell.
+sanitizer_options=""
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    if [ -n "${!name:-}" ]; then
+        sanitizer_options+=" $name='${!name}'"
+    fi
+done
 tmux_ new-session -d -s renumber -x 100 -y 40 \
-    "env -i HOME='$work' HISTFILE=/dev/null PATH=/usr/bin:/bin LC_ALL=C TERM=screen PS1='$ ' bash --norc --noprofile -i"
+    "env -i HOME='$work' HISTFILE=/dev/null PATH=/usr/bin:/bin LC_ALL=C TERM=screen PS1='$ '$sanitizer_options bash --norc --noprofile -i"
 wait_for_text '$'
 type_line "cd '$work' && K='$program'"
 

@@ -1,10 +1,17 @@
 // The message that tells what a renaming pass left undone.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <system_error>
+
 #include "engine/pass_report.h"
 
 namespace
 {
+std::error_code Error(std::errc eError)
+{
+    return std::make_error_code(eError);
+}
 
 SequenceRequest Request()
 {
@@ -37,9 +44,11 @@ TEST(PassReport, SaysWhatStayedWhere)
     SequenceReport report;
     report.bStarted = true;
     report.nRenamed = 1;
-    report.vecKept = {{"img9.jpg", "could not be parked: Permission denied", 13}};
-    report.vecParked = {{"img4.jpg", "/photos/img02.jpg", "File exists", 17},
-                        {"img8.jpg", "/photos/img03.jpg", "File exists", 17}};
+    report.vecKept = {{"img9.jpg", "could not be parked: Permission denied",
+                       Error(std::errc::permission_denied)}};
+    report.vecParked = {
+        {"img4.jpg", "/photos/img02.jpg", "File exists", Error(std::errc::file_exists)},
+        {"img8.jpg", "/photos/img03.jpg", "File exists", Error(std::errc::file_exists)}};
     report.bWorkFolderLeft = true;
     report.strWorkFolder = "/photos/rename.tmp";
     report.strWorkFolderReason = "it still holds entries";
@@ -77,11 +86,13 @@ TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
     report.bStarted = true;
     for (int i = 1; i <= 25; ++i)
     {
-        report.vecKept.push_back({"k" + std::to_string(i) + ".jpg", "busy", 16});
+        report.vecKept.push_back(
+            {"k" + std::to_string(i) + ".jpg", "busy", Error(std::errc::device_or_resource_busy)});
     }
     for (int i = 1; i <= 21; ++i)
     {
-        report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy", 16});
+        report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy",
+                                    Error(std::errc::device_or_resource_busy)});
     }
     const std::string strText = FormatPassReport(Request(), report);
     EXPECT_NE(strText.find("    k20.jpg (busy)\n    ... and 5 more entries.\n"), std::string::npos)
@@ -94,6 +105,65 @@ TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
     // Without the work folder's path in the report, the message names it from the request.
     EXPECT_NE(strText.find("still in the work folder /photos/rename.tmp under"), std::string::npos)
         << strText;
+}
+
+// Messages as systems give them: Windows ends its sentences with a full stop and a line break,
+// in the user's language and code page.
+class CSampleCategory : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "sample"; }
+    std::string message(int nValue) const override
+    {
+        switch (nValue)
+        {
+        case 1:
+            return "Access is denied.\r\n";
+        case 2:
+            return "No such file or directory";
+        case 3:
+            return "Version 1.2 of the file is missing. \r\n";
+        case 4: // "Access is denied." in Japanese, in Shift-JIS
+            return "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea"
+                   "\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n";
+        default:
+            return "\r\n";
+        }
+    }
+};
+
+TEST(PassReport, ErrorMessageIsTheSystemsTextWithoutItsLineBreakAndFullStop)
+{
+    static const CSampleCategory category;
+    struct Case
+    {
+        int nValue;
+        std::string strMessage;
+    };
+    const Case cases[] = {
+        {1, "Access is denied"},
+        {2, "No such file or directory"},
+        {3, "Version 1.2 of the file is missing"},
+        // The ideographic full stop is the system's own text and stays.
+        {4, "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc"
+            "\x82\xb5\x82\xbd\x81\x42"},
+        {5, ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ErrorMessage(std::error_code(c.nValue, category)), c.strMessage) << c.nValue;
+    }
+
+    // The platform's own messages: on Windows those of the system, which end in a line break.
+    for (const std::error_code& ec :
+         {std::error_code(5, std::system_category()), Error(std::errc::file_exists)})
+    {
+        const std::string strMessage = ErrorMessage(ec);
+        ASSERT_FALSE(strMessage.empty()) << ec;
+        EXPECT_EQ(strMessage.find_last_of("\r\n"), std::string::npos) << ec;
+        EXPECT_NE(strMessage.back(), '.') << ec;
+        EXPECT_NE(strMessage.back(), ' ') << ec;
+    }
 }
 
 }  // namespace
