@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows packages, tried under Wine as a user of Windows would use them.
+#
+#   packages_windows.sh <zip> <installer> <version> <window probe>
+#
+# The portable zip must hold kovix.exe alone, and the program taken out of it must start (show
+# its first window) and end when its windows are closed. The installer, run silently, must put
+# the program, its uninstaller, its Start menu entries and its entry of "Programs and Features"
+# in place; the installed program must start; the uninstaller, run silently, must take all of it
+# away again. Runs in the Wine prefix of the environment (WINEPREFIX), without a display.
+#
+# Every wait polls with a deadline; nothing waits for a fixed time.
+set -euo pipefail
+
+zip=$1
+setup=$2
+version=$3
+probe=$4
+
+for tool in wine unzip; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "packages: $tool is missing; scripts/install-deps --windows installs it" >&2
+        exit 1
+    fi
+done
+: "${WINEPREFIX:?the Wine prefix of the Windows tests (scripts/test-windows sets it)}"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kovix-packages.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "packages: FAILED: $*" >&2
+    exit 1
+}
+
+# A path of the host as Windows programs under Wine see it: on drive Z:, with backslashes.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+# start_program <windows path>: the program must show a window and end with status 0 once its
+# windows are closed.
+start_program() {
+    local title status=0
+    title=$(wine "$probe" run "$1" 2>"$work/probe.log") || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$work/probe.log" >&2
+        fail "$1 ended with status $status (2: it showed no window; 3: it did not end)"
+    fi
+    [ -n "$title" ] || fail "$1 showed a window without a caption"
+    echo "packages: $1 started and showed its window \"$title\""
+}
+
+# wait_until <what> <seconds> <command...>
+wait_until() {
+    local what=$1 seconds=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "no $what within $seconds seconds"
+        fi
+        sleep 0.1
+    done
+}
+
+# --- The portable zip. ---
+listing=$(unzip -Z1 "$zip")
+[ "$listing" = "kovix.exe" ] || fail "the zip holds
+$listing
+instead of kovix.exe alone"
+mkdir "$work/portable"
+unzip -q "$zip" -d "$work/portable"
+start_program "$(windows_path "$work/portable/kovix.exe")"
+
+# --- The installer. ---
+program_files="$WINEPREFIX/drive_c/Program Files/kovix"
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/kovix"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kovix'
+
+status=0
+wine "$setup" /S || status=$?
+[ "$status" -eq 0 ] || fail "the installer ended with status $status"
+for file in "$program_files/kovix.exe" "$program_files/uninstall.exe" \
+    "$start_menu/kovix.lnk" "$start_menu/Uninstall kovix.lnk"; do
+    [ -f "$file" ] || fail "the installer left no ${file#"$WINEPREFIX/"}"
+done
+cmp -s "$program_files/kovix.exe" "$work/portable/kovix.exe" ||
+    fail "the installed kovix.exe is not the one of the zip"
+wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -qF "$version" ||
+    fail "Programs and Features has no entry of kovix $version"
+echo "packages: the installer put kovix.exe, its uninstaller and its Start menu entries in place"
+start_program 'C:\Program Files\kovix\kovix.exe'
+
+# The uninstaller runs from a copy of itself, so that it can remove its own file, and ends
+# before that copy does.
+installed() {
+    [ -e "$program_files" ] || [ -e "$start_menu" ] ||
+        wine reg query "$uninstall_key" >/dev/null 2>&1
+}
+status=0
+wine "$program_files/uninstall.exe" /S || status=$?
+[ "$status" -eq 0 ] || fail "the uninstaller ended with status $status"
+wait_until "removal of the program, its Start menu entries and its registry entry" 60 \
+    eval '! installed'
+echo "packages: the uninstaller took everything away again"
