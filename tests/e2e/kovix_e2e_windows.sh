@@ -9,9 +9,11 @@
 # main dialog's File, Base and Digit boxes must show the path, 写真 and the digit count (read from
 # outside by the window probe); OK must leave the folder re-sequenced. Run 2: the Open dialog is
 # cancelled, the About box is opened through the window's real system menu, opened with a click
-# on the caption's icon, checked and closed, and the main dialog is cancelled.
+# on the caption's icon, checked and closed, and the main dialog is cancelled. Run 3: a pass that
+# has to leave an entry behind shows one message box, captioned kovix, before the program ends.
 # Screenshots: kovix-windows-open-dialog.png, kovix-windows-main-dialog.png,
-# kovix-windows-system-menu.png and kovix-windows-about-box.png in the screenshot folder.
+# kovix-windows-system-menu.png, kovix-windows-about-box.png and kovix-windows-pass-report.png
+# in the screenshot folder.
 #
 # Runs in the Wine prefix of the environment (WINEPREFIX), alone (RUN_SERIAL): the processes of
 # a prefix share one desktop, whose graphics driver the first of them chooses, and the other
@@ -238,5 +240,46 @@ wait_until "end of the program after Cancel" 60 kovix_ended
 end_of_kovix "after Cancel"
 
 echo "e2e: run 2 showed the About box through the system menu"
+
+# --- Run 3: a pass that cannot do everything says so in one message box, shown after the main
+# dialog has gone (a loop that ended with the main window must not end it). ---
+report="$work/報告"
+mkdir "$report" "$report/rename.tmp"
+printf '%s' img1.jpg >"$report/img1.jpg"
+printf '%s' img2.jpg >"$report/img2.jpg"
+# An entry that an earlier pass left in the work folder keeps img2.jpg from being parked.
+printf '%s' earlier >"$report/rename.tmp/img2.jpg"
+
+start_kovix
+open_id=$(wait_for_open_dialog)
+xdotool windowfocus --sync "$open_id"
+xdotool type --delay 150 "$(windows_path "$report/img1.jpg")"
+xdotool key Return
+main_id=$(wait_for_window '^kovix$' "main dialog")
+xdotool windowfocus --sync "$main_id"
+xdotool key Return
+wait_until "message box captioned kovix after the pass" 60 \
+    eval '[ -n "$(visible_windows "^kovix$" | grep -vx "$main_id")" ]'
+box_id=$(visible_windows '^kovix$' | grep -vx "$main_id" | head -n 1)
+holds_text kovix "OK" || fail "the message box has no OK button"
+import -window "$box_id" "$shot_dir/kovix-windows-pass-report.png"
+xdotool windowfocus --sync "$box_id"
+xdotool key Return
+wait_until "end of the program after the message" 60 kovix_ended
+end_of_kovix "after the message"
+
+actual=$(cd "$report" && for f in * rename.tmp/*; do
+    if [ -f "$f" ]; then printf '%s=%s\n' "$f" "$(cat "$f")"; fi
+done)
+expected=$(printf '%s\n' img1.jpg=img1.jpg img2.jpg=img2.jpg rename.tmp/img2.jpg=earlier)
+if [ "$actual" != "$expected" ]; then
+    fail "the folder holds
+$actual
+instead of
+$expected"
+fi
+echo "e2e: run 3 reported the entry it left behind"
+
 echo "e2e: screenshots in $shot_dir: kovix-windows-open-dialog.png," \
-    "kovix-windows-main-dialog.png, kovix-windows-system-menu.png, kovix-windows-about-box.png"
+    "kovix-windows-main-dialog.png, kovix-windows-system-menu.png, kovix-windows-about-box.png," \
+    "kovix-windows-pass-report.png"

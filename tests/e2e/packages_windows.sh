@@ -6,8 +6,9 @@
 # The portable zip must hold kovix.exe alone, and the program taken out of it must start (show
 # its first window) and end when its windows are closed. The installer, run silently, must put
 # the program, its uninstaller, its Start menu entries and its entry of "Programs and Features"
-# in place; the installed program must start; the uninstaller, run silently, must take all of it
-# away again. Runs in the Wine prefix of the environment (WINEPREFIX), without a display.
+# in place; the system must tell the installed program's version and icon from its resources;
+# the installed program must start; the uninstaller, run silently, must take all of it away
+# again. Runs in the Wine prefix of the environment (WINEPREFIX), without a display.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -87,6 +88,13 @@ for file in "$program_files/kovix.exe" "$program_files/uninstall.exe" \
 done
 cmp -s "$program_files/kovix.exe" "$work/portable/kovix.exe" ||
     fail "the installed kovix.exe is not the one of the zip"
+# What the shell shows of the program: the version and the icon of its own resource section.
+about=$(wine "$probe" about 'C:\Program Files\kovix\kovix.exe' 2>/dev/null | tr -d '\r')
+expected_about=$(printf 'FileVersion\t%s\nProductName\tkovix ｱﾌﾟﾘｹｰｼｮﾝ\nIcons\t1' "$version")
+[ "$about" = "$expected_about" ] || fail "the system tells of kovix.exe
+$about
+instead of
+$expected_about"
 wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -qF "$version" ||
     fail "Programs and Features has no entry of kovix $version"
 echo "packages: the installer put kovix.exe, its uninstaller and its Start menu entries in place"

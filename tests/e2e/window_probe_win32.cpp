@@ -7,6 +7,9 @@
 //   e2e_window_probe run <program>     starts <program>, waits for its first window, prints its
 //                                      title, then closes its windows until it ends; the exit
 //                                      status is the program's (2: no window, 3: it never ended)
+//   e2e_window_probe about <program>   what the system tells of a program file, as the shell
+//                                      shows it: its version and product name (version
+//                                      resource) and its number of icons, one line each
 //
 // Exit status 1: the window is not there.
 #ifndef WIN32_LEAN_AND_MEAN
@@ -15,6 +18,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <winver.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,6 +137,43 @@ int Run(const std::wstring& strProgram)
     return nStatus;
 }
 
+int About(const std::wstring& strProgram)
+{
+    DWORD dwHandle = 0;
+    const DWORD dwSize = GetFileVersionInfoSizeW(strProgram.c_str(), &dwHandle);
+    std::vector<BYTE> info(dwSize);
+    if (dwSize == 0 || !GetFileVersionInfoW(strProgram.c_str(), 0, dwSize, info.data()))
+        return 1;
+    VS_FIXEDFILEINFO* pFixed = nullptr;
+    UINT nLength = 0;
+    if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&pFixed), &nLength) &&
+        pFixed != nullptr)
+        std::printf("FileVersion\t%u.%u.%u.%u\n",
+                    static_cast<unsigned>(HIWORD(pFixed->dwFileVersionMS)),
+                    static_cast<unsigned>(LOWORD(pFixed->dwFileVersionMS)),
+                    static_cast<unsigned>(HIWORD(pFixed->dwFileVersionLS)),
+                    static_cast<unsigned>(LOWORD(pFixed->dwFileVersionLS)));
+    // The string table of the version's first translation.
+    struct Translation
+    {
+        WORD wLanguage;
+        WORD wCodePage;
+    }* pTranslation = nullptr;
+    if (VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation",
+                       reinterpret_cast<void**>(&pTranslation), &nLength) &&
+        nLength >= sizeof *pTranslation)
+    {
+        wchar_t szKey[64];
+        swprintf(szKey, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", pTranslation->wLanguage,
+                 pTranslation->wCodePage);
+        wchar_t* pszName = nullptr;
+        if (VerQueryValueW(info.data(), szKey, reinterpret_cast<void**>(&pszName), &nLength))
+            std::printf("ProductName\t%s\n", Utf8(pszName).c_str());
+    }
+    std::printf("Icons\t%u\n", ExtractIconExW(strProgram.c_str(), -1, nullptr, nullptr, 0));
+    return 0;
+}
+
 }  // namespace
 
 int main()
@@ -162,7 +203,9 @@ int main()
     }
     if (strCommand == L"run" && argc == 3)
         return Run(argv[2]);
+    if (strCommand == L"about" && argc == 3)
+        return About(argv[2]);
     std::fprintf(stderr, "usage: e2e_window_probe texts <title> | wait <title> <seconds> | "
-                         "run <program>\n");
+                         "run <program> | about <program>\n");
     return 64;
 }
