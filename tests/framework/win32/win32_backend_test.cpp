@@ -88,4 +88,56 @@ TEST_F(Win32BackendTest, TheRealSystemMenuShowsTheAppendedItemsAfterTheStandardO
     });
 }
 
+// Draws its icon when minimised, as a dialog-based program does.
+class CMinimizedPaintDlg : public CDialog
+{
+public:
+    CMinimizedPaintDlg()
+        : CDialog(IDD_ALL_CONTROLS)
+    {}
+
+    static const MessageMap* GetThisMessageMap()
+    {
+        static const MessageMap map{CDialog::GetThisMessageMap(),
+                                    {MapWmPaint(&CMinimizedPaintDlg::OnPaint)}};
+        return &map;
+    }
+    const MessageMap* GetMessageMap() const override { return GetThisMessageMap(); }
+
+    void OnPaint()
+    {
+        if (!IsIconic())
+        {
+            CWnd::OnPaint();
+            return;
+        }
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        m_bDrawn = dc.DrawIcon(0, 0, g_testApp.LoadIcon(IDI_TEST)) != FALSE;
+    }
+
+    bool m_bDrawn = false;
+};
+
+TEST_F(Win32BackendTest, AMinimisedDialogPaintsItsIconIntoTheSystemsPaint)
+{
+    CMinimizedPaintDlg dlg;
+    RunModal(dlg, [](CDialog& d) {
+        auto& probe = static_cast<CMinimizedPaintDlg&>(d);
+        std::vector<HWND> vecDrawn;
+        AfxSetDrawIconHook([&vecDrawn](HWND hWnd, int, int, HICON) { vecDrawn.push_back(hWnd); });
+        d.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(d.IsIconic());
+        NativeSendPaint(d.m_hWnd);
+        // The paint of the minimised window reached the handler, which drew into the system's
+        // paint.
+        ASSERT_EQ(vecDrawn.size(), 1u);
+        EXPECT_EQ(vecDrawn[0], d.m_hWnd);
+        EXPECT_TRUE(probe.m_bDrawn);
+        d.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+        EXPECT_FALSE(d.IsIconic());
+        d.EndDialog(IDCANCEL);
+    });
+}
+
 }  // namespace

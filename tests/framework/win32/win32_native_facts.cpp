@@ -23,6 +23,12 @@ NativeStyles NativeStylesOf(HWND hWnd)
     return styles;
 }
 
+void NativeSendPaint(HWND hWnd)
+{
+    if (HWND hNative = Native(hWnd))
+        SendMessageW(hNative, WM_PAINT, 0, 0);
+}
+
 std::vector<NativeMenuItem> NativeSystemMenuOf(HWND hWnd)
 {
     std::vector<NativeMenuItem> vecItems;

@@ -25,6 +25,11 @@ struct NativeMenuItem
     std::u16string strText;
 };
 
+// Delivers WM_PAINT to the native window of one of the core's windows, as the system does
+// when the window needs painting: Wine gives a minimised window no client area to paint, and
+// so never asks it to paint by itself.
+void NativeSendPaint(HWND hWnd);
+
 // The items of the real system menu of one of the core's top-level windows.
 std::vector<NativeMenuItem> NativeSystemMenuOf(HWND hWnd);
 
