@@ -104,9 +104,10 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.strText.rfind("The renaming in " + folder.GetPath() + "/ did not start: ", 0), 0u)
+    EXPECT_EQ(box.strText.rfind("Nothing was renamed in " + folder.GetPath() + "/. ", 0), 0u)
         << box.strText;
-    EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
+    EXPECT_NE(box.strText.find("a file of that name is in the way"), std::string::npos)
+        << box.strText;
     EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
@@ -136,9 +137,10 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     const std::string strFolder = folder.GetPath() + "/";
     // clang-format off
     EXPECT_EQ(box.strText,
-              "The renaming in " + strFolder + " did not start: an unfinished renaming left "
-              "img9.jpg in the work folder, and its name is taken in the folder.\n"
-              "Nothing was moved.");
+              "Nothing was renamed in " + strFolder + ". An earlier renaming in this folder was "
+              "interrupted and left img9.jpg in the folder " + strFolder + "rename.tmp, and "
+              "another file named img9.jpg is in the folder now. Move one of the two out of the "
+              "way, then try again: kovix finishes the interrupted renaming first.");
     // clang-format on
 }
 
