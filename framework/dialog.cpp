@@ -287,6 +287,10 @@ INT_PTR CDialog::DoModal()
     {
         pSystem->ShowWindow(m_hWnd, SW_SHOW);
         pSystem->ActivateWindow(m_hWnd);
+        // A dialog opened from the keyboard shows its focus from the start: the person is
+        // using the keyboard already.
+        if (AfxInKeyboardAction())
+            AfxShowFocusCues(m_hWnd);
         if (HWND hFocus = pSystem->GetFocus();
             hFocus == nullptr || AfxGetDialogOf(hFocus) != m_hWnd)
         {

@@ -92,6 +92,16 @@ public:
     virtual void SetFocus(HWND hWnd) = 0;
     // The focused window among the framework's, or nullptr.
     virtual HWND GetFocus() const = 0;
+    // From now on the dialog hDlg shows which of its controls has the keyboard focus (the focus
+    // frame of buttons), as the platform shows it once the keyboard has been used in a dialog.
+    // Until then a dialog hides it. The core calls this at most once per dialog. (Win32:
+    // WM_CHANGEUISTATE with UIS_CLEAR and UISF_HIDEFOCUS.)
+    virtual void ShowFocusCues(HWND hDlg) = 0;
+    // Gives the push button hButton the look of the dialog's default button (bDefault) or of
+    // an ordinary one; the core keeps exactly one push button of a dialog looking default.
+    // Nothing else about the button changes. (Win32: BM_SETSTYLE with BS_DEFPUSHBUTTON or
+    // BS_PUSHBUTTON and a redraw.)
+    virtual void SetDefaultButtonLook(HWND hButton, bool bDefault) = 0;
     // Edit boxes: selects the whole text.
     virtual void SelectAllText(HWND hWnd) = 0;
     // Children: in the parent's client area. Top-level: the client area in screen coordinates.
@@ -162,6 +172,10 @@ void AfxNotifyUpDownStep(HWND hUpDown, int nDelta);
 // A key went down in a dialog (hFocus is the control with the focus, or the dialog). Returns
 // true when the dialog manager used the key; the backend then does nothing more with it.
 bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers);
+// A control of a dialog received the keyboard focus, by the user's click or otherwise: the
+// dialog's default-button look follows it (see AfxUpdateDefaultButtonLook). Calling it for a
+// focus change the core made itself does no harm.
+void AfxNotifyFocusChanged(HWND hFocus);
 // A typed character in an edit box. Returns false when the control refuses it (ES_NUMBER and
 // not a digit); the backend then drops it.
 bool AfxFilterEditChar(HWND hEdit, char16_t ch);

@@ -50,6 +50,8 @@ public:
     void ActivateWindow(HWND hWnd) override;
     void SetFocus(HWND hWnd) override;
     HWND GetFocus() const override;
+    void ShowFocusCues(HWND hDlg) override;
+    void SetDefaultButtonLook(HWND hButton, bool bDefault) override;
     void SelectAllText(HWND hWnd) override;
     void SetWindowRect(HWND hWnd, const RECT& rc) override;
     RECT GetWindowRect(HWND hWnd) const override;
