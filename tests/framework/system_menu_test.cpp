@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -126,6 +127,52 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
         QPoint ptCursor = QCursor::pos();
         EXPECT_EQ(dlg.m_lLastParam,
                   MAKELPARAM(static_cast<WORD>(ptCursor.x()), static_cast<WORD>(ptCursor.y())));
+    }
+}
+
+// The Menu key and Shift+F10 open the system menu from every control of the dialog, edit boxes
+// included. The X server's Menu key also comes as a keyboard context-menu event before the key
+// itself; no control opens a menu of its own for it.
+TEST_F(SystemMenuTest, TheMenuKeysReachItFromEveryControl)
+{
+    for (int nID : {IDC_FILE, IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK})
+    {
+        for (UINT nKey : {static_cast<UINT>(VK_APPS), static_cast<UINT>(VK_F10)})
+        {
+            SCOPED_TRACE(testing::Message() << "control " << nID << ", key " << nKey);
+            CMenuDlg dlg;
+            int nMenus = 0;
+            AfxSetPopupMenuHook([&nMenus](CMenu&) {
+                ++nMenus;
+                AfxPressKey(nullptr, 'A');
+            });
+            RunModal(dlg, [&](CDialog& d) {
+                d.GetDlgItem(nID)->SetFocus();
+                QWidget* pControl = WidgetOf(&d, nID);
+                if (nKey == VK_APPS)
+                {
+                    // A control's own menu would wait for a choice: one left open is closed.
+                    bool bOwnMenu = false;
+                    QTimer::singleShot(0, [&bOwnMenu]() {
+                        if (QWidget* pPopup = QApplication::activePopupWidget())
+                        {
+                            bOwnMenu = true;
+                            pPopup->close();
+                        }
+                    });
+                    QPoint pt = pControl->rect().center();
+                    QContextMenuEvent event(QContextMenuEvent::Keyboard, pt,
+                                            pControl->mapToGlobal(pt));
+                    QApplication::sendEvent(pControl, &event);
+                    QApplication::processEvents();
+                    EXPECT_FALSE(bOwnMenu);
+                }
+                AfxPressKey(&d, nKey, nKey == VK_F10 ? AFX_KEY_SHIFT : 0);
+                d.EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(nMenus, 1);
+            EXPECT_EQ(dlg.m_vecCommands, std::vector<UINT>{IDM_TEST_ENTRY});
+        }
     }
 }
 
