@@ -7,6 +7,7 @@
 #include "framework/win_types.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -51,6 +52,20 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// The group box as the dialog's own platform draws it: an etched frame whose top runs through
+// the middle of the title, the title on the dialog's background at the top left. The controls
+// placed inside the box stay clear of the line, as their template places them for this look;
+// Qt's own group box draws its frame below the title, through them.
+class CQtGroupBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
 };
 
 // The up-down control: two arrow buttons, up above down.

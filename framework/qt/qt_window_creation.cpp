@@ -51,8 +51,8 @@ QWidget* CreateCheckBox(const WindowCreateInfo& info, QWidget* pParent, QObject*
 
 QWidget* CreateGroupBox(const WindowCreateInfo& info, QWidget* pParent)
 {
-    auto* pGroup =
-        new QGroupBox(AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
+    auto* pGroup = new CQtGroupBox(
+        AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
     pGroup->setFocusPolicy(Qt::NoFocus);
     return pGroup;
 }

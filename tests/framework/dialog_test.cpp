@@ -4,7 +4,9 @@
 #include "framework/qt/qt_window_system.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +151,18 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
         EXPECT_FALSE(qobject_cast<QPushButton*>(WidgetOf(&d, IDCANCEL))->isDefault());
         EXPECT_EQ(d.GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
                   static_cast<DWORD>(WS_MINIMIZEBOX | WS_SYSMENU));
+
+        // The group box's frame: its top line runs through the middle of the title, above the
+        // radio buttons placed inside it.
+        auto* pGroup = WidgetOf(&d)->findChild<QGroupBox*>();
+        ASSERT_NE(pGroup, nullptr);
+        const QImage image = pGroup->grab().toImage();
+        const QRgb line = pGroup->palette().color(QPalette::Mid).rgb();
+        int yLine = 0;
+        while (yLine < image.height() && image.pixel(0, yLine) != line)
+            ++yLine;
+        EXPECT_EQ(yLine, QFontMetrics(pGroup->font()).height() / 2);
+        EXPECT_LT(pGroup->y() + yLine, WidgetOf(&d, IDC_ASC)->y());
         d.EndDialog(IDCANCEL);
     });
     EXPECT_FALSE(dlg.m_bVisibleDuringInit);
