@@ -38,6 +38,8 @@ WindowKind KindOfItem(const DialogItemTemplate& item)
                                                        : WindowKind::StaticText;
     case DialogControlClass::UpDown:
         return WindowKind::UpDown;
+    case DialogControlClass::ProgressBar:
+        return WindowKind::ProgressBar;
     default:
         return WindowKind::Other;
     }

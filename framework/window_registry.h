@@ -29,6 +29,14 @@ struct UpDownState
     HWND hBuddy = nullptr;
 };
 
+// A progress bar's range and position; the window system's default range is 0 to 100.
+struct ProgressState
+{
+    int nLower = 0;
+    int nUpper = 100;
+    int nPos = 0;
+};
+
 struct WindowRecord
 {
     HWND hWnd = nullptr;
@@ -43,6 +51,7 @@ struct WindowRecord
                                     // CWnd deletes with the window or on Attach
     std::vector<HWND> vecChildren;  // dialogs: controls in template order
     UpDownState upDown;
+    ProgressState progress;
     std::unique_ptr<CMenu> pSystemMenu;  // the window's own copy, made on first use
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;

@@ -4,7 +4,8 @@
 //
 // Handles are made by the core (AfxAllocateHandle) and passed to the backend with each window
 // it creates; the backend keeps its own objects by handle. Texts cross this interface as UTF-16.
-// All calls happen on the one user-interface thread.
+// All calls happen on the one user-interface thread, except PostMessage, which any thread may
+// call.
 #ifndef FRAMEWORK_WINDOW_SYSTEM_H
 #define FRAMEWORK_WINDOW_SYSTEM_H
 
@@ -35,7 +36,8 @@ enum class WindowKind
     StaticText,
     StaticIcon,  // SS_ICON
     UpDown,
-    Other,  // a class the framework does not know: an empty, inert window
+    ProgressBar,  // "msctls_progress32"
+    Other,        // a class the framework does not know: an empty, inert window
 };
 
 struct FontSpec
@@ -110,6 +112,10 @@ public:
     // The work area of the screen that holds hNear (the primary screen for nullptr).
     virtual RECT GetWorkArea(HWND hNear) const = 0;
     virtual void SetIcon(HWND hWnd, HICON hIcon, bool bBig) = 0;
+    // Progress bars: shows nPos of the range nLower..nUpper (nLower <= nPos <= nUpper, nLower <
+    // nUpper), filled from the left in proportion. The core keeps the range and position and
+    // calls this after each change. (Win32: PBM_SETRANGE32, then PBM_SETPOS.)
+    virtual void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) = 0;
     // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
     virtual void BeginMove(HWND hWnd) = 0;
 
@@ -125,6 +131,14 @@ public:
     virtual void EndPaint(HWND hWnd, HDC hDC) = 0;
     virtual void EraseBackground(HDC hDC) = 0;
     virtual bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) = 0;
+
+    // The one operation that any thread may call, at any time after Start: queues the message
+    // for the window and returns at once. The interface thread's event loop (a modal loop
+    // included) later delivers it to the window's procedure through AfxCallWindowProc, guarded
+    // as a user action, in the order the messages were posted; a message for a window that is
+    // gone by then is dropped. A thread that works apart from the interface wakes it this way.
+    // (Win32: PostMessage.)
+    virtual void PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // Runs a nested event loop until EndModalLoop(hWnd) is called.
     virtual void RunModalLoop(HWND hWnd) = 0;
@@ -159,6 +173,9 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError);
 // The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
 // their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
+// Posts a message to hWnd through the started window system (see IWindowSystem::PostMessage):
+// safe from any thread. Returns FALSE, posting nothing, before the window system has started.
+BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // --- Entry points for the backend (window_system.cpp) ---------------------------------------
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVariant>
 
@@ -92,6 +93,17 @@ QWidget* CreateStaticText(const WindowCreateInfo& info, QWidget* pParent)
     return pLabel;
 }
 
+// The bar alone, without a text of its own, from 0 to 100 as the window system starts it.
+QWidget* CreateProgressBar(QWidget* pParent)
+{
+    auto* pBar = new QProgressBar(pParent);
+    pBar->setTextVisible(false);
+    pBar->setRange(0, 100);
+    pBar->setValue(0);
+    pBar->setFocusPolicy(Qt::NoFocus);
+    return pBar;
+}
+
 QWidget* CreateStaticIcon(const QPixmap& pixmap, QWidget* pParent)
 {
     auto* pLabel = new QLabel(pParent);
@@ -144,6 +156,9 @@ void CQtWindowSystem::CreateWindow(const WindowCreateInfo& info)
         break;
     case WindowKind::UpDown:
         pWidget = new CQtUpDownWidget(info.hWnd, pParent);
+        break;
+    case WindowKind::ProgressBar:
+        pWidget = CreateProgressBar(pParent);
         break;
     case WindowKind::Other:
         pWidget = new QWidget(pParent);

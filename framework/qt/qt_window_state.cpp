@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVariant>
@@ -272,6 +273,15 @@ void CQtWindowSystem::SetIcon(HWND hWnd, HICON hIcon, bool bBig)
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     pWidget->setWindowIcon(icon);
+}
+
+void CQtWindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos)
+{
+    if (auto* pBar = qobject_cast<QProgressBar*>(WidgetOf(hWnd)))
+    {
+        pBar->setRange(nLower, nUpper);
+        pBar->setValue(nPos);
+    }
 }
 
 void CQtWindowSystem::BeginMove(HWND hWnd)

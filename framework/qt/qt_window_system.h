@@ -57,6 +57,7 @@ public:
     RECT GetWindowRect(HWND hWnd) const override;
     RECT GetWorkArea(HWND hNear) const override;
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
+    void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
     void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
     bool HasFontFamily(const std::u16string& strFamily) const override;
@@ -64,6 +65,7 @@ public:
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;
     bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) override;
+    void PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void RunModalLoop(HWND hWnd) override;
     void EndModalLoop(HWND hWnd) override;
     int RunMessageLoop() override;
