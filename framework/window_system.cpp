@@ -64,15 +64,6 @@ IWindowSystem* AfxGetWindowSystem()
     return state.bStarted ? state.pWindowSystem.get() : nullptr;
 }
 
-BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr)
-        return FALSE;
-    pSystem->PostMessage(hWnd, message, wParam, lParam);
-    return TRUE;
-}
-
 bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
 {
     WindowSystemState& state = WindowSystem();

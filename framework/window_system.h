@@ -173,9 +173,6 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError);
 // The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
 // their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();
-// Posts a message to hWnd through the started window system (see IWindowSystem::PostMessage):
-// safe from any thread. Returns FALSE, posting nothing, before the window system has started.
-BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // --- Entry points for the backend (window_system.cpp) ---------------------------------------
 

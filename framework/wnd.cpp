@@ -418,6 +418,15 @@ CWnd* CWnd::SetFocus()
     return pPrevious;
 }
 
+BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    if (pSystem == nullptr)
+        return FALSE;
+    pSystem->PostMessage(hWnd, message, wParam, lParam);
+    return TRUE;
+}
+
 CWnd* CWnd::GetFocus()
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
