@@ -1,5 +1,6 @@
 // The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
-// a real temporary folder, says what a pass left undone, and routes F1 to the help handler.
+// a real temporary folder, says what a pass left undone or that it found nothing, and routes F1
+// to the help handler.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -126,9 +127,10 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
 
     EXPECT_FALSE(RunInitInstance());
 
-    const std::map<std::string, std::string> expected{
-        {"img3.jpg", "img3.jpg"}, {"img9.jpg", "img9.jpg"}, {"rename.tmp/", ""},
-        {"rename.tmp/img9.jpg", "earlier"}};
+    const std::map<std::string, std::string> expected{{"img3.jpg", "img3.jpg"},
+                                                      {"img9.jpg", "img9.jpg"},
+                                                      {"rename.tmp/", ""},
+                                                      {"rename.tmp/img9.jpg", "earlier"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
     ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
@@ -142,6 +144,31 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
               "another file named img9.jpg is in the folder now. Move one of the two out of the "
               "way, then try again: kovix finishes the interrupted renaming first.");
     // clang-format on
+}
+
+TEST(SequenceApp, APassThatFindsNothingSaysSoAndChangesNothing)
+{
+    CTempFolder folder;
+    WriteFile(folder / "img1.jpg", "img1.jpg");
+    WriteFile(folder / "img3.jpg", "img3.jpg");
+    const auto before = ReadLayout(folder.GetPath());
+    CDialogRunner runner;
+    // A mistyped name: no file of the folder begins with its base.
+    runner.Dialogs().QueueOpenFile(folder / "imgg3.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
+    const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
+    EXPECT_EQ(box.strCaption, "kovix");
+    EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(box.strText.rfind("Nothing was renamed: no file in " + folder.GetPath() +
+                                    "/ begins with \"imgg\" and ends with \".jpg\".",
+                                0),
+              0u)
+        << box.strText;
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)
