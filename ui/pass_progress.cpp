@@ -159,6 +159,10 @@ void CPassProgressDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPassProgressDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The window stands for the program while it shows, in the taskbar too.
+    const HICON hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+    SetIcon(hIcon, TRUE);
+    SetIcon(hIcon, FALSE);
     // From here on the pass's reports wake the window; what it reported before is read now.
     m_progress.SetWindow(m_hWnd);
     ShowProgress();

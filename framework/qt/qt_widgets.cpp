@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,6 +76,18 @@ void CQtDialogWidget::paintEvent(QPaintEvent* pEvent)
 {
     QWidget::paintEvent(pEvent);
     m_system.PaintDialog(m_hWnd, this);
+}
+
+void CQtPushButton::paintEvent(QPaintEvent* pEvent)
+{
+    QPushButton::paintEvent(pEvent);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::ButtonText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
 }
 
 void CQtGroupBox::paintEvent(QPaintEvent*)

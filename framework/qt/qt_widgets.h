@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -30,6 +31,19 @@ protected:
 private:
     HWND m_hWnd;
     CQtWindowSystem& m_system;
+};
+
+// A push button that shows the keyboard focus as the dialog's own platform does, with a dotted
+// frame inside its edge, once its window shows focus cues (Qt::WA_KeyboardFocusChange); Qt's
+// own style gives the focused and the default button one and the same look.
+class CQtPushButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
 };
 
 // Radio buttons and check boxes whose state only the framework changes: a click notifies the

@@ -25,7 +25,7 @@ void NotifyClicks(QAbstractButton* pButton, HWND hWnd, QObject* pContext)
 
 QWidget* CreatePushButton(const WindowCreateInfo& info, QWidget* pParent, QObject* pContext)
 {
-    auto* pButton = new QPushButton(AfxToQString(info.strText), pParent);
+    auto* pButton = new CQtPushButton(AfxToQString(info.strText), pParent);
     pButton->setShortcut(QKeySequence());  // mnemonics are the dialog manager's
     pButton->setAutoDefault(false);
     pButton->setDefault((info.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);

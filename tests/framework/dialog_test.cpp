@@ -102,11 +102,11 @@ TEST_F(DialogTest, ExtendedTemplateBuildsEveryControlKindWithItsStyles)
             const char* pszText;
         } expected[] = {
             {IDC_FILE, "QLineEdit", px(28, 8, 197, 12), ""},
-            {IDC_BROWSE, "QPushButton", px(227, 8, 14, 12), "..."},
+            {IDC_BROWSE, "CQtPushButton", px(227, 8, 14, 12), "..."},
             {IDC_ASC, "CQtRadioButton", px(169, 32, 28, 10), "Asc"},
             {IDC_DESC, "CQtRadioButton", px(206, 32, 31, 10), "Desc"},
-            {IDOK, "QPushButton", px(55, 58, 42, 14), "OK"},
-            {IDCANCEL, "QPushButton", px(147, 58, 42, 14), "Cancel"},
+            {IDOK, "CQtPushButton", px(55, 58, 42, 14), "OK"},
+            {IDCANCEL, "CQtPushButton", px(147, 58, 42, 14), "Cancel"},
             {IDC_BASE, "QLineEdit", px(28, 31, 53, 12), ""},
         };
         for (const Expected& e : expected)

@@ -173,10 +173,10 @@ TEST(Resources, ProgressWindowTemplate)
     ExpectControls(
         tmpl, {
                   {IDC_PROGRESS_TEXT, C::Static, u"Looking for the files to rename...",
-                   kChild | SS_NOPREFIX, 0, 7, 7, 206, 8},
-                  {IDC_PROGRESS_BAR, C::ProgressBar, u"", kChild | WS_BORDER, 0, 7, 18, 206, 10},
-                  {IDC_PROGRESS_COUNT, C::Static, u"", kChild | SS_NOPREFIX, 0, 7, 31, 206, 8},
-                  {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 89, 44, 42, 14},
+                   kChild | SS_NOPREFIX, 0, 7, 7, 236, 8},
+                  {IDC_PROGRESS_BAR, C::ProgressBar, u"", kChild | WS_BORDER, 0, 7, 18, 236, 10},
+                  {IDC_PROGRESS_COUNT, C::Static, u"", kChild | SS_NOPREFIX, 0, 7, 31, 236, 8},
+                  {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 104, 44, 42, 14},
               });
 }
 
