@@ -328,7 +328,7 @@ std::string DescribeParked(const ParkedEntry& entry)
     const std::string strTarget = NameOf(entry.strTarget);
     if (!strTarget.empty() && strTarget != entry.strName)
     {
-        strText += ", which was to become " + strTarget;
+        strText += ", to become " + strTarget;
     }
     return strText + ": " + ShortReason(entry.strReason, kParkedReasons);
 }
