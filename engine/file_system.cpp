@@ -4,6 +4,35 @@
 
 #include "engine/naming.h"
 
+namespace
+{
+class CFolderErrorCategory : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "folder"; }
+    std::string message(int nValue) const override
+    {
+        switch (static_cast<FolderError>(nValue))
+        {
+        case FolderError::Replaced:
+            return "Another entry has taken the folder's name";
+        }
+        return "Unknown folder error";
+    }
+};
+} // namespace
+
+const std::error_category& FolderErrorCategory()
+{
+    static const CFolderErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(FolderError eError)
+{
+    return std::error_code(static_cast<int>(eError), FolderErrorCategory());
+}
+
 bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string& strPattern)
 {
     // Greedy match with one point of return: the last '*' seen and the name position it has

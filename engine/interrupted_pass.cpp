@@ -3,21 +3,20 @@
 #include "engine/pass_parts.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "engine/pass_record.h"
 
-int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
-                      const std::string& strWorkFolder, Completion& completion)
+std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                                  const std::string& strWorkFolder, Completion& completion)
 {
     InterruptedPass& interrupted = completion.interrupted;
     interrupted.strWorkFolder = strWorkFolder;
 
     std::string strRecord;
     PassRecord record;
-    const int nRecordError = work.ReadFile(kRecordName, strRecord);
+    const std::error_code ecRecord = work.ReadFile(kRecordName, strRecord);
     bool bRecordIsOurs = false;
-    if (nRecordError == 0 && LooksLikeRecord(strRecord))
+    if (!ecRecord && LooksLikeRecord(strRecord))
     {
         completion.bRecordFile = true;
         bRecordIsOurs = true;
@@ -25,9 +24,9 @@ int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
     }
 
     CNameSnapshot inWork;
-    if (const int nError = work.ReadNames("*", inWork); nError != 0)
+    if (const std::error_code ecRead = work.ReadNames("*", inWork))
     {
-        return nError;
+        return ecRead;
     }
     std::vector<std::string_view> vecPresent;
     vecPresent.reserve(inWork.GetCount());
@@ -59,9 +58,9 @@ int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
     else
     {
         CNameSnapshot inFolder;
-        if (const int nError = folder.ReadNames("*", inFolder); nError != 0)
+        if (const std::error_code ecRead = folder.ReadNames("*", inFolder))
         {
-            return nError;
+            return ecRead;
         }
         std::vector<std::string_view> vecTaken;
         vecTaken.reserve(inFolder.GetCount());
@@ -93,7 +92,7 @@ int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
         }
     }
     interrupted.bFound = completion.bRecordFile || !interrupted.vecMoves.empty();
-    return 0;
+    return std::error_code();
 }
 
 void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& completion,
@@ -108,12 +107,13 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     std::size_t nDone = 0;
     for (const PlannedRename& move : interrupted.vecMoves)
     {
-        const int nError = work.MoveEntry(move.strOldName.c_str(), folder, move.strNewName.c_str());
-        if (nError == 0)
+        const std::error_code ecMove =
+            work.MoveEntry(move.strOldName.c_str(), folder, move.strNewName.c_str());
+        if (!ecMove)
         {
             ++report.nInterruptedMoved;
         }
-        else if (nError == ENOENT)
+        else if (ecMove == std::errc::no_such_file_or_directory)
         {
             // Moved out by hand, or already out before the interruption: nothing is left to do.
         }
@@ -121,10 +121,11 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
         {
             report.vecParked.push_back(
                 {move.strOldName, strFolder + move.strNewName,
-                 PassReason(nError == EEXIST ? "the name it was to take is already taken in the folder"
-                                         : "it could not be moved out of the work folder",
-                        nError),
-                 nError});
+                 PassReason(ecMove == std::errc::file_exists
+                                ? "the name it was to take is already taken in the folder"
+                                : "it could not be moved out of the work folder",
+                            ecMove),
+                 ecMove});
         }
         progress.Step(++nDone);
     }

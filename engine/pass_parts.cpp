@@ -1,25 +1,26 @@
 #include "engine/pass_parts.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
-std::string PassReason(const char* pszPhrase, int nError)
+#include "engine/pass_report.h"
+
+std::string PassReason(const char* pszPhrase, const std::error_code& ec)
 {
     std::string strReason = pszPhrase;
-    if (nError != 0)
+    if (ec)
     {
         strReason += ": ";
-        strReason += std::strerror(nError);
+        strReason += ErrorMessage(ec);
     }
     return strReason;
 }
 
 const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
-                        PassSetup& setup, int& nError)
+                        PassSetup& setup, std::error_code& ecError)
 {
-    nError = 0;
+    ecError.clear();
     if (request.strPath.empty())
     {
         return "no file was chosen";
@@ -35,7 +36,7 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
     ChosenPathSplit split = SplitChosenPath(request.strPath, eSyntax, nCodePage);
     if (split.bTruncated || split.strFolder.size() > GetFieldLimit(eSyntax))
     {
-        nError = ENAMETOOLONG;
+        ecError = std::make_error_code(std::errc::filename_too_long);
         return "the chosen path is too long";
     }
     setup.eSyntax = eSyntax;
@@ -51,7 +52,7 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
     const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(setup.strFolder, eSyntax);
     if (!strSearch || !strWorkFolder)
     {
-        nError = ENAMETOOLONG;
+        ecError = std::make_error_code(std::errc::filename_too_long);
         return "the folder's path is too long for the work folder";
     }
     setup.strWorkFolder = *strWorkFolder;
@@ -59,7 +60,7 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
     if (!MakeTargetPath(setup.strFolder, setup.strBase, setup.nWidth, 1, setup.strExtension,
                         eSyntax))
     {
-        nError = ENAMETOOLONG;
+        ecError = std::make_error_code(std::errc::filename_too_long);
         return "the new names would be too long";
     }
     return nullptr;
@@ -88,8 +89,6 @@ bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
     }
     return !HoldsPathSeparator(strName, setup.eSyntax, setup.nCodePage);
 }
-
-
 
 void CNumbering::Order(const PassSetup& setup)
 {

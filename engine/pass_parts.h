@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/file_system.h"
@@ -19,8 +20,9 @@
 // folder's own entry of that name is the work folder, which is never moved.
 inline constexpr const char* kRecordName = kWorkFolderName;
 
-// A phrase for the user, followed by the error's own text when there is an error.
-std::string PassReason(const char* pszPhrase, int nError);
+// A phrase for the user, followed by ": " and the error's own message (see ErrorMessage) when
+// there is an error.
+std::string PassReason(const char* pszPhrase, const std::error_code& ec);
 
 // What a pass works with, derived from its request.
 struct PassSetup
@@ -37,9 +39,10 @@ struct PassSetup
     bool bIgnoreCase = false; // the file system's search takes ASCII letters without regard to case
 };
 
-// Fills setup from the request; on a refusal returns its phrase and sets nError.
+// Fills setup from the request; on a refusal returns its phrase and sets ecError (left empty
+// for a refusal that no error describes).
 const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
-                        PassSetup& setup, int& nError);
+                        PassSetup& setup, std::error_code& ecError);
 
 // Whether strName matches the run's pattern by the file system's rule for letters.
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
@@ -120,7 +123,7 @@ class CNumbering
 {
 public:
     // Reads the folder's names that match the run's pattern.
-    int Read(CFolder& folder, const PassSetup& setup)
+    std::error_code Read(CFolder& folder, const PassSetup& setup)
     {
         m_snapshot.Clear();
         m_vecOrder.clear();
@@ -214,8 +217,8 @@ struct Completion
 
 // Reads what the work folder holds. pRun is the run the entries without a record must belong
 // to, or null when every entry does.
-int AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
-                      const std::string& strWorkFolder, Completion& completion);
+std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                                  const std::string& strWorkFolder, Completion& completion);
 
 // Moves the entries of an interrupted renaming out of the work folder as completion says, and
 // takes the record away once nothing of it is left there. Fills the report's part on it.

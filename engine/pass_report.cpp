@@ -341,14 +341,14 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
     }
     if (report.bInterruptedNumbered)
     {
-        writer.Paragraph("Before renaming, kovix finished an earlier renaming in %F that had been "
+        writer.Paragraph("kovix finished an earlier renaming in %F that had been "
                          "interrupted: " +
                          CountOf(report.nInterruptedMoved, "file took the name it was to take.",
                                  "files took the names they were to take."));
     }
     else
     {
-        writer.Paragraph("Before renaming, kovix undid an earlier renaming in %F that had been "
+        writer.Paragraph("kovix undid an earlier renaming in %F that had been "
                          "interrupted before any file got its new name: " +
                          CountOf(report.nInterruptedMoved, "file is back under its old name.",
                                  "files are back under their old names."));
@@ -481,7 +481,11 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
 void WriteDone(CReportWriter& writer, const SequenceReport& report)
 {
     const std::size_t nNotRenamed = report.vecParked.size() + report.vecMissing.size();
-    if (!FoundNothing(report))
+    // A recovery, which completes an interrupted renaming and starts none of its own, has no
+    // renaming of its own to tell of.
+    const bool bOnlyCompleted =
+        report.bCompletedInterrupted && report.nRenamed == 0 && report.nUnchanged == 0;
+    if (!FoundNothing(report) && !bOnlyCompleted)
     {
         if (nNotRenamed == 0)
         {
@@ -509,7 +513,31 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
         writer.Paragraph("There was not enough memory to tell everything.");
     }
 }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void TrimSpace(std::string& strText)
+{
+    while (!strText.empty() && IsSpace(strText.back()))
+    {
+        strText.pop_back();
+    }
+}
 }  // namespace
+
+std::string ErrorMessage(const std::error_code& ec)
+{
+    // No byte stripped here is a trail byte of any code page the program knows (trail bytes are
+    // 0x31 and above), so a two-byte character at the end stays whole.
+    std::string strMessage = ec.message();
+    TrimSpace(strMessage);
+    if (!strMessage.empty() && strMessage.back() == '.')
+    {
+        strMessage.pop_back();
+        TrimSpace(strMessage);
+    }
+    return strMessage;
+}
 
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report)
 {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <system_error>
 
 #include "engine/sequence_pass.h"
 
@@ -47,3 +48,8 @@ std::string FormatNothingFound(const SequenceRequest& request, const SequenceRep
 // a folder that changed after the plan). A front end chooses its error or information look
 // by it.
 bool PassReportIsTrouble(const SequenceReport& report);
+
+// The error's own message, to follow a phrase of the report after ": ": ec.message() without
+// the white space and the one full stop it ends in. Windows gives its messages in the user's
+// language, in the active code page, as sentences ended by ".\r\n"; POSIX gives them bare.
+std::string ErrorMessage(const std::error_code& ec);

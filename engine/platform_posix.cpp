@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -35,6 +36,18 @@ struct LinuxDirent64
     char szName[1];
 };
 
+// The errno value nError as the interface's error.
+std::error_code ErrnoError(int nError)
+{
+    return std::error_code(nError, std::generic_category());
+}
+
+// The error of the system call that has just failed.
+std::error_code LastError()
+{
+    return ErrnoError(errno);
+}
+
 bool IsDotOrDotDot(const char* pszName)
 {
     return pszName[0] == '.' && (pszName[1] == '\0' || (pszName[1] == '.' && pszName[2] == '\0'));
@@ -51,16 +64,16 @@ public:
     CPosixFolder(const CPosixFolder&) = delete;
     CPosixFolder& operator=(const CPosixFolder&) = delete;
 
-    int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+    std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
     {
         // A descriptor of its own, so that the read starts at the beginning and leaves the
         // folder's own descriptor (and its lock) alone.
         const int nRead = openat(m_nDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (nRead < 0)
         {
-            return errno;
+            return LastError();
         }
-        int nError = 0;
+        std::error_code ecError;
         try
         {
             const std::unique_ptr<char[]> pBuffer(new char[kDirectoryReadBytes]);
@@ -69,7 +82,7 @@ public:
                 const long nBytes = syscall(SYS_getdents64, nRead, pBuffer.get(), kDirectoryReadBytes);
                 if (nBytes < 0)
                 {
-                    nError = errno;
+                    ecError = LastError();
                     break;
                 }
                 if (nBytes == 0)
@@ -99,19 +112,20 @@ public:
             throw;
         }
         close(nRead);
-        return nError;
+        return ecError;
     }
 
-    int Lock() override
+    std::error_code Lock() override
     {
         if (flock(m_nDescriptor, LOCK_EX | LOCK_NB) != 0)
         {
-            return errno == EAGAIN ? EWOULDBLOCK : errno;
+            return errno == EAGAIN ? std::make_error_code(std::errc::operation_would_block)
+                                   : LastError();
         }
-        return 0;
+        return std::error_code();
     }
 
-    int GetNameLimit(std::size_t& nLimit) override
+    std::error_code GetNameLimit(std::size_t& nLimit) override
     {
         errno = 0;
         const long nMax = fpathconf(m_nDescriptor, _PC_NAME_MAX);
@@ -119,17 +133,17 @@ public:
         {
             if (errno != 0)
             {
-                return errno;
+                return LastError();
             }
             nLimit = SIZE_MAX;
-            return 0;
+            return std::error_code();
         }
         nLimit = static_cast<std::size_t>(nMax);
-        return 0;
+        return std::error_code();
     }
 
-    int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
-                      bool& bCreated) override
+    std::error_code OpenSubfolder(const char* pszName, bool bCreate,
+                                  std::unique_ptr<CFolder>& pSub, bool& bCreated) override
     {
         bCreated = false;
         if (bCreate)
@@ -140,27 +154,27 @@ public:
             }
             else if (errno != EEXIST)
             {
-                return errno;
+                return LastError();
             }
         }
         const int nSub =
             openat(m_nDescriptor, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (nSub < 0)
         {
-            const int nError = errno;
+            const std::error_code ecOpen = LastError();
             struct stat st;
             if (fstatat(m_nDescriptor, pszName, &st, AT_SYMLINK_NOFOLLOW) == 0)
             {
                 if (S_ISLNK(st.st_mode))
                 {
-                    return ELOOP;
+                    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
                 }
                 if (!S_ISDIR(st.st_mode))
                 {
-                    return ENOTDIR;
+                    return std::make_error_code(std::errc::not_a_directory);
                 }
             }
-            return nError;
+            return ecOpen;
         }
         try
         {
@@ -176,22 +190,22 @@ public:
             }
             throw;
         }
-        return 0;
+        return std::error_code();
     }
 
-    int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+    std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
     {
         struct stat st;
         if (fstat(m_nDescriptor, &st) != 0)
         {
-            return errno;
+            return LastError();
         }
         bOwnedByUser = st.st_uid == geteuid();
         bWritableByOthers = (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        return 0;
+        return std::error_code();
     }
 
-    int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+    std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
     {
         const int nTo = static_cast<CPosixFolder&>(to).m_nDescriptor;
         if (m_eMoveMethod == CPosixFileSystem::MoveMethod::LinkAndUnlink)
@@ -200,7 +214,7 @@ public:
         }
         if (renameat2(m_nDescriptor, pszFrom, nTo, pszTo, RENAME_NOREPLACE) == 0)
         {
-            return 0;
+            return std::error_code();
         }
         const int nError = errno;
         // EINVAL also answers a directory moved into itself; the fallback refuses directories,
@@ -209,37 +223,38 @@ public:
         {
             return MoveByLink(pszFrom, nTo, pszTo, nError);
         }
-        return nError;
+        return ErrnoError(nError);
     }
 
-    int RemoveSubfolder(const char* pszName, CFolder& sub) override
+    std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
     {
         struct stat stNamed;
         struct stat stHeld;
         if (fstatat(m_nDescriptor, pszName, &stNamed, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            return errno;
+            return LastError();
         }
         if (fstat(static_cast<CPosixFolder&>(sub).m_nDescriptor, &stHeld) != 0)
         {
-            return errno;
+            return LastError();
         }
         // Hazard: between this check and the removal another program can still swap the name;
         // the removal then takes an empty folder of that name, never anything that holds data.
         if (stNamed.st_dev != stHeld.st_dev || stNamed.st_ino != stHeld.st_ino)
         {
-            return ESTALE;
+            return FolderError::Replaced;
         }
-        return unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR) == 0 ? 0 : errno;
+        return unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR) == 0 ? std::error_code()
+                                                                    : LastError();
     }
 
-    int WriteNewFile(const char* pszName, const std::string& strContent) override
+    std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
     {
         const int nFile = openat(m_nDescriptor, pszName,
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (nFile < 0)
         {
-            return errno;
+            return LastError();
         }
         int nError = 0;
         for (std::size_t nAt = 0; nAt < strContent.size();)
@@ -272,11 +287,12 @@ public:
         if (nError != 0)
         {
             unlinkat(m_nDescriptor, pszName, 0);
+            return ErrnoError(nError);
         }
-        return nError;
+        return std::error_code();
     }
 
-    int ReadFile(const char* pszName, std::string& strContent) override
+    std::error_code ReadFile(const char* pszName, std::string& strContent) override
     {
         strContent.clear();
         // O_NONBLOCK: a named pipe of that name is refused below instead of waiting for a writer.
@@ -284,7 +300,7 @@ public:
             openat(m_nDescriptor, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (nFile < 0)
         {
-            return errno;
+            return LastError();
         }
         struct stat st;
         int nError = 0;
@@ -325,40 +341,41 @@ public:
             }
         }
         close(nFile);
-        return nError;
+        return nError != 0 ? ErrnoError(nError) : std::error_code();
     }
 
-    int RemoveFile(const char* pszName) override
+    std::error_code RemoveFile(const char* pszName) override
     {
-        return unlinkat(m_nDescriptor, pszName, 0) == 0 ? 0 : errno;
+        return unlinkat(m_nDescriptor, pszName, 0) == 0 ? std::error_code() : LastError();
     }
 
 private:
     // Moves a non-directory by giving it the new name and then taking the old one away. linkat
     // fails when the new name exists, so nothing is replaced; it does not follow a symbolic link.
-    int MoveByLink(const char* pszFrom, int nTo, const char* pszTo, int nRefusal)
+    // A directory fails with the errno value nRefusal, the flag's refusal.
+    std::error_code MoveByLink(const char* pszFrom, int nTo, const char* pszTo, int nRefusal)
     {
         struct stat st;
         if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
         {
-            return errno;
+            return LastError();
         }
         if (S_ISDIR(st.st_mode))
         {
             // A directory cannot be linked; moving it without the flag could replace an empty one.
-            return nRefusal;
+            return ErrnoError(nRefusal);
         }
         if (linkat(m_nDescriptor, pszFrom, nTo, pszTo, 0) != 0)
         {
-            return errno;
+            return LastError();
         }
         if (unlinkat(m_nDescriptor, pszFrom, 0) != 0)
         {
-            const int nError = errno;
+            const std::error_code ecUnlink = LastError();
             unlinkat(nTo, pszTo, 0);
-            return nError;
+            return ecUnlink;
         }
-        return 0;
+        return std::error_code();
     }
 
     int m_nDescriptor;
@@ -366,14 +383,15 @@ private:
 };
 } // namespace
 
-int CPosixFileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder)
+std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
+                                             std::unique_ptr<CFolder>& pFolder)
 {
     pFolder.reset();
     const char* pszPath = strPath.empty() ? "." : strPath.c_str();
     const int nFolder = open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (nFolder < 0)
     {
-        return errno;
+        return LastError();
     }
     try
     {
@@ -384,7 +402,7 @@ int CPosixFileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFo
         close(nFolder);
         throw;
     }
-    return 0;
+    return std::error_code();
 }
 
 CFileSystem& GetNativeFileSystem()

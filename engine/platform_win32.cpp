@@ -20,7 +20,6 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -45,28 +44,27 @@ constexpr DWORD kFolderWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FIL
                                      DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
                                      GENERIC_ALL;
 
-// The interface's error numbers are errno values, which the renaming pass compares with errno
-// constants and describes. A Win32 error becomes the errno value of its kind as the standard
-// library's system category assigns it (ERROR_ALREADY_EXISTS and ERROR_FILE_EXISTS EEXIST,
-// ERROR_DIR_NOT_EMPTY ENOTEMPTY, ...); one without such a kind becomes EIO.
-int ErrorNumber(DWORD dwError)
+// A Win32 error as the interface's error: the system's own number in the system category,
+// which the standard library matches with the std::errc condition of its kind
+// (ERROR_ALREADY_EXISTS and ERROR_FILE_EXISTS file_exists, ERROR_DIR_NOT_EMPTY
+// directory_not_empty, ...) and describes with the system's own message. ERROR_SUCCESS is no
+// error.
+std::error_code Win32Error(DWORD dwError)
 {
-    if (dwError == ERROR_SUCCESS)
-    {
-        return 0;
-    }
-    const std::error_condition condition =
-        std::error_code(static_cast<int>(dwError), std::system_category()).default_error_condition();
-    if (condition.category() == std::generic_category() && condition.value() != 0)
-    {
-        return condition.value();
-    }
-    return EIO;
+    return std::error_code(static_cast<int>(dwError), std::system_category());
 }
 
-int LastErrorNumber()
+// The error of the call that has just failed.
+std::error_code LastError()
 {
-    return ErrorNumber(GetLastError());
+    return Win32Error(GetLastError());
+}
+
+// An outcome this file system decides itself (a reparse point refused, a lock held elsewhere),
+// as the generic error of its kind, the same on every platform.
+std::error_code Refusal(std::errc eCondition)
+{
+    return std::make_error_code(eCondition);
 }
 
 // Closes the handle it holds when it goes.
@@ -138,9 +136,10 @@ struct FolderIdentity
 };
 
 // Opens strPath as a held folder. bOwnEntry: strPath names an entry of a folder the program
-// holds, which is taken as it is (a reparse point is not followed but refused with ELOOP);
-// otherwise a reparse point on the way is followed, as for the folder the user chose.
-int OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
+// holds, which is taken as it is (a reparse point is not followed but refused with
+// too_many_symbolic_link_levels); otherwise a reparse point on the way is followed, as for the
+// folder the user chose.
+std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
                    FolderIdentity& identity)
 {
     if (bOwnEntry)
@@ -152,7 +151,7 @@ int OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
         if (dwAttributes != INVALID_FILE_ATTRIBUTES &&
             (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
         {
-            return ELOOP;
+            return Refusal(std::errc::too_many_symbolic_link_levels);
         }
     }
     const DWORD dwFlags = FILE_FLAG_BACKUP_SEMANTICS | (bOwnEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
@@ -160,46 +159,46 @@ int OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
                              OPEN_EXISTING, dwFlags, nullptr));
     if (!folder.IsOpen())
     {
-        return LastErrorNumber();
+        return LastError();
     }
     // Checked on the entry actually opened, so that nothing can be swapped in between.
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(folder.Get(), &info))
     {
-        const int nError = LastErrorNumber();
+        const std::error_code ecInfo = LastError();
         folder.Reset();
-        return nError;
+        return ecInfo;
     }
-    int nError = 0;
+    std::error_code ecRefusal;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
     {
-        nError = ELOOP;
+        ecRefusal = Refusal(std::errc::too_many_symbolic_link_levels);
     }
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
     {
-        nError = ENOTDIR;
+        ecRefusal = Refusal(std::errc::not_a_directory);
     }
-    if (nError != 0)
+    if (ecRefusal)
     {
         folder.Reset();
-        return nError;
+        return ecRefusal;
     }
     identity.dwVolume = info.dwVolumeSerialNumber;
     identity.dwIndexHigh = info.nFileIndexHigh;
     identity.dwIndexLow = info.nFileIndexLow;
-    return 0;
+    return std::error_code();
 }
 
 // The user the process runs as, in a buffer that holds the token's answer.
 class CProcessUser
 {
 public:
-    int Read()
+    std::error_code Read()
     {
         HANDLE hToken = nullptr;
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
         {
-            return LastErrorNumber();
+            return LastError();
         }
         const CHandle token(hToken);
         DWORD dwBytes = 0;
@@ -207,9 +206,9 @@ public:
         m_pBuffer.reset(new unsigned char[dwBytes > 0 ? dwBytes : 1]);
         if (!GetTokenInformation(hToken, TokenUser, m_pBuffer.get(), dwBytes, &dwBytes))
         {
-            return LastErrorNumber();
+            return LastError();
         }
-        return 0;
+        return std::error_code();
     }
     PSID GetSid() const { return reinterpret_cast<const TOKEN_USER*>(m_pBuffer.get())->User.Sid; }
 
@@ -236,7 +235,7 @@ bool IsAdministrator()
 // Whether the folder belongs to the user the process runs as (or to the Administrators group,
 // which owns what an elevated program of the same person makes), and whether its access list lets
 // anyone but its owner, the user, the system or the administrators change what it holds.
-int ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
+std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
 {
     bOwnedByUser = false;
     bWritableByOthers = true;
@@ -248,27 +247,27 @@ int ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
                         &pOwner, nullptr, &pDacl, nullptr, &pDescriptor);
     if (dwError != ERROR_SUCCESS)
     {
-        return ErrorNumber(dwError);
+        return Win32Error(dwError);
     }
     const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(pDescriptor, LocalFree);
     CProcessUser user;
-    if (const int nError = user.Read(); nError != 0)
+    if (const std::error_code ecUser = user.Read())
     {
-        return nError;
+        return ecUser;
     }
     bOwnedByUser = pOwner != nullptr &&
                    (EqualSid(pOwner, user.GetSid()) ||
                     (IsWellKnown(pOwner, WinBuiltinAdministratorsSid) && IsAdministrator()));
     if (pDacl == nullptr)
     {
-        return 0; // no access list: everyone may do everything
+        return std::error_code(); // no access list: everyone may do everything
     }
     for (DWORD i = 0; i < pDacl->AceCount; ++i)
     {
         void* pAce = nullptr;
         if (!GetAce(pDacl, i, &pAce))
         {
-            return LastErrorNumber();
+            return LastError();
         }
         const auto* pHeader = static_cast<const ACE_HEADER*>(pAce);
         if (pHeader->AceType != ACCESS_ALLOWED_ACE_TYPE || (pHeader->AceFlags & INHERIT_ONLY_ACE) != 0)
@@ -285,27 +284,27 @@ int ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
               IsWellKnown(pSid, WinLocalSystemSid) || IsWellKnown(pSid, WinBuiltinAdministratorsSid) ||
               IsWellKnown(pSid, WinCreatorOwnerRightsSid)))
         {
-            return 0;
+            return std::error_code();
         }
     }
     bWritableByOthers = false;
-    return 0;
+    return std::error_code();
 }
 
 // Makes the folder strPath with an access list of its own that lets the user alone in, as a
 // folder made with mode 0700 on POSIX. Fails with the creation's error; ERROR_ALREADY_EXISTS
-// (EEXIST) when the name is taken.
-int CreateOwnFolder(const std::string& strPath)
+// (file_exists) when the name is taken.
+std::error_code CreateOwnFolder(const std::string& strPath)
 {
     CProcessUser user;
-    if (const int nError = user.Read(); nError != 0)
+    if (const std::error_code ecUser = user.Read())
     {
-        return nError;
+        return ecUser;
     }
     char* pszSid = nullptr;
     if (!ConvertSidToStringSidA(user.GetSid(), &pszSid))
     {
-        return LastErrorNumber();
+        return LastError();
     }
     // Protected (P): nothing is inherited from the parent; objects and folders made inside
     // inherit the same single entry (OICI): full access (FA) for the user.
@@ -315,11 +314,11 @@ int CreateOwnFolder(const std::string& strPath)
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(strSddl.c_str(), SDDL_REVISION_1,
                                                               &pDescriptor, nullptr))
     {
-        return LastErrorNumber();
+        return LastError();
     }
     const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(pDescriptor, LocalFree);
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), pDescriptor, FALSE};
-    return CreateDirectoryA(strPath.c_str(), &attributes) ? 0 : LastErrorNumber();
+    return CreateDirectoryA(strPath.c_str(), &attributes) ? std::error_code() : LastError();
 }
 
 // Length in bytes of the character at position i of a text of nLength bytes.
@@ -356,12 +355,12 @@ public:
         m_folder.Reset(folder.Release());
     }
 
-    int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+    std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
     {
         std::wstring strSearch;
-        if (const int nError = ToWide(m_strPrefix + strPattern, strSearch); nError != 0)
+        if (const std::error_code ecText = ToWide(m_strPrefix + strPattern, strSearch))
         {
-            return nError;
+            return ecText;
         }
         const int nCodePage = GetActiveCodePage();
         WIN32_FIND_DATAW data;
@@ -373,7 +372,7 @@ public:
         if (find.Get() == INVALID_HANDLE_VALUE)
         {
             const DWORD dwError = GetLastError();
-            return dwError == ERROR_FILE_NOT_FOUND ? 0 : ErrorNumber(dwError);
+            return dwError == ERROR_FILE_NOT_FOUND ? std::error_code() : Win32Error(dwError);
         }
         std::string strName;
         do
@@ -394,14 +393,14 @@ public:
             }
         } while (FindNextFileW(find.Get(), &data));
         const DWORD dwError = GetLastError();
-        return dwError == ERROR_NO_MORE_FILES ? 0 : ErrorNumber(dwError);
+        return dwError == ERROR_NO_MORE_FILES ? std::error_code() : Win32Error(dwError);
     }
 
-    int Lock() override
+    std::error_code Lock() override
     {
         if (m_lock.IsOpen())
         {
-            return 0;
+            return std::error_code();
         }
         // The lock is a named object that exists while a holder keeps a handle to it, named
         // after the folder's identity, so that every path to the folder finds it. The system
@@ -417,17 +416,18 @@ public:
         if (!lock.IsOpen())
         {
             // An object of that name made by another user cannot be opened: held all the same.
-            return dwError == ERROR_ACCESS_DENIED ? EWOULDBLOCK : ErrorNumber(dwError);
+            return dwError == ERROR_ACCESS_DENIED ? Refusal(std::errc::operation_would_block)
+                                                  : Win32Error(dwError);
         }
         if (dwError == ERROR_ALREADY_EXISTS)
         {
-            return EWOULDBLOCK;
+            return Refusal(std::errc::operation_would_block);
         }
         m_lock.Reset(lock.Release());
-        return 0;
+        return std::error_code();
     }
 
-    int GetNameLimit(std::size_t& nLimit) override
+    std::error_code GetNameLimit(std::size_t& nLimit) override
     {
         // The system counts UTF-16 units; every character of the code page is at least one byte
         // and exactly one unit, so a name within the limit in bytes always fits.
@@ -435,55 +435,55 @@ public:
         if (!GetVolumeInformationByHandleW(m_folder.Get(), nullptr, 0, nullptr, &dwMaxComponent,
                                            nullptr, nullptr, 0))
         {
-            return LastErrorNumber();
+            return LastError();
         }
         nLimit = dwMaxComponent;
-        return 0;
+        return std::error_code();
     }
 
-    int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
-                      bool& bCreated) override
+    std::error_code OpenSubfolder(const char* pszName, bool bCreate,
+                                  std::unique_ptr<CFolder>& pSub, bool& bCreated) override
     {
         bCreated = false;
         const std::string strPath = m_strPrefix + pszName;
         if (bCreate)
         {
-            const int nError = CreateOwnFolder(strPath);
-            if (nError == 0)
+            const std::error_code ecCreate = CreateOwnFolder(strPath);
+            if (!ecCreate)
             {
                 bCreated = true;
             }
-            else if (nError != EEXIST)
+            else if (ecCreate != std::errc::file_exists)
             {
-                return nError;
+                return ecCreate;
             }
         }
         CHandle folder;
         FolderIdentity identity;
-        if (const int nError = OpenHeldFolder(strPath, true, folder, identity); nError != 0)
+        if (const std::error_code ecOpen = OpenHeldFolder(strPath, true, folder, identity))
         {
-            return nError;
+            return ecOpen;
         }
         pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
-        return 0;
+        return std::error_code();
     }
 
-    int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+    std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
     {
         return ReadOwnership(m_folder.Get(), bOwnedByUser, bWritableByOthers);
     }
 
-    int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+    std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
     {
         // MoveFileA never replaces: onto an existing name it fails with ERROR_ALREADY_EXISTS,
         // also when the names differ only in case. Hazard: the folders are held, but the entry
         // is addressed by path, so it is whatever has that name at the moment of the move.
         const std::string strFrom = m_strPrefix + pszFrom;
         const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
-        return MoveFileA(strFrom.c_str(), strTo.c_str()) ? 0 : LastErrorNumber();
+        return MoveFileA(strFrom.c_str(), strTo.c_str()) ? std::error_code() : LastError();
     }
 
-    int RemoveSubfolder(const char* pszName, CFolder& sub) override
+    std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
     {
         CWin32Folder& held = static_cast<CWin32Folder&>(sub);
         const std::string strPath = m_strPrefix + pszName;
@@ -495,16 +495,16 @@ public:
                                    kFolderSharing, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                    nullptr));
-        int nError = 0;
+        std::error_code ecError;
         BY_HANDLE_FILE_INFORMATION info;
         if (!folder.IsOpen() || !GetFileInformationByHandle(folder.Get(), &info))
         {
-            nError = LastErrorNumber();
+            ecError = LastError();
         }
         else if (!(FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh,
                                   info.nFileIndexLow} == held.m_identity))
         {
-            nError = ESTALE;
+            ecError = FolderError::Replaced;
         }
         else
         {
@@ -514,71 +514,72 @@ public:
             if (SetFileInformationByHandle(folder.Get(), FileDispositionInfo, &disposition,
                                            sizeof(disposition)))
             {
-                return 0;
+                return std::error_code();
             }
-            nError = LastErrorNumber();
+            ecError = LastError();
         }
         folder.Reset();
         held.Reopen(strPath);
-        return nError;
+        return ecError;
     }
 
-    int WriteNewFile(const char* pszName, const std::string& strContent) override
+    std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
     {
         const std::string strPath = m_strPrefix + pszName;
         CHandle file(CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.IsOpen())
         {
-            return LastErrorNumber();
+            return LastError();
         }
-        int nError = 0;
+        std::error_code ecError;
         for (std::size_t nAt = 0; nAt < strContent.size();)
         {
             const DWORD dwWant = static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
             DWORD dwWritten = 0;
             if (!WriteFile(file.Get(), strContent.data() + nAt, dwWant, &dwWritten, nullptr))
             {
-                nError = LastErrorNumber();
+                ecError = LastError();
                 break;
             }
             nAt += dwWritten;
         }
         // Flushing the file also commits the file system's journal up to the file's making, so
         // that its name is as durable as its content.
-        if (nError == 0 && !FlushFileBuffers(file.Get()))
+        if (!ecError && !FlushFileBuffers(file.Get()))
         {
-            nError = LastErrorNumber();
+            ecError = LastError();
         }
         file.Reset();
-        if (nError != 0)
+        if (ecError)
         {
             DeleteFileA(strPath.c_str());
         }
-        return nError;
+        return ecError;
     }
 
-    int ReadFile(const char* pszName, std::string& strContent) override
+    std::error_code ReadFile(const char* pszName, std::string& strContent) override
     {
         strContent.clear();
         const std::string strPath = m_strPrefix + pszName;
-        // Backup semantics open a folder too, which is then refused as a file system's EINVAL.
+        // Backup semantics open a folder too, which is then refused with invalid_argument, as
+        // the POSIX file system refuses one.
         const CHandle file(CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
                                        nullptr));
         if (!file.IsOpen())
         {
-            return LastErrorNumber();
+            return LastError();
         }
         BY_HANDLE_FILE_INFORMATION info;
         if (!GetFileInformationByHandle(file.Get(), &info))
         {
-            return LastErrorNumber();
+            return LastError();
         }
         if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
         {
-            return EINVAL;
+            return Refusal(std::errc::invalid_argument);
         }
         const unsigned long long nSize =
             (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -590,7 +591,7 @@ public:
             DWORD dwRead = 0;
             if (!::ReadFile(file.Get(), &strContent[nAt], dwWant, &dwRead, nullptr))
             {
-                return LastErrorNumber();
+                return LastError();
             }
             if (dwRead == 0)
             {
@@ -599,35 +600,35 @@ public:
             nAt += dwRead;
         }
         strContent.resize(nAt);
-        return 0;
+        return std::error_code();
     }
 
-    int RemoveFile(const char* pszName) override
+    std::error_code RemoveFile(const char* pszName) override
     {
         const std::string strPath = m_strPrefix + pszName;
-        return DeleteFileA(strPath.c_str()) ? 0 : LastErrorNumber();
+        return DeleteFileA(strPath.c_str()) ? std::error_code() : LastError();
     }
 
 private:
-    // Converts a text of the code page to UTF-16 exactly; EILSEQ when it holds a byte sequence
-    // the code page does not define.
-    static int ToWide(const std::string& strText, std::wstring& strWide)
+    // Converts a text of the code page to UTF-16 exactly; illegal_byte_sequence when it holds a
+    // byte sequence the code page does not define.
+    static std::error_code ToWide(const std::string& strText, std::wstring& strWide)
     {
         strWide.clear();
         if (strText.empty())
         {
-            return 0;
+            return std::error_code();
         }
         const int nChars = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strText.data(),
                                                static_cast<int>(strText.size()), nullptr, 0);
         if (nChars <= 0)
         {
-            return EILSEQ;
+            return Refusal(std::errc::illegal_byte_sequence);
         }
         strWide.resize(static_cast<std::size_t>(nChars));
         MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, strText.data(),
                             static_cast<int>(strText.size()), strWide.data(), nChars);
-        return 0;
+        return std::error_code();
     }
 
     // Converts a UTF-16 name to the code page without best fit; false when a character has no
@@ -657,7 +658,7 @@ private:
     {
         CHandle folder;
         FolderIdentity identity;
-        if (OpenHeldFolder(strPath, true, folder, identity) == 0 && identity == m_identity)
+        if (!OpenHeldFolder(strPath, true, folder, identity) && identity == m_identity)
         {
             m_folder.Reset(folder.Release());
         }
@@ -670,15 +671,16 @@ private:
 };
 } // namespace
 
-int CWin32FileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder)
+std::error_code CWin32FileSystem::OpenFolder(const std::string& strPath,
+                                             std::unique_ptr<CFolder>& pFolder)
 {
     pFolder.reset();
     CHandle folder;
     FolderIdentity identity;
-    if (const int nError = OpenHeldFolder(strPath.empty() ? "." : strPath, false, folder, identity);
-        nError != 0)
+    if (const std::error_code ecOpen =
+            OpenHeldFolder(strPath.empty() ? "." : strPath, false, folder, identity))
     {
-        return nError;
+        return ecOpen;
     }
     // Entries' paths are the folder's path and a separator before their names; none goes after
     // an empty path (the current folder), after a bare drive ("C:", its current folder) or after
@@ -690,7 +692,7 @@ int CWin32FileSystem::OpenFolder(const std::string& strPath, std::unique_ptr<CFo
         strPrefix += '\\';
     }
     pFolder = std::make_unique<CWin32Folder>(folder, std::move(strPrefix), identity);
-    return 0;
+    return std::error_code();
 }
 
 CFileSystem& GetNativeFileSystem()

@@ -1,58 +1,61 @@
 #include "engine/sequence_pass.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 #include "engine/pass_parts.h"
 #include "engine/pass_record.h"
 
 namespace
 {
-// An entry of the numbering that already holds its new name and is not moved.
-constexpr int kUnchanged = -1;
-
 using Phase = CSequenceObserver::Phase;
 
-std::string Reason(const char* pszPhrase, int nError)
+std::error_code Generic(std::errc eCondition)
 {
-    return PassReason(pszPhrase, nError);
+    return std::make_error_code(eCondition);
 }
 
-void Refuse(SequenceReport& report, const char* pszPhrase, int nError, bool bWithErrorText = true)
+std::string Reason(const char* pszPhrase, const std::error_code& ec)
+{
+    return PassReason(pszPhrase, ec);
+}
+
+void Refuse(SequenceReport& report, const char* pszPhrase, const std::error_code& ec,
+            bool bWithErrorText = true)
 {
     report.bStarted = false;
-    report.strRefusal = Reason(pszPhrase, bWithErrorText ? nError : 0);
-    report.nRefusalError = nError;
+    report.strRefusal = Reason(pszPhrase, bWithErrorText ? ec : std::error_code());
+    report.ecRefusal = ec;
 }
 
 // Removes the work folder when it is empty, or says in the report why it stays.
 // bHoldsParked: entries of this renaming are still in it.
 void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, SequenceReport& report)
 {
-    const int nError = folder.RemoveSubfolder(kWorkFolderName, work);
-    if (nError == 0)
+    const std::error_code ecRemove = folder.RemoveSubfolder(kWorkFolderName, work);
+    if (!ecRemove)
     {
         return;
     }
     const char* pszPhrase = "it could not be removed";
-    int nShownError = nError;
-    if (nError == ESTALE)
+    std::error_code ecShown = ecRemove;
+    if (ecRemove == FolderError::Replaced)
     {
         pszPhrase = "another program put something else in its place while the renaming ran";
-        nShownError = 0;
+        ecShown.clear();
     }
     else
     {
         CNameSnapshot left;
-        const bool bRead = work.ReadNames("*", left) == 0;
+        const bool bRead = !work.ReadNames("*", left);
         if (bRead && left.GetCount() > 0)
         {
-            nShownError = 0;
+            ecShown.clear();
             pszPhrase = bHoldsParked ? "it still holds entries that could not be moved back"
                         : !report.vecForeign.empty()
                             ? "it also holds entries that are no part of the renaming"
@@ -60,40 +63,44 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
         }
     }
     report.bWorkFolderLeft = true;
-    report.strWorkFolderReason = Reason(pszPhrase, nShownError);
-    report.nWorkFolderError = nError;
+    report.strWorkFolderReason = Reason(pszPhrase, ecShown);
+    report.ecWorkFolder = ecRemove;
 }
 
 // The phrase for an entry that could not be parked.
-const char* ParkFailure(int nError)
+const char* ParkFailure(const std::error_code& ec)
 {
-    switch (nError)
+    if (ec == std::errc::file_exists)
     {
-    case EEXIST:
         return "an entry of that name is already in the work folder";
-    case ENOENT:
-        return "it is no longer there; another program moved or removed it";
-    case ENAMETOOLONG:
-        return "its name is too long for the work folder";
-    default:
-        return "it could not be moved into the work folder";
     }
+    if (ec == std::errc::no_such_file_or_directory)
+    {
+        return "it is no longer there; another program moved or removed it";
+    }
+    if (ec == std::errc::filename_too_long)
+    {
+        return "its name is too long for the work folder";
+    }
+    return "it could not be moved into the work folder";
 }
 
 // Refuses a pass for a work folder that cannot be used; pszOther gives any other error's phrase.
-void RefuseWorkFolder(SequenceReport& report, int nError, const char* pszOther)
+void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, const char* pszOther)
 {
-    switch (nError)
+    if (ec == std::errc::not_a_directory)
     {
-    case ENOTDIR:
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", nError);
-        break;
-    case ELOOP:
-        Refuse(report, "the work folder is a symbolic link", nError);
-        break;
-    default:
-        Refuse(report, pszOther, nError);
-        break;
+        // These phrases say all the system's message would; on Windows its C library has no text
+        // for them at all.
+        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec, false);
+    }
+    else if (ec == std::errc::too_many_symbolic_link_levels)
+    {
+        Refuse(report, "the work folder is a symbolic link", ec, false);
+    }
+    else
+    {
+        Refuse(report, pszOther, ec);
     }
 }
 
@@ -103,19 +110,21 @@ bool TrustWorkFolder(CFolder& work, SequenceReport& report)
 {
     bool bOwnedByUser = false;
     bool bWritableByOthers = true;
-    if (const int nError = work.GetOwnership(bOwnedByUser, bWritableByOthers); nError != 0)
+    if (const std::error_code ecOwnership = work.GetOwnership(bOwnedByUser, bWritableByOthers))
     {
-        Refuse(report, "the work folder cannot be examined", nError);
+        Refuse(report, "the work folder cannot be examined", ecOwnership);
         return false;
     }
     if (!bOwnedByUser)
     {
-        Refuse(report, "the work folder belongs to another user", EPERM, false);
+        Refuse(report, "the work folder belongs to another user",
+               Generic(std::errc::operation_not_permitted), false);
         return false;
     }
     if (bWritableByOthers)
     {
-        Refuse(report, "other users may write to the work folder", EACCES, false);
+        Refuse(report, "other users may write to the work folder",
+               Generic(std::errc::permission_denied), false);
         return false;
     }
     return true;
@@ -126,33 +135,33 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
                  std::unique_ptr<CFolder>& pFolder, std::unique_ptr<CFolder>& pWork,
                  SequenceReport& report)
 {
-    if (const int nError = fileSystem.OpenFolder(strFolder, pFolder); nError != 0)
+    if (const std::error_code ecOpen = fileSystem.OpenFolder(strFolder, pFolder))
     {
-        Refuse(report, "the folder cannot be opened", nError);
+        Refuse(report, "the folder cannot be opened", ecOpen);
         return false;
     }
     if (bLock)
     {
-        if (const int nError = pFolder->Lock(); nError != 0)
+        if (const std::error_code ecLock = pFolder->Lock())
         {
-            if (nError == EWOULDBLOCK)
+            if (ecLock == std::errc::operation_would_block)
             {
-                Refuse(report, "another renaming is running in this folder", nError, false);
+                Refuse(report, "another renaming is running in this folder", ecLock, false);
             }
             else
             {
-                Refuse(report, "the folder cannot be locked for the renaming", nError);
+                Refuse(report, "the folder cannot be locked for the renaming", ecLock);
             }
             return false;
         }
     }
     bool bCreated = false;
-    const int nError = pFolder->OpenSubfolder(kWorkFolderName, false, pWork, bCreated);
-    if (nError == ENOENT)
+    const std::error_code ecWork = pFolder->OpenSubfolder(kWorkFolderName, false, pWork, bCreated);
+    if (ecWork == std::errc::no_such_file_or_directory)
     {
         return true;
     }
-    if (nError == 0)
+    if (!ecWork)
     {
         if (TrustWorkFolder(*pWork, report))
         {
@@ -161,7 +170,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
         pWork.reset();
         return false;
     }
-    RefuseWorkFolder(report, nError, "the work folder cannot be opened");
+    RefuseWorkFolder(report, ecWork, "the work folder cannot be opened");
     return false;
 }
 
@@ -169,8 +178,8 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
 bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, SequenceReport& report)
 {
     bool bCreated = false;
-    const int nError = folder.OpenSubfolder(kWorkFolderName, true, pWork, bCreated);
-    if (nError == 0)
+    const std::error_code ecWork = folder.OpenSubfolder(kWorkFolderName, true, pWork, bCreated);
+    if (!ecWork)
     {
         if (TrustWorkFolder(*pWork, report))
         {
@@ -179,7 +188,7 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
         pWork.reset();
         return false;
     }
-    RefuseWorkFolder(report, nError, "the work folder can neither be created nor found");
+    RefuseWorkFolder(report, ecWork, "the work folder can neither be created nor found");
     return false;
 }
 
@@ -202,12 +211,32 @@ bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
     return true;
 }
 
-// Moves the parked entries (those of vecState 0 before nEnd) back under their old names, the
-// last parked first. Allocates nothing but for an entry whose way back fails.
+// What became of each entry of the numbering: whether it already holds its new name and is not
+// moved, and the error of its last move, empty while all is well. Both are made whole before
+// the first move, so that keeping an outcome allocates nothing.
+struct EntryStates
+{
+    explicit EntryStates(std::size_t nCount) : vecUnchanged(nCount, false), vecError(nCount) {}
+
+    // A moved entry whose every move so far succeeded.
+    bool Fine(std::size_t i) const { return !vecUnchanged[i] && !vecError[i]; }
+    // A moved entry whose last move failed because another program took it away.
+    bool Missing(std::size_t i) const
+    {
+        return vecError[i] == std::errc::no_such_file_or_directory;
+    }
+
+    std::vector<bool> vecUnchanged;
+    std::vector<std::error_code> vecError;
+};
+
+// Moves the parked entries (those before nEnd that are moved and fine) back under their old
+// names, the last parked first. Allocates nothing but for an entry whose way back fails.
 // Returns how many entries stay in the work folder.
 std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& numbering,
-                 const std::vector<int>& vecState, std::size_t nEnd, std::size_t nParked,
-                 const PassSetup& setup, CSequenceObserver* pObserver, SequenceReport& report)
+                        const EntryStates& states, std::size_t nEnd, std::size_t nParked,
+                        const PassSetup& setup, CSequenceObserver* pObserver,
+                        SequenceReport& report)
 {
     report.bUndone = true;
     CProgress progress(pObserver, Phase::Undoing, nParked);
@@ -215,19 +244,19 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
     std::size_t nLeft = 0;
     for (std::size_t i = nEnd; i-- > 0;)
     {
-        if (vecState[i] != 0)
+        if (!states.Fine(i))
         {
             continue;
         }
         const char* pszName = numbering.GetName(i);
-        if (const int nError = work.MoveEntry(pszName, folder, pszName); nError != 0)
+        if (const std::error_code ecMove = work.MoveEntry(pszName, folder, pszName))
         {
             ++nLeft;
             try
             {
                 report.vecParked.push_back(
                     {pszName, setup.strFolder + pszName,
-                     Reason("it could not be moved back to its old name", nError), nError});
+                     Reason("it could not be moved back to its old name", ecMove), ecMove});
             }
             catch (const std::bad_alloc&)
             {
@@ -253,10 +282,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
 {
     PassSetup setup;
-    int nError = 0;
-    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, nError))
+    std::error_code ecSetup;
+    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup))
     {
-        Refuse(report, pszRefusal, nError);
+        Refuse(report, pszRefusal, ecSetup);
         return;
     }
     setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
@@ -275,11 +304,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     if (pWork)
     {
         Completion completion;
-        if (const int nReadError =
-                AnalyzeWorkFolder(folder, *pWork, &setup, setup.strWorkFolder, completion);
-            nReadError != 0)
+        if (const std::error_code ecRead =
+                AnalyzeWorkFolder(folder, *pWork, &setup, setup.strWorkFolder, completion))
         {
-            Refuse(report, "the work folder cannot be read", nReadError);
+            Refuse(report, "the work folder cannot be read", ecRead);
             return;
         }
         if (!completion.strBlocked.empty())
@@ -288,7 +316,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                    ("an unfinished renaming left " + completion.strBlocked +
                     " in the work folder, and its name is taken in the folder")
                        .c_str(),
-                   0);
+                   std::error_code());
             return;
         }
         if (completion.interrupted.bFound)
@@ -297,7 +325,8 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                                 report);
             if (!report.vecParked.empty())
             {
-                Refuse(report, "an interrupted renaming in this folder could not be completed", 0);
+                Refuse(report, "an interrupted renaming in this folder could not be completed",
+                       std::error_code());
                 report.bWorkFolderLeft = true;
                 report.strWorkFolderReason = "it still holds entries that could not be moved back";
                 return;
@@ -310,9 +339,9 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
 
     CNumbering numbering;
-    if (const int nReadError = numbering.Read(folder, setup); nReadError != 0)
+    if (const std::error_code ecRead = numbering.Read(folder, setup))
     {
-        Refuse(report, "the folder cannot be searched", nReadError);
+        Refuse(report, "the folder cannot be searched", ecRead);
         return;
     }
     numbering.Order(setup);
@@ -325,12 +354,11 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     const std::size_t nCount = numbering.GetCount();
     if (nCount > static_cast<std::size_t>(INT32_MAX))
     {
-        Refuse(report, "the folder holds too many entries to number", 0);
+        Refuse(report, "the folder holds too many entries to number", std::error_code());
         return;
     }
     CTargetNamer namer(setup.strBase, setup.nWidth, setup.strExtension);
-    // State of each position: kUnchanged, 0 while fine, or the error of its last move.
-    std::vector<int> vecState(nCount, 0);
+    EntryStates states(nCount);
     std::size_t nMoving = 0;
     std::size_t nNameBytes = 0;
     const std::size_t nLongestTarget = namer.LongestLength(nCount);
@@ -341,7 +369,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         if (nLength == numbering.GetNameLength(i) &&
             std::memcmp(pszTarget, numbering.GetName(i), nLength) == 0)
         {
-            vecState[i] = kUnchanged;
+            states.vecUnchanged[i] = true;
             ++report.nUnchanged;
         }
         else
@@ -360,24 +388,25 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
 
     std::size_t nNameLimit = SIZE_MAX;
-    if (folder.GetNameLimit(nNameLimit) != 0)
+    if (folder.GetNameLimit(nNameLimit))
     {
         nNameLimit = SIZE_MAX;
     }
+    const std::error_code ecTooLong = Generic(std::errc::filename_too_long);
     if (nLongestTarget > nNameLimit)
     {
-        Refuse(report, "the new names would be too long for this file system", ENAMETOOLONG);
+        Refuse(report, "the new names would be too long for this file system", ecTooLong);
         return;
     }
     // Entries whose paths would not fit cannot be parked; nothing is renamed then.
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        if (vecState[i] != kUnchanged && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
+        if (!states.vecUnchanged[i] &&
+            !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
         {
             report.bUndone = true;
             report.vecKept.push_back(
-                {numbering.GetName(i), Reason(ParkFailure(ENAMETOOLONG), ENAMETOOLONG),
-                 ENAMETOOLONG});
+                {numbering.GetName(i), Reason(ParkFailure(ecTooLong), ecTooLong), ecTooLong});
         }
     }
     if (report.bUndone)
@@ -403,7 +432,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         {
             for (; nEnd < nCount; ++nEnd)
             {
-                if (vecState[nEnd] == kUnchanged)
+                if (states.vecUnchanged[nEnd])
                 {
                     continue;
                 }
@@ -412,9 +441,9 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                     break;
                 }
                 const char* pszName = numbering.GetName(nEnd);
-                if (const int nMoveError = folder.MoveEntry(pszName, work, pszName); nMoveError != 0)
+                if (const std::error_code ecMove = folder.MoveEntry(pszName, work, pszName))
                 {
-                    vecState[nEnd] = nMoveError;
+                    states.vecError[nEnd] = ecMove;
                     bFailed = true;
                 }
                 else
@@ -437,7 +466,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
 
     // The numbering record, flushed before the first entry takes its new name.
-    int nRecordError = 0;
+    std::error_code ecRecord;
     if (!bFailed && !bOutOfMemory && !report.bCancelled)
     {
         try
@@ -445,13 +474,13 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
             CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, nMoving, nNameBytes);
             for (std::size_t i = 0; i < nCount; ++i)
             {
-                if (vecState[i] != kUnchanged)
+                if (!states.vecUnchanged[i])
                 {
                     writer.Add(static_cast<int>(i + 1), numbering.GetName(i),
                                numbering.GetNameLength(i));
                 }
             }
-            nRecordError = work.WriteNewFile(kRecordName, writer.Finish());
+            ecRecord = work.WriteNewFile(kRecordName, writer.Finish());
         }
         catch (const std::bad_alloc&)
         {
@@ -459,17 +488,17 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         }
     }
 
-    if (bFailed || bOutOfMemory || report.bCancelled || nRecordError != 0)
+    if (bFailed || bOutOfMemory || report.bCancelled || ecRecord)
     {
         // Nothing is renamed; the report names every entry that could not be parked.
         report.bOutOfMemory = bOutOfMemory;
-        if (nRecordError != 0)
+        if (ecRecord)
         {
             report.strUndoReason = Reason("the numbering could not be recorded in the work folder",
-                                          nRecordError);
-            report.nUndoError = nRecordError;
+                                          ecRecord);
+            report.ecUndo = ecRecord;
         }
-        const std::size_t nLeft = UndoParking(folder, work, numbering, vecState, nEnd, nParked,
+        const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked,
                                               setup, options.pObserver, report);
         if (nLeft == 0)
         {
@@ -480,15 +509,15 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
             RemoveWorkFolder(folder, work, nLeft != 0, report);
             for (std::size_t i = 0; i < nEnd; ++i)
             {
-                const int nState = vecState[i];
-                if (nState == ENOENT)
+                const std::error_code& ecMove = states.vecError[i];
+                if (states.Missing(i))
                 {
                     report.vecMissing.emplace_back(numbering.GetName(i));
                 }
-                else if (nState != 0 && nState != kUnchanged)
+                else if (ecMove)
                 {
                     report.vecKept.push_back(
-                        {numbering.GetName(i), Reason(ParkFailure(nState), nState), nState});
+                        {numbering.GetName(i), Reason(ParkFailure(ecMove), ecMove), ecMove});
                 }
             }
         }
@@ -501,21 +530,21 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
 
     // Phase 2: every parked entry takes its new name, in numbering order. Nothing here
     // allocates: the names come from the numbering and the namer's own buffer, failures are
-    // kept in vecState and described afterwards. A wish to stop is not honoured here, since
-    // stopping would break the run.
+    // kept in the states made before the first move and described afterwards. A wish to stop
+    // is not honoured here, since stopping would break the run.
     {
         CProgress progress(options.pObserver, Phase::Naming, nMoving);
         std::size_t nDone = 0;
         for (std::size_t i = 0; i < nCount; ++i)
         {
-            if (vecState[i] == kUnchanged)
+            if (states.vecUnchanged[i])
             {
                 continue;
             }
             const char* pszTarget = namer.Name(static_cast<int>(i + 1));
-            const int nMoveError = work.MoveEntry(numbering.GetName(i), folder, pszTarget);
-            vecState[i] = nMoveError;
-            if (nMoveError == 0)
+            const std::error_code ecMove = work.MoveEntry(numbering.GetName(i), folder, pszTarget);
+            states.vecError[i] = ecMove;
+            if (!ecMove)
             {
                 ++report.nRenamed;
             }
@@ -529,8 +558,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     bool bLeftParked = false;
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        bLeftParked = bLeftParked || (vecState[i] != 0 && vecState[i] != kUnchanged &&
-                                      vecState[i] != ENOENT);
+        bLeftParked = bLeftParked || (states.vecError[i] && !states.Missing(i));
     }
     if (!bLeftParked)
     {
@@ -539,19 +567,20 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     RemoveWorkFolder(folder, work, bLeftParked, report);
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        const int nState = vecState[i];
-        if (nState == ENOENT)
+        const std::error_code& ecMove = states.vecError[i];
+        if (states.Missing(i))
         {
             report.vecMissing.emplace_back(numbering.GetName(i));
         }
-        else if (nState != 0 && nState != kUnchanged)
+        else if (ecMove)
         {
             report.vecParked.push_back(
                 {numbering.GetName(i), setup.strFolder + namer.Name(static_cast<int>(i + 1)),
-                 Reason(nState == EEXIST ? "the new name is already taken in the folder"
-                                         : "it could not be moved back to the folder",
-                        nState),
-                 nState});
+                 Reason(ecMove == std::errc::file_exists
+                            ? "the new name is already taken in the folder"
+                            : "it could not be moved back to the folder",
+                        ecMove),
+                 ecMove});
         }
     }
 }
@@ -560,11 +589,11 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
               int nCodePage, SequencePlan& plan)
 {
     PassSetup setup;
-    int nError = 0;
+    std::error_code ecSetup;
     SequenceReport refusal;
-    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, nError))
+    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup))
     {
-        Refuse(refusal, pszRefusal, nError);
+        Refuse(refusal, pszRefusal, ecSetup);
     }
     else
     {
@@ -579,11 +608,11 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
             if (pWork)
             {
                 Completion completion;
-                if (const int nReadError = AnalyzeWorkFolder(*pFolder, *pWork, &setup,
-                                                             setup.strWorkFolder, completion);
-                    nReadError != 0)
+                if (const std::error_code ecRead = AnalyzeWorkFolder(*pFolder, *pWork, &setup,
+                                                                     setup.strWorkFolder,
+                                                                     completion))
                 {
-                    Refuse(refusal, "the work folder cannot be read", nReadError);
+                    Refuse(refusal, "the work folder cannot be read", ecRead);
                     bOk = false;
                 }
                 else if (!completion.strBlocked.empty())
@@ -592,7 +621,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                            ("an unfinished renaming left " + completion.strBlocked +
                             " in the work folder, and its name is taken in the folder")
                                .c_str(),
-                           0);
+                           std::error_code());
                     bOk = false;
                 }
                 else
@@ -602,9 +631,9 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
             }
             if (bOk)
             {
-                if (const int nReadError = numbering.Read(*pFolder, setup); nReadError != 0)
+                if (const std::error_code ecRead = numbering.Read(*pFolder, setup))
                 {
-                    Refuse(refusal, "the folder cannot be searched", nReadError);
+                    Refuse(refusal, "the folder cannot be searched", ecRead);
                     bOk = false;
                 }
             }
@@ -627,14 +656,14 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                          namer.Name(static_cast<int>(i + 1))});
                 }
                 std::size_t nNameLimit = SIZE_MAX;
-                if (pFolder->GetNameLimit(nNameLimit) != 0)
+                if (pFolder->GetNameLimit(nNameLimit))
                 {
                     nNameLimit = SIZE_MAX;
                 }
                 if (plan.CountMoves() > 0 && namer.LongestLength(numbering.GetCount()) > nNameLimit)
                 {
                     Refuse(refusal, "the new names would be too long for this file system",
-                           ENAMETOOLONG);
+                           Generic(std::errc::filename_too_long));
                 }
             }
         }
@@ -643,7 +672,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     {
         plan.bRefused = true;
         plan.strRefusal = refusal.strRefusal;
-        plan.nRefusalError = refusal.nRefusalError;
+        plan.ecRefusal = refusal.ecRefusal;
     }
 }
 
@@ -661,7 +690,8 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
     if (!strWorkFolder)
     {
-        Refuse(report, "the folder's path is too long for the work folder", ENAMETOOLONG);
+        Refuse(report, "the folder's path is too long for the work folder",
+               Generic(std::errc::filename_too_long));
         return;
     }
     report.strFolder = strFolder;
@@ -678,10 +708,10 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
         return;
     }
     Completion completion;
-    if (const int nError = AnalyzeWorkFolder(*pFolder, *pWork, nullptr, *strWorkFolder, completion);
-        nError != 0)
+    if (const std::error_code ecRead =
+            AnalyzeWorkFolder(*pFolder, *pWork, nullptr, *strWorkFolder, completion))
     {
-        Refuse(report, "the work folder cannot be read", nError);
+        Refuse(report, "the work folder cannot be read", ecRead);
         return;
     }
     if (completion.interrupted.bFound)
@@ -730,7 +760,7 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
         report.bOutOfMemory = true;
         if (!report.bStarted && report.strRefusal.empty())
         {
-            report.nRefusalError = ENOMEM;
+            report.ecRefusal = Generic(std::errc::not_enough_memory);
         }
     }
     return report;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/file_system.h"
@@ -36,13 +37,17 @@ struct InterruptedPass
                                          // and are left where they are
 };
 
+// The error codes of plans and reports are those of the file system (see file_system.h): the
+// errno value or the Win32 error that a step failed with, or an outcome the engine decides
+// itself; compare them with std::errc conditions (or FolderError), not by number.
+
 // What a pass would do now, on the folder as it is. Nothing is moved to make it.
 struct SequencePlan
 {
-    bool bRefused = false;  // the pass would refuse to start
-    std::string strRefusal; // why, a short English phrase with the system's reason
-    int nRefusalError = 0;  // native error number of the refusal, 0 when none
-    std::string strFolder;  // the folder the pass works in, as composed from the chosen path
+    bool bRefused = false;     // the pass would refuse to start
+    std::string strRefusal;    // why, a short English phrase with the system's reason
+    std::error_code ecRefusal; // the error of the refusal, empty when none
+    std::string strFolder;     // the folder the pass works in, as composed from the chosen path
     InterruptedPass interrupted; // completed first, when bFound
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
     // that already holds its new name has both equal and is not moved.
@@ -57,8 +62,8 @@ struct SequencePlan
 struct KeptEntry
 {
     std::string strName;
-    std::string strReason; // short English phrase, with the system's own text when there is one
-    int nError = 0;        // native error number, 0 when none
+    std::string strReason;   // short English phrase, with the system's own text when there is one
+    std::error_code ecError; // the error behind it, empty when none
 };
 
 // An entry in the work folder under its old name because a move out of it failed.
@@ -67,16 +72,16 @@ struct ParkedEntry
     std::string strName;
     std::string strTarget; // the path it was meant to take
     std::string strReason;
-    int nError = 0;
+    std::error_code ecError;
 };
 
 // What one pass did.
 struct SequenceReport
 {
-    bool bStarted = false;  // false: the pass refused to start and moved nothing
-    std::string strRefusal; // why it refused
-    int nRefusalError = 0;  // native error number of the refusal, 0 when none
-    std::string strFolder;  // the folder the pass worked in
+    bool bStarted = false;     // false: the pass refused to start and moved nothing
+    std::string strRefusal;    // why it refused
+    std::error_code ecRefusal; // the error of the refusal, empty when none
+    std::string strFolder;     // the folder the pass worked in
     std::string strWorkFolder; // the work folder's path
 
     // An interrupted renaming found in the work folder and completed (or undone) first.
@@ -93,7 +98,7 @@ struct SequenceReport
     bool bCancelled = false;
     bool bOutOfMemory = false;
     std::string strUndoReason; // why nothing was renamed when no entry is to blame
-    int nUndoError = 0;
+    std::error_code ecUndo;
 
     bool bFolderChanged = false; // the run differs from the plan the caller showed
     std::size_t nRenamed = 0;    // entries that received their new name
@@ -105,7 +110,7 @@ struct SequenceReport
 
     bool bWorkFolderLeft = false;
     std::string strWorkFolderReason;
-    int nWorkFolderError = 0;
+    std::error_code ecWorkFolder;
 
     // True exactly when the pass started and everything was done.
     bool IsClean() const

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # cmake --install puts the program, its desktop entry and its icon where desktops look for them,
-# and nothing else.
+# kovix-renumber and its man page beside the program when they are built, and nothing else.
 #
-#   install_test.sh <cmake> <build folder>
+#   install_test.sh <cmake> <build folder> [with-cli]
 set -euo pipefail
 
 cmake=$1
 build=$2
+with_cli=${3:-}
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/kovix-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
@@ -24,6 +25,9 @@ share/applications/kovix.desktop"
 for size in $sizes; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/kovix.png"
 done
+if [ "$with_cli" = "with-cli" ]; then
+    expected+=$'\n'"bin/kovix-renumber"$'\n'"share/man/man1/kovix-renumber.1"
+fi
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed
@@ -32,6 +36,18 @@ instead of
 $expected"
 
 [ -x "$prefix/bin/kovix" ] || fail "bin/kovix is not executable"
+
+if [ "$with_cli" = "with-cli" ]; then
+    # The installed command runs from where it was put, and man finds its page there.
+    version=$("$prefix/bin/kovix-renumber" --version) || fail "bin/kovix-renumber does not run"
+    [[ "$version" == "kovix-renumber "* ]] || fail "kovix-renumber --version printed '$version'"
+    [ "$(head -n 1 "$prefix/share/man/man1/kovix-renumber.1")" = '.TH KOVIX-RENUMBER 1 "" "kovix" "User Commands"' ] ||
+        fail "share/man/man1/kovix-renumber.1 is not the man page"
+    if command -v man >/dev/null; then
+        MANPATH="$prefix/share/man" man -w kovix-renumber >/dev/null 2>&1 ||
+            fail "man does not find kovix-renumber in $prefix/share/man"
+    fi
+fi
 
 # Each icon is a PNG of the size its folder names: the signature, then the IHDR chunk's width
 # and height as 32-bit big-endian numbers.
@@ -56,4 +72,4 @@ value() {
 [ "$(value Terminal)" = "false" ] || fail "Terminal is '$(value Terminal)'"
 value Categories | grep -Eq '^([A-Za-z]+;)+$' || fail "Categories is '$(value Categories)'"
 
-echo "install: program, desktop entry and icons in place"
+echo "install: program, desktop entry and icons in place${with_cli:+, kovix-renumber and its man page beside them}"

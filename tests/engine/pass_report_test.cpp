@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/pass_report.h"
 
 namespace {
+
+std::error_code Error(std::errc eError) { return std::make_error_code(eError); }
 
 SequenceRequest Request()
 {
@@ -85,8 +88,10 @@ const ReportCase kCases[] = {
          SequenceReport report = Started();
          report.bUndone = true;
          report.vecKept = {
-             {"img4.jpg", "an entry of that name is already in the work folder: File exists", 17},
-             {"img9.jpg", "it could not be moved into the work folder: Permission denied", 13}};
+             {"img4.jpg", "an entry of that name is already in the work folder: File exists",
+              Error(std::errc::file_exists)},
+             {"img9.jpg", "it could not be moved into the work folder: Permission denied",
+              Error(std::errc::permission_denied)}};
          return report;
      },
      "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "
@@ -114,7 +119,8 @@ const ReportCase kCases[] = {
          report.bUndone = true;
          report.bCancelled = true;
          report.vecParked = {{"img7.jpg", "/photos/img7.jpg",
-                              "it could not be moved back to its old name: Permission denied", 13}};
+                              "it could not be moved back to its old name: Permission denied",
+                              Error(std::errc::permission_denied)}};
          report.bWorkFolderLeft = true;
          report.strWorkFolderReason = "it still holds entries that could not be moved back";
          return report;
@@ -145,9 +151,11 @@ const ReportCase kCases[] = {
          SequenceReport report = Started();
          report.nRenamed = 7;
          report.vecParked = {{"img4.jpg", "/photos/img02.jpg",
-                              "the new name is already taken in the folder: File exists", 17},
+                              "the new name is already taken in the folder: File exists",
+                              Error(std::errc::file_exists)},
                              {"img8.jpg", "/photos/img03.jpg",
-                              "it could not be moved back to the folder: Permission denied", 13}};
+                              "it could not be moved back to the folder: Permission denied",
+                              Error(std::errc::permission_denied)}};
          report.bWorkFolderLeft = true;
          report.strWorkFolderReason = "it still holds entries that could not be moved back";
          return report;
@@ -212,10 +220,33 @@ const ReportCase kCases[] = {
          report.nRenamed = 1;
          return report;
      },
-     "Before renaming, kovix finished an earlier renaming in /photos/ that had been interrupted: 4 "
+     "kovix finished an earlier renaming in /photos/ that had been interrupted: 4 "
      "files took the names they were to take.\n"
      "\n"
      "The renaming in /photos/ is done: 1 file has its new name."},
+    // A recovery: nothing of a renaming of its own to tell.
+    {"ARecoveryLeftAFileInTheWorkFolder",
+     [] {
+         SequenceReport report = Started();
+         report.bCompletedInterrupted = true;
+         report.bInterruptedNumbered = true;
+         report.nInterruptedMoved = 2;
+         report.vecParked = {{"img5.jpg", "/photos/img3.jpg",
+                              "the name it was to take is already taken in the folder: File exists",
+                              Error(std::errc::file_exists)}};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it still holds entries that could not be moved back";
+         return report;
+     },
+     "kovix finished an earlier renaming in /photos/ that had been interrupted: 2 "
+     "files took the names they were to take.\n"
+     "\n"
+     "These files are still in /photos/rename.tmp under their old names:\n"
+     "    img5.jpg, to become img3.jpg: that name is taken\n"
+     "\n"
+     "What you can do: move or rename the files in /photos/ that have those names, then start "
+     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "else."},
     {"AnInterruptedRenamingWasUndoneButCouldNotBeCompleted",
      [] {
          SequenceReport report = Refused("an interrupted renaming in this folder could not be "
@@ -226,12 +257,12 @@ const ReportCase kCases[] = {
          report.nInterruptedMoved = 1;
          report.vecParked = {{"img5.jpg", "/photos/img5.jpg",
                               "the name it was to take is already taken in the folder: File exists",
-                              17}};
+                              Error(std::errc::file_exists)}};
          report.bWorkFolderLeft = true;
          report.strWorkFolderReason = "it still holds entries that could not be moved back";
          return report;
      },
-     "Before renaming, kovix undid an earlier renaming in /photos/ that had been interrupted "
+     "kovix undid an earlier renaming in /photos/ that had been interrupted "
      "before "
      "any file got its new name: 1 file is back under its old name.\n"
      "\n"
@@ -268,7 +299,7 @@ TEST(PassReport, EachListNamesAtMostTheLimitAndCountsTheRest)
         report.vecKept.push_back({"k" + std::to_string(i) + ".jpg",
                                   "it could not be moved into the work folder: Device or resource "
                                   "busy",
-                                  16});
+                                  Error(std::errc::device_or_resource_busy)});
     }
     const std::string strDefault = FormatPassReport(Request(), report);
     EXPECT_NE(strDefault.find("    k20.jpg: Device or resource busy\n    ... and 5 more\n"),
@@ -328,7 +359,8 @@ TEST(PassReport, OnlyAPassThatFoundNoFileAtAllFoundNothing)
     inOrder.nUnchanged = 3;
     SequenceReport kept = Started();
     kept.bUndone = true;
-    kept.vecKept = {{"img1.jpg", "its name is too long for the work folder", 36}};
+    kept.vecKept = {{"img1.jpg", "its name is too long for the work folder",
+                     Error(std::errc::filename_too_long)}};
     SequenceReport completedOnly = Started();
     completedOnly.bCompletedInterrupted = true;
     completedOnly.nInterruptedMoved = 2;
@@ -341,7 +373,7 @@ TEST(PassReport, OnlyAPassThatFoundNoFileAtAllFoundNothing)
     EXPECT_EQ(FormatNothingFound(Request(), inOrder), "");
     // A completed interruption is told by the report; the nothing-found text follows it.
     EXPECT_EQ(FormatPassReport(Request(), completedOnly),
-              "Before renaming, kovix undid an earlier renaming in /photos/ that had been "
+              "kovix undid an earlier renaming in /photos/ that had been "
               "interrupted before any file got its new name: 2 files are back under their old "
               "names.");
 }
@@ -352,10 +384,11 @@ TEST(PassReport, TroubleIsWhatThePersonHasToSeeTo)
     cancelled.bUndone = true;
     cancelled.bCancelled = true;
     SequenceReport cancelledWithLeftover = cancelled;
-    cancelledWithLeftover.vecParked = {{"img1.jpg", "/photos/img1.jpg", "busy", 16}};
+    cancelledWithLeftover.vecParked = {
+        {"img1.jpg", "/photos/img1.jpg", "busy", Error(std::errc::device_or_resource_busy)}};
     SequenceReport undone = Started();
     undone.bUndone = true;
-    undone.vecKept = {{"img1.jpg", "busy", 16}};
+    undone.vecKept = {{"img1.jpg", "busy", Error(std::errc::device_or_resource_busy)}};
     SequenceReport completed = Started();
     completed.bCompletedInterrupted = true;
     SequenceReport left = Started();
@@ -368,6 +401,65 @@ TEST(PassReport, TroubleIsWhatThePersonHasToSeeTo)
     EXPECT_TRUE(PassReportIsTrouble(undone));
     EXPECT_TRUE(PassReportIsTrouble(left));
     EXPECT_TRUE(PassReportIsTrouble(Refused("another renaming is running in this folder")));
+}
+
+// Messages as systems give them: Windows ends its sentences with a full stop and a line break,
+// in the user's language and code page.
+class CSampleCategory : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "sample"; }
+    std::string message(int nValue) const override
+    {
+        switch (nValue)
+        {
+        case 1:
+            return "Access is denied.\r\n";
+        case 2:
+            return "No such file or directory";
+        case 3:
+            return "Version 1.2 of the file is missing. \r\n";
+        case 4:  // "Access is denied." in Japanese, in Shift-JIS
+            return "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea"
+                   "\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n";
+        default:
+            return "\r\n";
+        }
+    }
+};
+
+TEST(PassReport, ErrorMessageIsTheSystemsTextWithoutItsLineBreakAndFullStop)
+{
+    static const CSampleCategory category;
+    struct Case
+    {
+        int nValue;
+        std::string strMessage;
+    };
+    const Case cases[] = {
+        {1, "Access is denied"},
+        {2, "No such file or directory"},
+        {3, "Version 1.2 of the file is missing"},
+        // The ideographic full stop is the system's own text and stays.
+        {4, "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc"
+            "\x82\xb5\x82\xbd\x81\x42"},
+        {5, ""},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ErrorMessage(std::error_code(c.nValue, category)), c.strMessage) << c.nValue;
+    }
+
+    // The platform's own messages: on Windows those of the system, which end in a line break.
+    for (const std::error_code& ec :
+         {std::error_code(5, std::system_category()), Error(std::errc::file_exists)})
+    {
+        const std::string strMessage = ErrorMessage(ec);
+        ASSERT_FALSE(strMessage.empty()) << ec;
+        EXPECT_EQ(strMessage.find_last_of("\r\n"), std::string::npos) << ec;
+        EXPECT_NE(strMessage.back(), '.') << ec;
+        EXPECT_NE(strMessage.back(), ' ') << ec;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -27,6 +28,15 @@ using MoveMethod = CPosixFileSystem::MoveMethod;
 namespace
 {
 const MoveMethod kMoveMethods[] = {MoveMethod::Auto, MoveMethod::LinkAndUnlink};
+
+// The result of a step that succeeded.
+const std::error_code kSuccess;
+
+// An errno value as the POSIX file system gives it.
+std::error_code Errno(int nError)
+{
+    return std::error_code(nError, std::generic_category());
+}
 
 const char* MethodName(MoveMethod eMethod)
 {
@@ -48,7 +58,7 @@ std::vector<std::string> SortedNames(const CNameSnapshot& snapshot)
 std::vector<std::string> ReadSortedNames(CFolder& folder, const std::string& strPattern)
 {
     CNameSnapshot snapshot;
-    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), 0) << strPattern;
+    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), kSuccess) << strPattern;
     return SortedNames(snapshot);
 }
 
@@ -80,7 +90,7 @@ class PosixFileSystem : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(CPosixFileSystem().OpenFolder(m_folder.GetPath(), m_pFolder), 0);
+        ASSERT_EQ(CPosixFileSystem().OpenFolder(m_folder.GetPath(), m_pFolder), kSuccess);
     }
 
     // Opens the subfolder strName of the test folder, which the test expects to succeed.
@@ -88,7 +98,7 @@ protected:
     {
         std::unique_ptr<CFolder> pSub;
         bool bCreated = false;
-        EXPECT_EQ(m_pFolder->OpenSubfolder(pszName, false, pSub, bCreated), 0) << pszName;
+        EXPECT_EQ(m_pFolder->OpenSubfolder(pszName, false, pSub, bCreated), kSuccess) << pszName;
         return pSub;
     }
 
@@ -209,7 +219,8 @@ TEST_F(PosixFileSystem, OpenFolderOfAMissingPathOrAFileFails)
     for (const Case& c : cases)
     {
         std::unique_ptr<CFolder> pFolder;
-        EXPECT_EQ(fileSystem.OpenFolder(m_folder / c.pszName, pFolder), c.nError) << c.pszName;
+        EXPECT_EQ(fileSystem.OpenFolder(m_folder / c.pszName, pFolder), Errno(c.nError))
+            << c.pszName;
         EXPECT_EQ(pFolder, nullptr) << c.pszName;
     }
 }
@@ -229,23 +240,23 @@ TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
             GTEST_SKIP() << "this file system has no symbolic links";
         }
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), 0);
+        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
         const auto before = ReadLayout(folder.GetPath());
 
         for (const char* pszTaken : {"b", "empty", "full", "dangling", "link", "a"})
         {
-            EXPECT_EQ(pFolder->MoveEntry("a", *pFolder, pszTaken), EEXIST) << pszTaken;
+            EXPECT_EQ(pFolder->MoveEntry("a", *pFolder, pszTaken), Errno(EEXIST)) << pszTaken;
         }
-        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "b"), EEXIST);
-        EXPECT_EQ(pFolder->MoveEntry("missing", *pFolder, "x"), ENOENT);
+        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "b"), Errno(EEXIST));
+        EXPECT_EQ(pFolder->MoveEntry("missing", *pFolder, "x"), Errno(ENOENT));
         EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 
         // The moves that may be made: a file into a subfolder, and a symbolic link as itself.
         std::unique_ptr<CFolder> pEmpty;
         bool bCreated = false;
-        ASSERT_EQ(pFolder->OpenSubfolder("empty", false, pEmpty, bCreated), 0);
-        EXPECT_EQ(pFolder->MoveEntry("a", *pEmpty, "a"), 0);
-        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "dangling2"), 0);
+        ASSERT_EQ(pFolder->OpenSubfolder("empty", false, pEmpty, bCreated), kSuccess);
+        EXPECT_EQ(pFolder->MoveEntry("a", *pEmpty, "a"), kSuccess);
+        EXPECT_EQ(pFolder->MoveEntry("dangling", *pFolder, "dangling2"), kSuccess);
         auto expected = before;
         expected.erase("a");
         expected["empty/a"] = "a";
@@ -265,18 +276,18 @@ TEST_F(PosixFileSystem, FolderMovesOnlyWithTheNoReplaceFlag)
 
     std::unique_ptr<CFolder> pLinking;
     ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pLinking),
-              0);
-    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "moved"), EINVAL);
-    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "empty"), EINVAL);
+              kSuccess);
+    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "moved"), Errno(EINVAL));
+    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "empty"), Errno(EINVAL));
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 
-    const int nError = m_pFolder->MoveEntry("dir", *m_pFolder, "moved");
-    if (nError == EINVAL)
+    const std::error_code ecMove = m_pFolder->MoveEntry("dir", *m_pFolder, "moved");
+    if (ecMove == std::errc::invalid_argument)
     {
         GTEST_SKIP() << "this file system refuses RENAME_NOREPLACE";
     }
-    EXPECT_EQ(nError, 0);
-    EXPECT_EQ(m_pFolder->MoveEntry("moved", *m_pFolder, "empty"), EEXIST);
+    EXPECT_EQ(ecMove, kSuccess);
+    EXPECT_EQ(m_pFolder->MoveEntry("moved", *m_pFolder, "empty"), Errno(EEXIST));
     EXPECT_EQ(ReadLayout(m_folder.GetPath()),
               (std::map<std::string, std::string>{
                   {"empty/", ""}, {"moved/", ""}, {"moved/inside", "dir/inside"}}));
@@ -292,18 +303,18 @@ TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"a"}, {"sub", true}, {"other", true}});
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), 0);
+        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
         std::unique_ptr<CFolder> pSub;
         bool bCreated = false;
-        ASSERT_EQ(pFolder->OpenSubfolder("sub", false, pSub, bCreated), 0);
+        ASSERT_EQ(pFolder->OpenSubfolder("sub", false, pSub, bCreated), kSuccess);
 
         fs::rename(folder / "sub", folder / "real");
         if (!MakeSymlink("other", folder / "sub"))
         {
             GTEST_SKIP() << "this file system has no symbolic links";
         }
-        EXPECT_EQ(pFolder->MoveEntry("a", *pSub, "a"), 0);
-        EXPECT_EQ(pSub->MoveEntry("inside", *pFolder, "back"), 0);
+        EXPECT_EQ(pFolder->MoveEntry("a", *pSub, "a"), kSuccess);
+        EXPECT_EQ(pSub->MoveEntry("inside", *pFolder, "back"), kSuccess);
         EXPECT_EQ(ReadLayout(folder.GetPath()),
                   (std::map<std::string, std::string>{{"back", "sub/inside"},
                                                       {"other/", ""},
@@ -326,13 +337,13 @@ TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
     BuildEntries(m_folder.GetPath(), {{"locked", true}});
     std::unique_ptr<CFolder> pFolder;
     ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pFolder),
-              0);
+              kSuccess);
     std::unique_ptr<CFolder> pLocked;
     bool bCreated = false;
-    ASSERT_EQ(pFolder->OpenSubfolder("locked", false, pLocked, bCreated), 0);
+    ASSERT_EQ(pFolder->OpenSubfolder("locked", false, pLocked, bCreated), kSuccess);
     const auto before = ReadLayout(m_folder.GetPath());
     ASSERT_EQ(chmod((m_folder / "locked").c_str(), 0500), 0);
-    EXPECT_EQ(pLocked->MoveEntry("inside", *pFolder, "inside"), EACCES);
+    EXPECT_EQ(pLocked->MoveEntry("inside", *pFolder, "inside"), Errno(EACCES));
     chmod((m_folder / "locked").c_str(), 0700);
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 }
@@ -378,7 +389,8 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
         SCOPED_TRACE(std::string(c.pszName) + (c.bCreate ? " (create)" : ""));
         std::unique_ptr<CFolder> pSub;
         bool bCreated = !c.bCreated;
-        EXPECT_EQ(m_pFolder->OpenSubfolder(c.pszName, c.bCreate, pSub, bCreated), c.nError);
+        EXPECT_EQ(m_pFolder->OpenSubfolder(c.pszName, c.bCreate, pSub, bCreated),
+                  c.nError == 0 ? kSuccess : Errno(c.nError));
         EXPECT_EQ(bCreated, c.bCreated);
         EXPECT_EQ(pSub != nullptr, c.nError == 0);
     }
@@ -392,7 +404,7 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
         ASSERT_NE(pSub, nullptr) << pszName;
         bool bOwned = false;
         bool bWritableByOthers = !bWritable;
-        EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+        EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), kSuccess);
         EXPECT_TRUE(bOwned) << pszName;
         EXPECT_EQ(bWritableByOthers, bWritable) << pszName;
     }
@@ -421,7 +433,7 @@ TEST_F(PosixFileSystem, OwnershipTellsAnotherUsersFolder)
     ASSERT_NE(pSub, nullptr);
     bool bOwned = true;
     bool bWritableByOthers = true;
-    EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), 0);
+    EXPECT_EQ(pSub->GetOwnership(bOwned, bWritableByOthers), kSuccess);
     EXPECT_FALSE(bOwned);
     EXPECT_FALSE(bWritableByOthers);
 }
@@ -430,16 +442,16 @@ TEST_F(PosixFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)
 {
     CPosixFileSystem fileSystem;
     std::unique_ptr<CFolder> pSecond;
-    ASSERT_EQ(fileSystem.OpenFolder(m_folder.GetPath(), pSecond), 0);
+    ASSERT_EQ(fileSystem.OpenFolder(m_folder.GetPath(), pSecond), kSuccess);
     std::unique_ptr<CFolder> pByOtherPath;
-    ASSERT_EQ(fileSystem.OpenFolder(m_folder / ".", pByOtherPath), 0);
+    ASSERT_EQ(fileSystem.OpenFolder(m_folder / ".", pByOtherPath), kSuccess);
 
-    ASSERT_EQ(m_pFolder->Lock(), 0);
-    EXPECT_EQ(pSecond->Lock(), EWOULDBLOCK);
-    EXPECT_EQ(pByOtherPath->Lock(), EWOULDBLOCK);
+    ASSERT_EQ(m_pFolder->Lock(), kSuccess);
+    EXPECT_EQ(pSecond->Lock(), Errno(EWOULDBLOCK));
+    EXPECT_EQ(pByOtherPath->Lock(), Errno(EWOULDBLOCK));
     m_pFolder.reset();
-    EXPECT_EQ(pSecond->Lock(), 0);
-    EXPECT_EQ(pByOtherPath->Lock(), EWOULDBLOCK);
+    EXPECT_EQ(pSecond->Lock(), kSuccess);
+    EXPECT_EQ(pByOtherPath->Lock(), Errno(EWOULDBLOCK));
 }
 
 // The system gives the lock back when its holder dies, even by a signal it cannot handle.
@@ -458,11 +470,12 @@ TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
         close(toParent[0]);
         close(toChild[1]);
         std::unique_ptr<CFolder> pFolder;
-        int nError = CPosixFileSystem().OpenFolder(m_folder.GetPath(), pFolder);
-        if (nError == 0)
+        std::error_code ecLock = CPosixFileSystem().OpenFolder(m_folder.GetPath(), pFolder);
+        if (!ecLock)
         {
-            nError = pFolder->Lock();
+            ecLock = pFolder->Lock();
         }
+        const int nError = ecLock.value();
         if (write(toParent[1], &nError, sizeof nError) != sizeof nError)
         {
             _exit(1);
@@ -482,29 +495,30 @@ TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
     close(toParent[0]);
     ASSERT_EQ(nChildError, 0) << std::strerror(nChildError);
 
-    EXPECT_EQ(m_pFolder->Lock(), EWOULDBLOCK);
+    EXPECT_EQ(m_pFolder->Lock(), Errno(EWOULDBLOCK));
     ASSERT_EQ(kill(child.nPid, SIGKILL), 0);
     int nStatus = 0;
     ASSERT_EQ(waitpid(child.nPid, &nStatus, 0), child.nPid);
     child.nPid = -1;
     close(toChild[1]);
     EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL);
-    EXPECT_EQ(m_pFolder->Lock(), 0);
+    EXPECT_EQ(m_pFolder->Lock(), kSuccess);
 }
 
 TEST_F(PosixFileSystem, GetNameLimitGivesALengthTheFileSystemAccepts)
 {
     std::size_t nLimit = 0;
-    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), 0);
+    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), kSuccess);
     ASSERT_GT(nLimit, 0u);
     if (nLimit > 4096)
     {
         GTEST_SKIP() << "this file system gives no practical limit (" << nLimit << ")";
     }
     const std::string strLongest(nLimit, 'n');
-    EXPECT_EQ(m_pFolder->WriteNewFile(strLongest.c_str(), "x"), 0);
+    EXPECT_EQ(m_pFolder->WriteNewFile(strLongest.c_str(), "x"), kSuccess);
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), std::vector<std::string>{strLongest});
-    EXPECT_EQ(m_pFolder->WriteNewFile(std::string(nLimit + 1, 'm').c_str(), "x"), ENAMETOOLONG);
+    EXPECT_EQ(m_pFolder->WriteNewFile(std::string(nLimit + 1, 'm').c_str(), "x"),
+              Errno(ENAMETOOLONG));
 }
 
 TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
@@ -517,9 +531,9 @@ TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
     };
     for (const auto& [strName, strContent] : contents)
     {
-        EXPECT_EQ(m_pFolder->WriteNewFile(strName.c_str(), strContent), 0) << strName;
+        EXPECT_EQ(m_pFolder->WriteNewFile(strName.c_str(), strContent), kSuccess) << strName;
         std::string strRead = "stale";
-        EXPECT_EQ(m_pFolder->ReadFile(strName.c_str(), strRead), 0) << strName;
+        EXPECT_EQ(m_pFolder->ReadFile(strName.c_str(), strRead), kSuccess) << strName;
         EXPECT_EQ(strRead, strContent) << strName;
     }
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), contents);
@@ -532,7 +546,7 @@ TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
     const auto before = ReadLayout(m_folder.GetPath());
     for (const char* pszTaken : {"taken", "dir", "dangling", "text"})
     {
-        EXPECT_EQ(m_pFolder->WriteNewFile(pszTaken, "new"), EEXIST) << pszTaken;
+        EXPECT_EQ(m_pFolder->WriteNewFile(pszTaken, "new"), Errno(EEXIST)) << pszTaken;
     }
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 }
@@ -546,11 +560,11 @@ TEST_F(PosixFileSystem, ReadFileReadsARegularFileOnly)
         GTEST_SKIP() << "this file system has no symbolic links";
     }
     std::string strContent;
-    EXPECT_EQ(m_pFolder->ReadFile("file", strContent), 0);
+    EXPECT_EQ(m_pFolder->ReadFile("file", strContent), kSuccess);
     EXPECT_EQ(strContent, std::string("made\0elsewhere", 14));
-    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), ENOENT);
-    EXPECT_NE(m_pFolder->ReadFile("dir", strContent), 0);
-    EXPECT_NE(m_pFolder->ReadFile("link", strContent), 0);
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), Errno(ENOENT));
+    EXPECT_NE(m_pFolder->ReadFile("dir", strContent), kSuccess);
+    EXPECT_NE(m_pFolder->ReadFile("link", strContent), kSuccess);
 }
 
 TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
@@ -576,10 +590,11 @@ TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
         GTEST_SKIP() << "this file system has no symbolic links";
     }
 
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("empty", *pEmpty), 0);
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("full", *pFull), ENOTEMPTY);
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("swapped", *pSwapped), ESTALE);
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("linked", *pLinked), ESTALE);
+    const std::error_code ecReplaced = FolderError::Replaced;
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("empty", *pEmpty), kSuccess);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("full", *pFull), Errno(ENOTEMPTY));
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("swapped", *pSwapped), ecReplaced);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("linked", *pLinked), ecReplaced);
     EXPECT_EQ(ReadLayout(m_folder.GetPath()),
               (std::map<std::string, std::string>{{"full/", ""},
                                                   {"full/inside", "full/inside"},
@@ -596,10 +611,10 @@ TEST_F(PosixFileSystem, RemoveFileRemovesTheNameOnly)
     {
         GTEST_SKIP() << "this file system has no symbolic links";
     }
-    EXPECT_EQ(m_pFolder->RemoveFile("file"), 0);
-    EXPECT_EQ(m_pFolder->RemoveFile("link"), 0);
-    EXPECT_EQ(m_pFolder->RemoveFile("missing"), ENOENT);
-    EXPECT_EQ(m_pFolder->RemoveFile("dir"), EISDIR);
+    EXPECT_EQ(m_pFolder->RemoveFile("file"), kSuccess);
+    EXPECT_EQ(m_pFolder->RemoveFile("link"), kSuccess);
+    EXPECT_EQ(m_pFolder->RemoveFile("missing"), Errno(ENOENT));
+    EXPECT_EQ(m_pFolder->RemoveFile("dir"), Errno(EISDIR));
     EXPECT_EQ(ReadLayout(m_folder.GetPath()),
               (std::map<std::string, std::string>{
                   {"dir/", ""}, {"dir/inside", "dir/inside"}, {"target", "target"}}));

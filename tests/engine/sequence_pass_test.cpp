@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "test_folders.h"
@@ -105,6 +106,11 @@ namespace
 {
 using Layout = std::map<std::string, std::string>;
 
+std::error_code Error(std::errc eError)
+{
+    return std::make_error_code(eError);
+}
+
 // Passes every step on to another file system, except those told to fail, records the moves
 // as "folder/NAME -> work/NAME", and lets a test act before any step.
 class CFaultyFileSystem : public CFileSystem
@@ -119,40 +125,44 @@ public:
             : m_owner(owner), m_pInner(std::move(pInner)), m_strRole(std::move(strRole))
         {
         }
-        int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+        std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
         {
-            if (m_strRole == "folder" && m_owner.m_nSearchError != 0)
+            if (m_strRole == "folder" && m_owner.m_ecSearch)
             {
-                return m_owner.m_nSearchError;
+                return m_owner.m_ecSearch;
             }
             return m_pInner->ReadNames(strPattern, snapshot);
         }
-        int Lock() override { return m_pInner->Lock(); }
-        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+        std::error_code Lock() override { return m_pInner->Lock(); }
+        std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
         }
-        int GetNameLimit(std::size_t& nLimit) override { return m_pInner->GetNameLimit(nLimit); }
-        int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
-                          bool& bCreated) override
+        std::error_code GetNameLimit(std::size_t& nLimit) override
+        {
+            return m_pInner->GetNameLimit(nLimit);
+        }
+        std::error_code OpenSubfolder(const char* pszName, bool bCreate,
+                                      std::unique_ptr<CFolder>& pSub, bool& bCreated) override
         {
             if (bCreate)
             {
                 ++m_owner.m_nCreations;
-                if (m_owner.m_nCreateError != 0)
+                if (m_owner.m_ecCreate)
                 {
-                    return m_owner.m_nCreateError;
+                    return m_owner.m_ecCreate;
                 }
             }
             std::unique_ptr<CFolder> pInnerSub;
-            const int nError = m_pInner->OpenSubfolder(pszName, bCreate, pInnerSub, bCreated);
-            if (nError == 0)
+            const std::error_code ecOpen =
+                m_pInner->OpenSubfolder(pszName, bCreate, pInnerSub, bCreated);
+            if (!ecOpen)
             {
                 pSub = std::make_unique<CFaultyFolder>(m_owner, std::move(pInnerSub), "work");
             }
-            return nError;
+            return ecOpen;
         }
-        int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+        std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
         {
             auto& faultyTo = static_cast<CFaultyFolder&>(to);
             const std::string strFrom = m_strRole + "/" + pszFrom;
@@ -165,29 +175,29 @@ public:
             }
             return m_pInner->MoveEntry(pszFrom, *faultyTo.m_pInner, pszTo);
         }
-        int RemoveSubfolder(const char* pszName, CFolder& sub) override
+        std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
         {
             m_owner.Step();
-            if (m_owner.m_nRemoveError != 0)
+            if (m_owner.m_ecRemove)
             {
-                return m_owner.m_nRemoveError;
+                return m_owner.m_ecRemove;
             }
             return m_pInner->RemoveSubfolder(pszName, *static_cast<CFaultyFolder&>(sub).m_pInner);
         }
-        int WriteNewFile(const char* pszName, const std::string& strContent) override
+        std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
         {
             m_owner.Step();
-            if (m_owner.m_nRecordError != 0)
+            if (m_owner.m_ecRecord)
             {
-                return m_owner.m_nRecordError;
+                return m_owner.m_ecRecord;
             }
             return m_pInner->WriteNewFile(pszName, strContent);
         }
-        int ReadFile(const char* pszName, std::string& strContent) override
+        std::error_code ReadFile(const char* pszName, std::string& strContent) override
         {
             return m_pInner->ReadFile(pszName, strContent);
         }
-        int RemoveFile(const char* pszName) override
+        std::error_code RemoveFile(const char* pszName) override
         {
             m_owner.Step();
             return m_pInner->RemoveFile(pszName);
@@ -199,25 +209,26 @@ public:
         std::string m_strRole;
     };
 
-    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override
+    std::error_code OpenFolder(const std::string& strPath,
+                               std::unique_ptr<CFolder>& pFolder) override
     {
         std::unique_ptr<CFolder> pInner;
-        const int nError = m_inner.OpenFolder(strPath, pInner);
-        if (nError == 0)
+        const std::error_code ecOpen = m_inner.OpenFolder(strPath, pInner);
+        if (!ecOpen)
         {
             pFolder = std::make_unique<CFaultyFolder>(*this, std::move(pInner), "folder");
         }
-        return nError;
+        return ecOpen;
     }
 
     // Called before every step that changes something: each move, the record's writing and
     // removal, and the work folder's removal, with the step's number from 0.
     std::function<void(int)> m_onStep;
-    int m_nSearchError = 0;
-    int m_nCreateError = 0;
-    int m_nRemoveError = 0;
-    int m_nRecordError = 0;
-    std::map<std::string, int> m_mapMoveErrors; // "folder/NAME" or "work/NAME" -> error
+    std::error_code m_ecSearch;
+    std::error_code m_ecCreate;
+    std::error_code m_ecRemove;
+    std::error_code m_ecRecord;
+    std::map<std::string, std::error_code> m_mapMoveErrors; // "folder/NAME" or "work/NAME" -> error
     int m_nCreations = 0;
     int m_nSteps = 0;
     std::vector<std::string> m_vecMoves;
@@ -275,7 +286,7 @@ public:
             : m_owner(owner), m_strPath(std::move(strPath))
         {
         }
-        int ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
+        std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
         {
             for (const auto& [strName, bFolder] : Names())
             {
@@ -284,22 +295,22 @@ public:
                     snapshot.Add(strName.data(), strName.size());
                 }
             }
-            return 0;
+            return std::error_code();
         }
-        int Lock() override { return 0; }
-        int GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
+        std::error_code Lock() override { return std::error_code(); }
+        std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             bOwnedByUser = true;
             bWritableByOthers = false;
-            return 0;
+            return std::error_code();
         }
-        int GetNameLimit(std::size_t& nLimit) override
+        std::error_code GetNameLimit(std::size_t& nLimit) override
         {
             nLimit = 255;
-            return 0;
+            return std::error_code();
         }
-        int OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
-                          bool& bCreated) override
+        std::error_code OpenSubfolder(const char* pszName, bool bCreate,
+                                      std::unique_ptr<CFolder>& pSub, bool& bCreated) override
         {
             bCreated = false;
             auto& names = Names();
@@ -308,7 +319,7 @@ public:
             {
                 if (!bCreate)
                 {
-                    return ENOENT;
+                    return Error(std::errc::no_such_file_or_directory);
                 }
                 names[pszName] = true;
                 m_owner.m_tree[m_strPath + pszName + "\\"];
@@ -316,65 +327,65 @@ public:
             }
             else if (!it->second)
             {
-                return ENOTDIR;
+                return Error(std::errc::not_a_directory);
             }
             pSub = std::make_unique<CMemoryFolder>(m_owner, m_strPath + pszName + "\\");
-            return 0;
+            return std::error_code();
         }
-        int MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
+        std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
         {
             auto& toNames = static_cast<CMemoryFolder&>(to).Names();
             auto& names = Names();
             const auto it = names.find(pszFrom);
             if (it == names.end())
             {
-                return ENOENT;
+                return Error(std::errc::no_such_file_or_directory);
             }
             if (toNames.count(pszTo) != 0)
             {
-                return EEXIST;
+                return Error(std::errc::file_exists);
             }
             const bool bFolder = it->second;
             names.erase(it);
             toNames[pszTo] = bFolder;
-            return 0;
+            return std::error_code();
         }
-        int RemoveSubfolder(const char* pszName, CFolder&) override
+        std::error_code RemoveSubfolder(const char* pszName, CFolder&) override
         {
             const std::string strSub = m_strPath + pszName + "\\";
             if (!m_owner.m_tree[strSub].empty())
             {
-                return ENOTEMPTY;
+                return Error(std::errc::directory_not_empty);
             }
             m_owner.m_tree.erase(strSub);
             Names().erase(pszName);
-            return 0;
+            return std::error_code();
         }
-        int WriteNewFile(const char* pszName, const std::string& strContent) override
+        std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
         {
             if (Names().count(pszName) != 0)
             {
-                return EEXIST;
+                return Error(std::errc::file_exists);
             }
             Names()[pszName] = false;
             m_owner.m_files[m_strPath + pszName] = strContent;
-            return 0;
+            return std::error_code();
         }
-        int ReadFile(const char* pszName, std::string& strContent) override
+        std::error_code ReadFile(const char* pszName, std::string& strContent) override
         {
             const auto it = m_owner.m_files.find(m_strPath + pszName);
             if (it == m_owner.m_files.end())
             {
-                return ENOENT;
+                return Error(std::errc::no_such_file_or_directory);
             }
             strContent = it->second;
-            return 0;
+            return std::error_code();
         }
-        int RemoveFile(const char* pszName) override
+        std::error_code RemoveFile(const char* pszName) override
         {
             Names().erase(pszName);
             m_owner.m_files.erase(m_strPath + pszName);
-            return 0;
+            return std::error_code();
         }
 
     private:
@@ -383,14 +394,15 @@ public:
         std::string m_strPath;
     };
 
-    int OpenFolder(const std::string& strPath, std::unique_ptr<CFolder>& pFolder) override
+    std::error_code OpenFolder(const std::string& strPath,
+                               std::unique_ptr<CFolder>& pFolder) override
     {
         if (m_tree.count(strPath) == 0)
         {
-            return ENOENT;
+            return Error(std::errc::no_such_file_or_directory);
         }
         pFolder = std::make_unique<CMemoryFolder>(*this, strPath);
-        return 0;
+        return std::error_code();
     }
 
 private:
@@ -418,9 +430,21 @@ public:
     std::size_t m_nStopAfterCalls = SIZE_MAX;
 };
 
-std::string ErrorText(const char* pszPhrase, int nError)
+// A reason as the pass words it: the phrase, ": " and the error's message without the white
+// space and full stop it may end in.
+std::string ErrorText(const char* pszPhrase, const std::error_code& ec)
 {
-    return std::string(pszPhrase) + ": " + std::strerror(nError);
+    std::string strMessage = ec.message();
+    while (!strMessage.empty() && (std::isspace(static_cast<unsigned char>(strMessage.back())) ||
+                                   strMessage.back() == '.'))
+    {
+        strMessage.pop_back();
+    }
+    return std::string(pszPhrase) + ": " + strMessage;
+}
+std::string ErrorText(const char* pszPhrase, std::errc eError)
+{
+    return ErrorText(pszPhrase, Error(eError));
 }
 
 SequenceRequest Request(const std::string& strPath, const std::string& strBase, int nWidth,
@@ -439,12 +463,13 @@ std::vector<TestEntry> Files(std::initializer_list<const char*> names)
     return entries;
 }
 
-void ExpectRefused(const SequenceReport& report, const std::string& strRefusal, int nError)
+void ExpectRefused(const SequenceReport& report, const std::string& strRefusal,
+                   const std::error_code& ecRefusal)
 {
     EXPECT_FALSE(report.bStarted);
     EXPECT_FALSE(report.IsClean());
     EXPECT_EQ(report.strRefusal, strRefusal);
-    EXPECT_EQ(report.nRefusalError, nError);
+    EXPECT_EQ(report.ecRefusal, ecRefusal);
     EXPECT_EQ(report.nRenamed, 0u);
     EXPECT_TRUE(report.vecKept.empty());
     EXPECT_TRUE(report.vecParked.empty());
@@ -682,45 +707,54 @@ TEST(SequencePass, NoMatchingEntryChangesNothing)
 // renamed, the folder is as it was, and the report names each entry that could not be parked.
 TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
 {
+    struct Kept
+    {
+        const char* pszName;
+        const char* pszPhrase;
+        std::errc eError;
+    };
     struct Case
     {
         const char* pszWhat;
-        std::map<std::string, int> failures; // "folder/NAME" or "work/NAME" -> error
-        std::vector<KeptEntry> kept;
+        std::map<std::string, std::errc> failures; // "folder/NAME" or "work/NAME" -> error
+        std::vector<Kept> kept;
         std::vector<std::string> missing;
         std::vector<std::string> parked; // left in the work folder by a failed way back
     };
+    const char* const pszNotParked = "it could not be moved into the work folder";
     const Case cases[] = {
         {"the first entry",
-         {{"folder/img2.jpg", EPERM}},
-         {{"img2.jpg", ErrorText("it could not be moved into the work folder", EPERM), EPERM}},
+         {{"folder/img2.jpg", std::errc::operation_not_permitted}},
+         {{"img2.jpg", pszNotParked, std::errc::operation_not_permitted}},
          {},
          {}},
         {"a middle entry",
-         {{"folder/img7.jpg", EACCES}},
-         {{"img7.jpg", ErrorText("it could not be moved into the work folder", EACCES), EACCES}},
+         {{"folder/img7.jpg", std::errc::permission_denied}},
+         {{"img7.jpg", pszNotParked, std::errc::permission_denied}},
          {},
          {}},
         {"the last entry, its name taken in the work folder",
-         {{"folder/img10.jpg", EEXIST}},
-         {{"img10.jpg", ErrorText("an entry of that name is already in the work folder", EEXIST),
-           EEXIST}},
+         {{"folder/img10.jpg", std::errc::file_exists}},
+         {{"img10.jpg", "an entry of that name is already in the work folder",
+           std::errc::file_exists}},
          {},
          {}},
         {"two entries, both named",
-         {{"folder/img2.jpg", EBUSY}, {"folder/img10.jpg", EBUSY}},
-         {{"img2.jpg", ErrorText("it could not be moved into the work folder", EBUSY), EBUSY},
-          {"img10.jpg", ErrorText("it could not be moved into the work folder", EBUSY), EBUSY}},
+         {{"folder/img2.jpg", std::errc::device_or_resource_busy},
+          {"folder/img10.jpg", std::errc::device_or_resource_busy}},
+         {{"img2.jpg", pszNotParked, std::errc::device_or_resource_busy},
+          {"img10.jpg", pszNotParked, std::errc::device_or_resource_busy}},
          {},
          {}},
         {"an entry gone meanwhile",
-         {{"folder/img7.jpg", ENOENT}},
+         {{"folder/img7.jpg", std::errc::no_such_file_or_directory}},
          {},
          {"img7.jpg"},
          {}},
         {"the way back failing too",
-         {{"folder/img10.jpg", EPERM}, {"work/img2.jpg", EIO}},
-         {{"img10.jpg", ErrorText("it could not be moved into the work folder", EPERM), EPERM}},
+         {{"folder/img10.jpg", std::errc::operation_not_permitted},
+          {"work/img2.jpg", std::errc::io_error}},
+         {{"img10.jpg", pszNotParked, std::errc::operation_not_permitted}},
          {},
          {"img2.jpg"}},
     };
@@ -731,7 +765,10 @@ TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
         BuildEntries(folder.GetPath(), entries);
         const Layout before = ReadLayout(folder.GetPath());
         CFaultyFileSystem faulty(GetNativeFileSystem());
-        faulty.m_mapMoveErrors = c.failures;
+        for (const auto& [strStep, eError] : c.failures)
+        {
+            faulty.m_mapMoveErrors[strStep] = Error(eError);
+        }
 
         const SequenceReport report =
             RunSequencePass(Request(folder / "img2.jpg", "img", 3), faulty);
@@ -743,9 +780,10 @@ TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
         ASSERT_EQ(report.vecKept.size(), c.kept.size()) << c.pszWhat;
         for (std::size_t i = 0; i < c.kept.size(); ++i)
         {
-            EXPECT_EQ(report.vecKept[i].strName, c.kept[i].strName) << c.pszWhat;
-            EXPECT_EQ(report.vecKept[i].strReason, c.kept[i].strReason) << c.pszWhat;
-            EXPECT_EQ(report.vecKept[i].nError, c.kept[i].nError) << c.pszWhat;
+            EXPECT_EQ(report.vecKept[i].strName, c.kept[i].pszName) << c.pszWhat;
+            EXPECT_EQ(report.vecKept[i].strReason, ErrorText(c.kept[i].pszPhrase, c.kept[i].eError))
+                << c.pszWhat;
+            EXPECT_EQ(report.vecKept[i].ecError, Error(c.kept[i].eError)) << c.pszWhat;
         }
         EXPECT_EQ(report.vecMissing, c.missing) << c.pszWhat;
         Layout expected = before;
@@ -816,7 +854,8 @@ TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
             "an unfinished renaming left img5.jpg in the work folder, and its name is taken in the "
             "folder";
         EXPECT_EQ(PlanSequencePass(Request(folder / "img3.jpg", "img", 1)).strRefusal, strRefusal);
-        ExpectRefused(RunSequencePass(Request(folder / "img3.jpg", "img", 1)), strRefusal, 0);
+        ExpectRefused(RunSequencePass(Request(folder / "img3.jpg", "img", 1)), strRefusal,
+                      std::error_code());
         EXPECT_EQ(ReadLayout(folder.GetPath()), before);
     }
 }
@@ -846,14 +885,20 @@ TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
     {
         const char* pszWhat;
         std::string strRefusal;
-        int nError;
+        std::error_code ecRefusal;
     };
     const Case cases[] = {
-        {"file", ErrorText("the work folder's name is taken by an entry that is not a folder", ENOTDIR),
-         ENOTDIR},
-        {"link to a folder", ErrorText("the work folder is a symbolic link", ELOOP), ELOOP},
-        {"dangling link", ErrorText("the work folder is a symbolic link", ELOOP), ELOOP},
-        {"writable by others", "other users may write to the work folder", EACCES},
+        {"file",
+         "the work folder's name is taken by an entry that is not a folder",
+         Error(std::errc::not_a_directory)},
+        {"link to a folder",
+         "the work folder is a symbolic link",
+         Error(std::errc::too_many_symbolic_link_levels)},
+        {"dangling link",
+         "the work folder is a symbolic link",
+         Error(std::errc::too_many_symbolic_link_levels)},
+        {"writable by others", "other users may write to the work folder",
+         Error(std::errc::permission_denied)},
     };
     for (const Case& c : cases)
     {
@@ -876,7 +921,7 @@ TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
         }
         const Layout before = ReadLayout(folder.GetPath());
         const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
-        ExpectRefused(report, c.strRefusal, c.nError);
+        ExpectRefused(report, c.strRefusal, c.ecRefusal);
         EXPECT_EQ(ReadLayout(folder.GetPath()), before) << c.pszWhat;
     }
 }
@@ -887,37 +932,44 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
     BuildEntries(folder.GetPath(), {{"img1.jpg"}});
     const std::string strLongFolder(4096, 'd');
     const std::string strLongBase(250, 'b');
+    const std::error_code ecTooLong = Error(std::errc::filename_too_long);
     WriteFile(folder / (strLongBase + "1"), "long");
     struct Case
     {
         SequenceRequest request;
         std::string strRefusal;
-        int nError;
+        std::error_code ecRefusal;
     };
     const Case cases[] = {
-        {Request("", "img", 1), "no file was chosen", 0},
-        {Request(folder / "img1.jpg", "img", 0), "the digit width must be a number from 1 to 9", 0},
+        {Request("", "img", 1), "no file was chosen", {}},
+        {Request(folder / "img1.jpg", "img", 0), "the digit width must be a number from 1 to 9",
+         {}},
         {Request(folder / "img1.jpg", "img", 10), "the digit width must be a number from 1 to 9",
-         0},
-        {Request(folder / "img1.jpg", "../img", 1), "the base holds a path separator", 0},
+         {}},
+        {Request(folder / "img1.jpg", "../img", 1), "the base holds a path separator", {}},
         {Request(folder / "missing/img1.jpg", "img", 1),
-         ErrorText("the folder cannot be opened", ENOENT), ENOENT},
+         ErrorText("the folder cannot be opened", std::errc::no_such_file_or_directory),
+         Error(std::errc::no_such_file_or_directory)},
         {Request("/" + strLongFolder + "/img1.jpg", "img", 1),
-         ErrorText("the chosen path is too long", ENAMETOOLONG), ENAMETOOLONG},
+         ErrorText("the chosen path is too long", std::errc::filename_too_long), ecTooLong},
         {Request("/" + strLongFolder.substr(0, 4088) + "/img1.jpg", "img", 1),
-         ErrorText("the folder's path is too long for the work folder", ENAMETOOLONG),
-         ENAMETOOLONG},
+         ErrorText("the folder's path is too long for the work folder",
+                   std::errc::filename_too_long),
+         ecTooLong},
         {Request("/" + strLongFolder.substr(0, 4080) + "/img1.jpg", "img", 9),
-         ErrorText("the new names would be too long", ENAMETOOLONG), ENAMETOOLONG},
+         ErrorText("the new names would be too long", std::errc::filename_too_long), ecTooLong},
         // 250 bytes of base and nine digits: more than the file system's 255 bytes a name.
         {Request(folder / (strLongBase + "1"), strLongBase, 9),
-         ErrorText("the new names would be too long for this file system", ENAMETOOLONG),
-         ENAMETOOLONG},
+         ErrorText("the new names would be too long for this file system",
+                   std::errc::filename_too_long),
+         ecTooLong},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(PlanSequencePass(c.request).strRefusal, c.strRefusal);
-        ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.nError);
+        const SequencePlan plan = PlanSequencePass(c.request);
+        EXPECT_EQ(plan.strRefusal, c.strRefusal);
+        EXPECT_EQ(plan.ecRefusal, c.ecRefusal);
+        ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.ecRefusal);
     }
     EXPECT_EQ(ReadLayout(folder.GetPath()),
               (Layout{{"img1.jpg", "img1.jpg"}, {strLongBase + "1", "long"}}));
@@ -930,14 +982,14 @@ TEST(SequencePass, FailingSearchOrWorkFolderRefusesAndMovesNothing)
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"img3.jpg"}, {"img4.jpg"}});
         CFaultyFileSystem faulty(GetNativeFileSystem());
-        (bFailSearch ? faulty.m_nSearchError : faulty.m_nCreateError) = EIO;
+        (bFailSearch ? faulty.m_ecSearch : faulty.m_ecCreate) = Error(std::errc::io_error);
         const SequenceReport report =
             RunSequencePass(Request(folder / "img3.jpg", "img", 1), faulty);
         ExpectRefused(report,
                       ErrorText(bFailSearch ? "the folder cannot be searched"
                                             : "the work folder can neither be created nor found",
-                                EIO),
-                      EIO);
+                                std::errc::io_error),
+                      Error(std::errc::io_error));
         EXPECT_TRUE(faulty.m_vecMoves.empty());
         EXPECT_EQ(ReadLayout(folder.GetPath()),
                   (Layout{{"img3.jpg", "img3.jpg"}, {"img4.jpg", "img4.jpg"}}));
@@ -950,11 +1002,13 @@ TEST(SequencePass, ARecordThatCannotBeWrittenUndoesEverything)
     CTempFolder folder;
     BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_nRecordError = ENOSPC;
+    faulty.m_ecRecord = Error(std::errc::no_space_on_device);
     const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
     EXPECT_TRUE(report.bUndone);
     EXPECT_EQ(report.strUndoReason,
-              ErrorText("the numbering could not be recorded in the work folder", ENOSPC));
+              ErrorText("the numbering could not be recorded in the work folder",
+                        std::errc::no_space_on_device));
+    EXPECT_EQ(report.ecUndo, Error(std::errc::no_space_on_device));
     EXPECT_EQ(report.nRenamed, 0u);
     EXPECT_EQ(ReadLayout(folder.GetPath()),
               (Layout{{"img5.jpg", "img5.jpg"}, {"img6.jpg", "img6.jpg"}}));
@@ -967,7 +1021,7 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
     CTempFolder folder;
     BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_mapMoveErrors["work/img6.jpg"] = EIO;
+    faulty.m_mapMoveErrors["work/img6.jpg"] = Error(std::errc::io_error);
 
     const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
 
@@ -975,7 +1029,9 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
     ASSERT_EQ(report.vecParked.size(), 1u);
     EXPECT_EQ(report.vecParked[0].strName, "img6.jpg");
     EXPECT_EQ(report.vecParked[0].strTarget, folder / "img2.jpg");
-    EXPECT_EQ(report.vecParked[0].strReason, ErrorText("it could not be moved back to the folder", EIO));
+    EXPECT_EQ(report.vecParked[0].strReason,
+              ErrorText("it could not be moved back to the folder", std::errc::io_error));
+    EXPECT_EQ(report.vecParked[0].ecError, Error(std::errc::io_error));
     EXPECT_TRUE(report.bWorkFolderLeft);
     EXPECT_EQ(report.strWorkFolderReason, "it still holds entries that could not be moved back");
 
@@ -990,22 +1046,30 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
               (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
 }
 
-// The reason given for a work folder that stays comes from what is true.
+// The reason given for a work folder that stays comes from what is true. A system's ESTALE (a
+// stale handle of a network file system) is a failed removal like any other, not the folder's
+// name taken by another entry.
 TEST(SequencePass, AWorkFolderThatStaysSaysWhy)
 {
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img5.jpg"}});
-    CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_nRemoveError = EPERM;
-    const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
-    EXPECT_EQ(report.nRenamed, 1u);
-    EXPECT_TRUE(report.bWorkFolderLeft);
-    EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
-    EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", EPERM));
-    EXPECT_EQ(report.nWorkFolderError, EPERM);
-    EXPECT_FALSE(report.IsClean());
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
+    const std::error_code ecStale(ESTALE, std::generic_category());
+    for (const std::error_code& ecRemove : {Error(std::errc::operation_not_permitted), ecStale})
+    {
+        SCOPED_TRACE(ecRemove.message());
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), {{"img5.jpg"}});
+        CFaultyFileSystem faulty(GetNativeFileSystem());
+        faulty.m_ecRemove = ecRemove;
+        const SequenceReport report =
+            RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
+        EXPECT_EQ(report.nRenamed, 1u);
+        EXPECT_TRUE(report.bWorkFolderLeft);
+        EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
+        EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", ecRemove));
+        EXPECT_EQ(report.ecWorkFolder, ecRemove);
+        EXPECT_FALSE(report.IsClean());
+        EXPECT_EQ(ReadLayout(folder.GetPath()),
+                  (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
+    }
 }
 
 // Another program moving an entry away during the second phase: it is reported as not found.
@@ -1092,7 +1156,8 @@ TEST(SequencePass, OnePassPerFolderAtATime)
     };
     const SequenceReport first = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
     EXPECT_TRUE(first.IsClean());
-    ExpectRefused(second, "another renaming is running in this folder", EWOULDBLOCK);
+    ExpectRefused(second, "another renaming is running in this folder",
+                  Error(std::errc::operation_would_block));
     EXPECT_EQ(secondPlan.strRefusal, "another renaming is running in this folder");
     EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}}));
 }
@@ -1149,6 +1214,7 @@ TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
             EXPECT_TRUE(report.bWorkFolderLeft);
             EXPECT_EQ(report.strWorkFolderReason,
                       "another program put something else in its place while the renaming ran");
+            EXPECT_EQ(report.ecWorkFolder, std::error_code(FolderError::Replaced));
             Layout photos = ReadLayout(root / "photos");
             EXPECT_EQ(photos.erase("rename.tmp"), 1u);
             EXPECT_EQ(photos, (Layout{{"img1.jpg", "img5.jpg"},
@@ -1409,7 +1475,7 @@ TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
     ASSERT_EQ(report.vecKept.size(), 1u);
     EXPECT_EQ(report.vecKept[0].strName, strLongName);
     EXPECT_EQ(report.vecKept[0].strReason,
-              ErrorText("its name is too long for the work folder", ENAMETOOLONG));
+              ErrorText("its name is too long for the work folder", std::errc::filename_too_long));
     EXPECT_EQ(memory.Paths(),
               (std::set<std::string>{strFolder, strFolder + "img1.jpg", strFolder + strLongName}));
 
@@ -1417,8 +1483,9 @@ TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
         Request(strFolder + std::string(30, 'b') + "1.jpg", std::string(30, 'b'), 1), memory,
         PathSyntax::Windows, kCodePageSingleByte);
     ExpectRefused(refused,
-                  ErrorText("the folder's path is too long for the work folder", ENAMETOOLONG),
-                  ENAMETOOLONG);
+                  ErrorText("the folder's path is too long for the work folder",
+                            std::errc::filename_too_long),
+                  Error(std::errc::filename_too_long));
 }
 
 // A folder named without its closing separator gets one, found by characters: in Windows syntax

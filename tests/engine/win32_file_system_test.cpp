@@ -20,17 +20,45 @@
 #include <sddl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
 {
 // 表 in Shift-JIS: its trail byte is the value of '\'.
 const std::string kHyou = "\x95\x5C";
+
+// The result of a step that succeeded.
+const std::error_code kSuccess;
+
+// A Win32 error as the Windows file system gives a failed call's.
+std::error_code Win32Error(DWORD dwError)
+{
+    return std::error_code(static_cast<int>(dwError), std::system_category());
+}
+
+// An outcome the file system decides itself, the same on every platform.
+std::error_code Error(std::errc eError)
+{
+    return std::make_error_code(eError);
+}
+
+// A reason as the pass words it: the phrase, ": " and the error's message without the line
+// break and full stop that end the system's messages.
+std::string ErrorText(const char* pszPhrase, const std::error_code& ec)
+{
+    std::string strMessage = ec.message();
+    while (!strMessage.empty() && (strMessage.back() == '\r' || strMessage.back() == '\n' ||
+                                   strMessage.back() == ' ' || strMessage.back() == '.'))
+    {
+        strMessage.pop_back();
+    }
+    return std::string(pszPhrase) + ": " + strMessage;
+}
 
 bool IsShiftJisActive()
 {
@@ -158,7 +186,7 @@ private:
 std::vector<std::string> ReadSortedNames(CFolder& folder, const std::string& strPattern)
 {
     CNameSnapshot snapshot;
-    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), 0) << strPattern;
+    EXPECT_EQ(folder.ReadNames(strPattern, snapshot), kSuccess) << strPattern;
     std::vector<std::string> names;
     for (std::size_t n = 0; n < snapshot.GetCount(); ++n)
     {
@@ -254,7 +282,10 @@ TEST(Win32Platform, ActiveCodePageIsTheAnsiCodePageOfTheEnvironment)
 class Win32FileSystem : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath(), m_pFolder), 0); }
+    void SetUp() override
+    {
+        ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath(), m_pFolder), kSuccess);
+    }
 
     CWin32TempFolder m_temp;
     CWin32FileSystem m_fileSystem;
@@ -296,9 +327,9 @@ TEST_F(Win32FileSystem, FolderWhoseLastByteIsATrailByteHoldsItsOwnEntries)
     }
     MakeFolder(m_temp / kHyou);
     std::unique_ptr<CFolder> pHyou;
-    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / kHyou, pHyou), 0);
-    ASSERT_EQ(pHyou->WriteNewFile("a.txt", "a"), 0);
-    ASSERT_EQ(pHyou->MoveEntry("a.txt", *pHyou, (kHyou + "1.txt").c_str()), 0);
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / kHyou, pHyou), kSuccess);
+    ASSERT_EQ(pHyou->WriteNewFile("a.txt", "a"), kSuccess);
+    ASSERT_EQ(pHyou->MoveEntry("a.txt", *pHyou, (kHyou + "1.txt").c_str()), kSuccess);
 
     EXPECT_EQ(ContentOf(m_temp / kHyou + "\\" + kHyou + "1.txt"), "a");
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), std::vector<std::string>{kHyou});
@@ -306,7 +337,7 @@ TEST_F(Win32FileSystem, FolderWhoseLastByteIsATrailByteHoldsItsOwnEntries)
 
     std::unique_ptr<CFolder> pSub;
     bool bCreated = true;
-    ASSERT_EQ(m_pFolder->OpenSubfolder(kHyou.c_str(), false, pSub, bCreated), 0);
+    ASSERT_EQ(m_pFolder->OpenSubfolder(kHyou.c_str(), false, pSub, bCreated), kSuccess);
     EXPECT_FALSE(bCreated);
     EXPECT_EQ(ReadSortedNames(*pSub, "*"), std::vector<std::string>{kHyou + "1.txt"});
 }
@@ -328,7 +359,7 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
     {
         CWin32TempFolder temp;
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(m_fileSystem.OpenFolder(temp.GetPath(), pFolder), 0);
+        ASSERT_EQ(m_fileSystem.OpenFolder(temp.GetPath(), pFolder), kSuccess);
         MakeFile(temp / "a.txt", "a");
         if (c.bFolder)
         {
@@ -338,7 +369,8 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
         {
             MakeFile(temp / c.pszTaken, c.pszTaken);
         }
-        EXPECT_EQ(pFolder->MoveEntry("a.txt", *pFolder, c.pszTo), EEXIST) << c.pszTo;
+        EXPECT_EQ(pFolder->MoveEntry("a.txt", *pFolder, c.pszTo), Win32Error(ERROR_ALREADY_EXISTS))
+            << c.pszTo;
         EXPECT_EQ(ContentOf(temp / "a.txt"), "a") << c.pszTo;
         if (!c.bFolder)
         {
@@ -348,7 +380,7 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
 
     // An entry may take its own name in other letter case (Wine keeps the old spelling).
     MakeFile(m_temp / "a.txt", "a");
-    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "A.TXT"), 0);
+    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "A.TXT"), kSuccess);
     EXPECT_EQ(ContentOf(m_temp / "A.TXT"), "a");
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*").size(), 1u);
 }
@@ -357,15 +389,15 @@ TEST_F(Win32FileSystem, HeldFolderCannotBeRenamedOrRemoved)
 {
     MakeFolder(m_temp / "held");
     std::unique_ptr<CFolder> pHeld;
-    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "held", pHeld), 0);
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "held", pHeld), kSuccess);
     EXPECT_FALSE(MoveFileA((m_temp / "held").c_str(), (m_temp / "moved").c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(RemoveDirectoryA((m_temp / "held").c_str()));
 
     // Entries still move into and out of it.
     MakeFile(m_temp / "a.txt", "a");
-    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *pHeld, "a.txt"), 0);
-    EXPECT_EQ(pHeld->MoveEntry("a.txt", *m_pFolder, "b.txt"), 0);
+    EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *pHeld, "a.txt"), kSuccess);
+    EXPECT_EQ(pHeld->MoveEntry("a.txt", *m_pFolder, "b.txt"), kSuccess);
 
     pHeld.reset();
     EXPECT_TRUE(MoveFileA((m_temp / "held").c_str(), (m_temp / "moved").c_str()));
@@ -376,29 +408,34 @@ TEST_F(Win32FileSystem, OpeningFoldersTellsWhatIsThere)
     MakeFile(m_temp / "file", "file");
     std::unique_ptr<CFolder> pSub;
     bool bCreated = true;
-    EXPECT_EQ(m_pFolder->OpenSubfolder("missing", false, pSub, bCreated), ENOENT);
-    EXPECT_EQ(m_pFolder->OpenSubfolder("file", true, pSub, bCreated), ENOTDIR);
+    EXPECT_EQ(m_pFolder->OpenSubfolder("missing", false, pSub, bCreated),
+              Win32Error(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(m_pFolder->OpenSubfolder("file", true, pSub, bCreated),
+              Error(std::errc::not_a_directory));
     EXPECT_EQ(ContentOf(m_temp / "file"), "file");
 
-    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), 0);
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), kSuccess);
     EXPECT_TRUE(bCreated);
     pSub.reset();
-    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), 0);
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pSub, bCreated), kSuccess);
     EXPECT_FALSE(bCreated);
 
     std::unique_ptr<CFolder> pFolder;
-    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "file", pFolder), ENOTDIR);
-    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing", pFolder), ENOENT);
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "file", pFolder), Error(std::errc::not_a_directory));
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing", pFolder),
+              Win32Error(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(m_fileSystem.OpenFolder(m_temp / "missing\\sub", pFolder),
+              Win32Error(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIsNot)
 {
     std::unique_ptr<CFolder> pWork;
     bool bCreated = false;
-    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), 0);
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), kSuccess);
     bool bOwned = false;
     bool bWritable = true;
-    ASSERT_EQ(pWork->GetOwnership(bOwned, bWritable), 0);
+    ASSERT_EQ(pWork->GetOwnership(bOwned, bWritable), kSuccess);
     EXPECT_TRUE(bOwned);
     EXPECT_FALSE(bWritable);
 
@@ -418,8 +455,8 @@ TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIs
                      << DaclOf(m_temp / "open");
     }
     std::unique_ptr<CFolder> pOpen;
-    ASSERT_EQ(m_pFolder->OpenSubfolder("open", false, pOpen, bCreated), 0);
-    ASSERT_EQ(pOpen->GetOwnership(bOwned, bWritable), 0);
+    ASSERT_EQ(m_pFolder->OpenSubfolder("open", false, pOpen, bCreated), kSuccess);
+    ASSERT_EQ(pOpen->GetOwnership(bOwned, bWritable), kSuccess);
     EXPECT_TRUE(bOwned);
     EXPECT_TRUE(bWritable);
 }
@@ -434,69 +471,71 @@ TEST_F(Win32FileSystem, ReparsePointIsRefused)
         {
             GTEST_SKIP() << kNoLinks;
         }
-        ASSERT_EQ(m_fileSystem.OpenFolder(PreparedLinkFolder(), pFolder), 0);
+        ASSERT_EQ(m_fileSystem.OpenFolder(PreparedLinkFolder(), pFolder), kSuccess);
     }
     std::unique_ptr<CFolder> pSub;
     bool bCreated = true;
-    EXPECT_EQ(pFolder->OpenSubfolder("link", true, pSub, bCreated), ELOOP);
+    EXPECT_EQ(pFolder->OpenSubfolder("link", true, pSub, bCreated),
+              Error(std::errc::too_many_symbolic_link_levels));
     EXPECT_FALSE(bCreated);
-    EXPECT_EQ(pFolder->OpenSubfolder("link", false, pSub, bCreated), ELOOP);
+    EXPECT_EQ(pFolder->OpenSubfolder("link", false, pSub, bCreated),
+              Error(std::errc::too_many_symbolic_link_levels));
 }
 
 TEST_F(Win32FileSystem, LockIsExclusiveUntilItsHolderGoes)
 {
     // The same folder by another spelling of its path.
     std::unique_ptr<CFolder> pOther;
-    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath() + "\\", pOther), 0);
-    ASSERT_EQ(m_pFolder->Lock(), 0);
-    EXPECT_EQ(pOther->Lock(), EWOULDBLOCK);
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath() + "\\", pOther), kSuccess);
+    ASSERT_EQ(m_pFolder->Lock(), kSuccess);
+    EXPECT_EQ(pOther->Lock(), Error(std::errc::operation_would_block));
 
     MakeFolder(m_temp / "elsewhere");
     std::unique_ptr<CFolder> pElsewhere;
-    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "elsewhere", pElsewhere), 0);
-    EXPECT_EQ(pElsewhere->Lock(), 0);
+    ASSERT_EQ(m_fileSystem.OpenFolder(m_temp / "elsewhere", pElsewhere), kSuccess);
+    EXPECT_EQ(pElsewhere->Lock(), kSuccess);
 
     m_pFolder.reset();
-    EXPECT_EQ(pOther->Lock(), 0);
+    EXPECT_EQ(pOther->Lock(), kSuccess);
 }
 
 TEST_F(Win32FileSystem, NameLimitIsTheVolumesComponentLimit)
 {
     std::size_t nLimit = 0;
-    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), 0);
+    ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), kSuccess);
     EXPECT_EQ(nLimit, 255u);
 }
 
 TEST_F(Win32FileSystem, NewFileIsMadeOnceAndReadBack)
 {
-    ASSERT_EQ(m_pFolder->WriteNewFile("record", "first"), 0);
-    EXPECT_EQ(m_pFolder->WriteNewFile("record", "second"), EEXIST);
+    ASSERT_EQ(m_pFolder->WriteNewFile("record", "first"), kSuccess);
+    EXPECT_EQ(m_pFolder->WriteNewFile("record", "second"), Win32Error(ERROR_FILE_EXISTS));
     std::string strContent;
-    ASSERT_EQ(m_pFolder->ReadFile("record", strContent), 0);
+    ASSERT_EQ(m_pFolder->ReadFile("record", strContent), kSuccess);
     EXPECT_EQ(strContent, "first");
 
-    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), ENOENT);
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), Win32Error(ERROR_FILE_NOT_FOUND));
     MakeFolder(m_temp / "folder");
-    EXPECT_EQ(m_pFolder->ReadFile("folder", strContent), EINVAL);
+    EXPECT_EQ(m_pFolder->ReadFile("folder", strContent), Error(std::errc::invalid_argument));
 
-    ASSERT_EQ(m_pFolder->RemoveFile("record"), 0);
+    ASSERT_EQ(m_pFolder->RemoveFile("record"), kSuccess);
     EXPECT_FALSE(Exists(m_temp / "record"));
-    EXPECT_EQ(m_pFolder->RemoveFile("record"), ENOENT);
+    EXPECT_EQ(m_pFolder->RemoveFile("record"), Win32Error(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Win32FileSystem, RemoveSubfolderKeepsAFolderThatIsNotEmpty)
 {
     std::unique_ptr<CFolder> pWork;
     bool bCreated = false;
-    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), 0);
-    ASSERT_EQ(pWork->WriteNewFile("a.txt", "a"), 0);
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), ENOTEMPTY);
+    ASSERT_EQ(m_pFolder->OpenSubfolder("work", true, pWork, bCreated), kSuccess);
+    ASSERT_EQ(pWork->WriteNewFile("a.txt", "a"), kSuccess);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), Win32Error(ERROR_DIR_NOT_EMPTY));
     EXPECT_TRUE(Exists(m_temp / "work"));
 
     // Still held, and still usable.
     EXPECT_FALSE(MoveFileA((m_temp / "work").c_str(), (m_temp / "moved").c_str()));
-    ASSERT_EQ(pWork->MoveEntry("a.txt", *m_pFolder, "a.txt"), 0);
-    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), 0);
+    ASSERT_EQ(pWork->MoveEntry("a.txt", *m_pFolder, "a.txt"), kSuccess);
+    EXPECT_EQ(m_pFolder->RemoveSubfolder("work", *pWork), kSuccess);
     EXPECT_FALSE(Exists(m_temp / "work"));
     EXPECT_EQ(ContentOf(m_temp / "a.txt"), "a");
 }
@@ -530,7 +569,7 @@ TEST_F(Win32SequencePass, EntriesOfAnyLetterCaseJoinTheRunAndAShortNameMatchIsLe
 
     CWin32FileSystem fileSystem;
     std::unique_ptr<CFolder> pFolder;
-    ASSERT_EQ(fileSystem.OpenFolder(m_temp.GetPath(), pFolder), 0);
+    ASSERT_EQ(fileSystem.OpenFolder(m_temp.GetPath(), pFolder), kSuccess);
     EXPECT_EQ(ReadSortedNames(*pFolder, "*"),
               (std::vector<std::string>{"img01.jpg", "img02.jpg", "img03.jpg", "img04.jpg",
                                         "imgfile.jpgx"}));
@@ -576,8 +615,20 @@ TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
     }
     const SequenceReport report = Run(strRun + "\\img5.jpg", "img", 1);
     EXPECT_FALSE(report.bStarted);
-    EXPECT_EQ(report.nRefusalError, ELOOP);
-    EXPECT_EQ(report.strRefusal.rfind("the work folder is a symbolic link", 0), 0u)
-        << report.strRefusal;
+    EXPECT_EQ(report.ecRefusal, Error(std::errc::too_many_symbolic_link_levels));
+    EXPECT_EQ(report.strRefusal,
+              "the work folder is a symbolic link");
     EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
+}
+
+// A failed system call is reported with the system's own error: a Win32 error, whose number
+// would mean something else as an errno value, and its message on one line.
+TEST_F(Win32SequencePass, AFolderThatCannotBeOpenedIsRefusedWithTheSystemsError)
+{
+    const SequenceReport report = Run(m_temp / "missing\\img1.jpg", "img", 1);
+    EXPECT_FALSE(report.bStarted);
+    EXPECT_EQ(report.ecRefusal.category(), std::system_category());
+    EXPECT_EQ(report.ecRefusal, std::errc::no_such_file_or_directory) << report.ecRefusal;
+    EXPECT_EQ(report.strRefusal, ErrorText("the folder cannot be opened", report.ecRefusal));
+    EXPECT_EQ(report.strRefusal.find_first_of("\r\n"), std::string::npos) << report.strRefusal;
 }

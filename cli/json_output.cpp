@@ -1,0 +1,231 @@
+#include "cli/json_output.h"
+
+#include <algorithm>
+#include <system_error>
+#include <cstdint>
+
+namespace
+{
+template <typename Item, typename ToJson>
+Json ArrayOf(const std::vector<Item>& vecItems, ToJson toJson)
+{
+    Json array = Json::array();
+    for (const Item& item : vecItems)
+    {
+        array.push_back(toJson(item));
+    }
+    return array;
+}
+
+Json TextOrNull(const std::string& strText)
+{
+    return strText.empty() ? Json(nullptr) : JsonText(strText);
+}
+
+Json RenameToJson(const PlannedRename& rename)
+{
+    Json entry = Json::object();
+    entry["old"] = JsonText(rename.strOldName);
+    entry["new"] = JsonText(rename.strNewName);
+    return entry;
+}
+} // namespace
+
+bool IsValidUtf8(std::string_view strText)
+{
+    std::size_t i = 0;
+    while (i < strText.size())
+    {
+        const unsigned char lead = static_cast<unsigned char>(strText[i]);
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        std::size_t nFollowers = 0;
+        std::uint32_t nCode = 0;
+        std::uint32_t nLeast = 0;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            nFollowers = 1;
+            nCode = lead & 0x1Fu;
+            nLeast = 0x80;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            nFollowers = 2;
+            nCode = lead & 0x0Fu;
+            nLeast = 0x800;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            nFollowers = 3;
+            nCode = lead & 0x07u;
+            nLeast = 0x10000;
+        }
+        else
+        {
+            return false;
+        }
+        if (strText.size() - i <= nFollowers)
+        {
+            return false;
+        }
+        for (std::size_t k = 1; k <= nFollowers; ++k)
+        {
+            const unsigned char follower = static_cast<unsigned char>(strText[i + k]);
+            if ((follower & 0xC0u) != 0x80u)
+            {
+                return false;
+            }
+            nCode = (nCode << 6) | (follower & 0x3Fu);
+        }
+        if (nCode < nLeast || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF))
+        {
+            return false;
+        }
+        i += nFollowers + 1;
+    }
+    return true;
+}
+
+std::string EncodeBase64(std::string_view strBytes)
+{
+    static const char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string strText;
+    strText.reserve((strBytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < strBytes.size(); i += 3)
+    {
+        const std::size_t nHere = std::min<std::size_t>(3, strBytes.size() - i);
+        std::uint32_t nGroup = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            nGroup <<= 8;
+            if (k < nHere)
+            {
+                nGroup |= static_cast<unsigned char>(strBytes[i + k]);
+            }
+        }
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            strText += k <= nHere ? kAlphabet[(nGroup >> (18 - 6 * k)) & 0x3F] : '=';
+        }
+    }
+    return strText;
+}
+
+Json JsonText(const std::string& strBytes)
+{
+    if (IsValidUtf8(strBytes))
+    {
+        return Json(strBytes);
+    }
+    Json object = Json::object();
+    object["base64"] = EncodeBase64(strBytes);
+    return object;
+}
+
+// The kind of an error number: "errno" for the C library's numbers, "system" for the operating
+// system's own (Win32 error codes on Windows), or the name of the engine's category.
+Json ErrorKind(const std::error_code& error)
+{
+    if (!error)
+    {
+        return nullptr;
+    }
+    if (error.category() == std::generic_category())
+    {
+        return "errno";
+    }
+    if (error.category() == std::system_category())
+    {
+        return "system";
+    }
+    return error.category().name();
+}
+
+Json PlanToJson(const SequencePlan& plan)
+{
+    Json json = Json::object();
+    json["refused"] = plan.bRefused;
+    json["refusal"] = TextOrNull(plan.strRefusal);
+    json["refusal_error"] = plan.ecRefusal.value();
+    json["refusal_error_kind"] = ErrorKind(plan.ecRefusal);
+    json["folder"] = JsonText(plan.strFolder);
+    if (plan.interrupted.bFound)
+    {
+        Json interrupted = Json::object();
+        interrupted["work_folder"] = JsonText(plan.interrupted.strWorkFolder);
+        interrupted["numbered"] = plan.interrupted.bNumbered;
+        interrupted["moves"] = ArrayOf(plan.interrupted.vecMoves, RenameToJson);
+        interrupted["foreign"] = ArrayOf(plan.interrupted.vecForeign, JsonText);
+        json["interrupted"] = std::move(interrupted);
+    }
+    else
+    {
+        json["interrupted"] = nullptr;
+    }
+    const std::size_t nMoves = plan.CountMoves();
+    json["moves"] = nMoves;
+    json["unchanged"] = plan.vecRenames.size() - nMoves;
+    json["renames"] = ArrayOf(plan.vecRenames, [](const PlannedRename& rename) {
+        Json entry = RenameToJson(rename);
+        entry["changes"] = rename.strOldName != rename.strNewName;
+        return entry;
+    });
+    return json;
+}
+
+Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
+{
+    Json json = Json::object();
+    json["started"] = report.bStarted;
+    json["clean"] = report.IsClean();
+    json["refusal"] = TextOrNull(report.strRefusal);
+    json["refusal_error"] = report.ecRefusal.value();
+    json["refusal_error_kind"] = ErrorKind(report.ecRefusal);
+    json["folder"] = JsonText(report.strFolder);
+    json["work_folder"] = JsonText(report.strWorkFolder);
+    if (report.bCompletedInterrupted)
+    {
+        Json interrupted = Json::object();
+        interrupted["numbered"] = report.bInterruptedNumbered;
+        interrupted["moved"] = report.nInterruptedMoved;
+        json["interrupted"] = std::move(interrupted);
+    }
+    else
+    {
+        json["interrupted"] = nullptr;
+    }
+    json["cancelled"] = report.bCancelled;
+    json["undone"] = report.bUndone;
+    json["undo_reason"] = TextOrNull(report.strUndoReason);
+    json["out_of_memory"] = report.bOutOfMemory;
+    json["folder_changed"] = report.bFolderChanged;
+    json["renamed"] = report.nRenamed;
+    json["unchanged"] = report.nUnchanged;
+    json["kept"] = ArrayOf(report.vecKept, [](const KeptEntry& entry) {
+        Json item = Json::object();
+        item["name"] = JsonText(entry.strName);
+        item["reason"] = JsonText(entry.strReason);
+        item["error"] = entry.ecError.value();
+        item["error_kind"] = ErrorKind(entry.ecError);
+        return item;
+    });
+    json["parked"] = ArrayOf(report.vecParked, [](const ParkedEntry& entry) {
+        Json item = Json::object();
+        item["name"] = JsonText(entry.strName);
+        item["target"] = JsonText(entry.strTarget);
+        item["reason"] = JsonText(entry.strReason);
+        item["error"] = entry.ecError.value();
+        item["error_kind"] = ErrorKind(entry.ecError);
+        return item;
+    });
+    json["missing"] = ArrayOf(report.vecMissing, JsonText);
+    json["foreign"] = ArrayOf(report.vecForeign, JsonText);
+    json["work_folder_left"] = report.bWorkFolderLeft;
+    json["work_folder_reason"] = TextOrNull(report.strWorkFolderReason);
+    json["message"] = JsonText(strMessage);
+    return json;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/sequence_pass.h"
+
+// The JSON that --json prints; kovix-renumber(1) documents every field.
+//
+// Names, paths and reasons are byte strings, and JSON strings are Unicode. A byte string that
+// is valid UTF-8 becomes a JSON string of the same characters; any other becomes an object
+// {"base64": "..."} holding its bytes in standard base64 (RFC 4648, with padding), so that a
+// script gets every name back exactly. No text is ever changed or dropped.
+using Json = nlohmann::ordered_json;
+
+// Whether strText is valid UTF-8 in the strict sense of RFC 3629: no overlong forms, no
+// surrogates (U+D800 to U+DFFF), nothing above U+10FFFF, no cut sequence.
+bool IsValidUtf8(std::string_view strText);
+
+// Standard base64 with padding.
+std::string EncodeBase64(std::string_view strBytes);
+
+// A byte string as described above.
+Json JsonText(const std::string& strBytes);
+
+// The plan: whether it was refused and why, the interrupted renaming it completes first, and
+// every entry's old and new name.
+Json PlanToJson(const SequencePlan& plan);
+
+// What a pass (or a recovery) did; strMessage is the report's text as standard error shows it.
+Json ReportToJson(const SequenceReport& report, const std::string& strMessage);

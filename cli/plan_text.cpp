@@ -1,0 +1,173 @@
+#include "cli/plan_text.h"
+
+#include <cctype>
+
+namespace
+{
+std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
+{
+    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+}
+} // namespace
+
+std::string ShownText(const std::string& strText, bool bForTerminal)
+{
+    if (!bForTerminal)
+    {
+        return strText;
+    }
+    std::string strShown = strText;
+    for (char& c : strShown)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+        {
+            c = '?';
+        }
+    }
+    return strShown;
+}
+
+std::string FolderText(const std::string& strFolder)
+{
+    return strFolder.empty() ? std::string("the current folder") : strFolder;
+}
+
+std::vector<std::string> PlanLines(const SequencePlan& plan, bool bForTerminal)
+{
+    std::vector<std::string> vecLines;
+    vecLines.reserve(plan.interrupted.vecMoves.size() + plan.vecRenames.size());
+    if (plan.interrupted.bFound)
+    {
+        for (const PlannedRename& move : plan.interrupted.vecMoves)
+        {
+            vecLines.push_back(std::string(kWorkFolderName) + "/" +
+                               ShownText(move.strOldName, bForTerminal) + " -> " +
+                               ShownText(move.strNewName, bForTerminal));
+        }
+    }
+    for (const PlannedRename& rename : plan.vecRenames)
+    {
+        if (rename.strOldName == rename.strNewName)
+        {
+            vecLines.push_back(ShownText(rename.strOldName, bForTerminal) + " (unchanged)");
+        }
+        else
+        {
+            vecLines.push_back(ShownText(rename.strOldName, bForTerminal) + " -> " +
+                               ShownText(rename.strNewName, bForTerminal));
+        }
+    }
+    return vecLines;
+}
+
+std::vector<std::size_t> ChooseShownLines(std::size_t nLines, bool bAll)
+{
+    std::vector<std::size_t> vecShown;
+    // Cutting out fewer lines than the count line and a little more would save nothing.
+    if (bAll || nLines <= 2 * kShownEnds + 3)
+    {
+        for (std::size_t i = 0; i < nLines; ++i)
+        {
+            vecShown.push_back(i);
+        }
+        return vecShown;
+    }
+    for (std::size_t i = 0; i < kShownEnds; ++i)
+    {
+        vecShown.push_back(i);
+    }
+    vecShown.push_back(kOmitted);
+    for (std::size_t i = nLines - kShownEnds; i < nLines; ++i)
+    {
+        vecShown.push_back(i);
+    }
+    return vecShown;
+}
+
+std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
+                        const std::string& strExtension)
+{
+    const std::string strFolder = FolderText(plan.strFolder);
+    std::string strText;
+    if (plan.interrupted.bFound)
+    {
+        const std::size_t nMoves = plan.interrupted.vecMoves.size();
+        strText = "an interrupted renaming left " + CountOf(nMoves, "file", "files") + " in " +
+                  plan.interrupted.strWorkFolder + "; " + (nMoves == 1 ? "it " : "they ") +
+                  (plan.interrupted.bNumbered ? "first take the names they were to take"
+                                              : "first go back under their old names");
+        if (!plan.interrupted.vecForeign.empty())
+        {
+            strText += " (" + CountOf(plan.interrupted.vecForeign.size(), "other entry there is",
+                                      "other entries there are") +
+                       " no part of it and " +
+                       (plan.interrupted.vecForeign.size() == 1 ? "stays" : "stay") + ")";
+        }
+        strText += ".\n";
+    }
+    const std::size_t nMoves = plan.CountMoves();
+    const std::size_t nUnchanged = plan.vecRenames.size() - nMoves;
+    if (plan.vecRenames.empty())
+    {
+        strText += "no file in " + strFolder + " has a name that begins with \"" + strBase +
+                   "\" and ends with \"" + strExtension + "\"; there is nothing to renumber.";
+    }
+    else if (nMoves == 0 && plan.interrupted.bFound)
+    {
+        strText += "after that, " + CountOf(nUnchanged, "file", "files") + " in " + strFolder +
+                   (nUnchanged == 1 ? " has its new name." : " have their new names.");
+    }
+    else if (nMoves == 0)
+    {
+        strText += nUnchanged == 1
+                       ? "nothing to do: the 1 file in " + strFolder + " already has its new name."
+                       : "nothing to do: the " + std::to_string(nUnchanged) + " files in " +
+                             strFolder + " already have their new names.";
+    }
+    else if (nUnchanged == 0)
+    {
+        strText += CountOf(nMoves, "file", "files") + " in " + strFolder +
+                   (nMoves == 1 ? " takes" : " take") + " a new name.";
+    }
+    else
+    {
+        strText += std::to_string(nMoves) + " of " +
+                   CountOf(plan.vecRenames.size(), "file", "files") + " in " + strFolder +
+                   (nMoves == 1 ? " takes" : " take") + " a new name; " +
+                   CountOf(nUnchanged, "already has its new name", "already have theirs") + ".";
+    }
+    return strText;
+}
+
+std::string ConfirmQuestion(const SequencePlan& plan)
+{
+    const std::size_t nMoves = plan.CountMoves();
+    if (nMoves == 0)
+    {
+        return "Complete the interrupted renaming in " + FolderText(plan.strFolder) + "? [y/N] ";
+    }
+    return "Rename " + CountOf(nMoves, "file", "files") + " in " + FolderText(plan.strFolder) +
+           "? [y/N] ";
+}
+
+bool IsYes(const std::string& strAnswer)
+{
+    std::size_t nBegin = 0;
+    std::size_t nEnd = strAnswer.size();
+    while (nBegin < nEnd && std::isspace(static_cast<unsigned char>(strAnswer[nBegin])))
+    {
+        ++nBegin;
+    }
+    while (nEnd > nBegin && std::isspace(static_cast<unsigned char>(strAnswer[nEnd - 1])))
+    {
+        --nEnd;
+    }
+    std::string strWord;
+    for (std::size_t i = nBegin; i < nEnd; ++i)
+    {
+        const char c = strAnswer[i];
+        strWord += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return strWord == "y" || strWord == "yes";
+}

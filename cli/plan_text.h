@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/sequence_pass.h"
+
+// How a plan reads for a person. Names are shown with their own bytes; for a terminal, control
+// bytes (0x00-0x1F and 0x7F) are shown as '?', so that a name cannot move the cursor, clear the
+// screen or otherwise command the terminal.
+
+// A name or a message line as it may go to a terminal (bForTerminal) or elsewhere (unchanged).
+std::string ShownText(const std::string& strText, bool bForTerminal);
+
+// The folder as messages name it: as the pass composed it, or "the current folder".
+std::string FolderText(const std::string& strFolder);
+
+// The plan's lines, one for each entry: first the entries that an interrupted renaming left in
+// the work folder ("rename.tmp/img002.jpg -> img005.jpg"), then every entry of the run in the
+// order it takes its number, "old -> new", or "name (unchanged)" for one that already holds its
+// new name.
+std::vector<std::string> PlanLines(const SequencePlan& plan, bool bForTerminal);
+
+// The lines to print of nLines: all of them when they are few, or bAll is set; otherwise the
+// first and the last kShownEnds, with a line that counts the rest in between. Gives the indexes
+// of the lines to print, and kOmitted where the count line goes.
+inline constexpr std::size_t kShownEnds = 5;
+inline constexpr std::size_t kOmitted = static_cast<std::size_t>(-1);
+std::vector<std::size_t> ChooseShownLines(std::size_t nLines, bool bAll);
+
+// The sentence that sums the plan up, without the program's name: how many entries take a new
+// name, how many already hold theirs, and what an interrupted renaming does first. The base and
+// the extension name the run when it is empty.
+std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
+                        const std::string& strExtension);
+
+// The question asked before the renaming, without the program's name:
+// "Rename 3 files in shots/? [y/N] ".
+std::string ConfirmQuestion(const SequencePlan& plan);
+
+// Whether an answer to the question is yes: "y" or "yes" in any letter case, with spaces around.
+bool IsYes(const std::string& strAnswer);

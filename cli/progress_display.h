@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/sequence_pass.h"
+
+// The progress line for nDone of nTotal entries of a phase, at most nColumns - 3 bytes wide:
+// the last columns stay free, so that neither the line nor the "^C" a terminal echoes after it
+// wraps, and the line can be erased again. The program's name, a bar of '#' and '.', the
+// count, and what the phase does.
+std::string FormatProgressLine(CSequenceObserver::Phase ePhase, std::size_t nDone,
+                               std::size_t nTotal, int nColumns);
+
+// What the program says when an interrupt (Ctrl+C) meets the pass in a phase: in the first
+// phase that it stops and puts everything back, in the second that it can no longer stop and
+// finishes. Without the program's name.
+std::string InterruptMessage(CSequenceObserver::Phase ePhase);
+
+// Follows a pass on standard error. A thread of its own draws the progress line on the terminal
+// once the pass has run for about half a second, and from then on about ten times a second, so
+// that even a single slow move does not leave the screen still; and it says what an interrupt
+// does as soon as one comes. Without a bar (standard error is no terminal) it only says that.
+// The pass is asked to stop as soon as an interrupt was caught (CInterruptCatcher).
+//
+// Nothing else may write to standard error while the object lives; the destructor takes the
+// progress line away again.
+class CProgressDisplay : public CSequenceObserver
+{
+public:
+    CProgressDisplay(bool bDrawBar, int nColumns);
+    ~CProgressDisplay() override;
+    CProgressDisplay(const CProgressDisplay&) = delete;
+    CProgressDisplay& operator=(const CProgressDisplay&) = delete;
+
+    bool OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal) override;
+
+private:
+    void Follow();
+    void Draw(const std::string& strLine);
+    void ClearLine();
+    std::size_t LineWidth() const;
+
+    const bool m_bDrawBar;
+    const int m_nColumns;
+    std::atomic<int> m_nPhase{-1}; // the phase as a number, -1 before the first report
+    std::atomic<std::size_t> m_nDone{0};
+    std::atomic<std::size_t> m_nTotal{0};
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_bEnding = false;
+
+    bool m_bLineShown = false; // only the following thread touches these two
+    std::string m_strLastMessage;
+    std::thread m_follower;
+};

@@ -1,0 +1,320 @@
+#include "cli/renumber.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <iostream>
+#include <string>
+
+#include "cli/json_output.h"
+#include "cli/plan_text.h"
+#include "cli/progress_display.h"
+#include "cli/terminal.h"
+#include "engine/pass_report.h"
+#include "engine/sequence_pass.h"
+
+namespace
+{
+std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
+{
+    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+}
+
+// The name part of the path as the user gave it, as the dialog's Open dialog reports it.
+std::string FileNameOf(const std::string& strPath)
+{
+    const PathComponents parts = SplitPathComponents(strPath);
+    return parts.strFileName + parts.strExtension;
+}
+
+bool IsFolder(const std::string& strPath)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::path(strPath), error);
+}
+
+// Whether there is an entry of that path, also a symbolic link that leads nowhere.
+bool Exists(const std::string& strPath)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(strPath, error));
+}
+
+// The report of a pass that refuses to start as the plan says it would, for the shared wording.
+SequenceReport RefusalOf(const SequencePlan& plan)
+{
+    SequenceReport report;
+    report.bStarted = false;
+    report.strRefusal = plan.strRefusal;
+    report.ecRefusal = plan.ecRefusal;
+    report.strFolder = plan.strFolder;
+    return report;
+}
+
+int StatusOf(const SequenceReport& report)
+{
+    if (report.bCancelled)
+    {
+        return kExitCancelled;
+    }
+    if (!report.bStarted)
+    {
+        return kExitRefused;
+    }
+    return report.IsClean() ? kExitDone : kExitNotDone;
+}
+
+// Collects the JSON document, when one was asked for, and prints it once at the end.
+class CJsonDocument
+{
+public:
+    // The members, all present from the start so that their order is always the same; each
+    // stays null until it is known.
+    CJsonDocument(bool bWanted, std::initializer_list<const char*> members) : m_bWanted(bWanted)
+    {
+        for (const char* pszMember : members)
+        {
+            m_json[pszMember] = nullptr;
+        }
+    }
+
+    Json& operator[](const char* pszKey) { return m_json[pszKey]; }
+
+    // Prints the document with the exit status, and gives the status back.
+    int Finish(int nStatus)
+    {
+        if (m_bWanted)
+        {
+            m_json["exit_status"] = nStatus;
+            std::cout << m_json.dump(2) << std::endl;
+        }
+        return nStatus;
+    }
+
+private:
+    bool m_bWanted;
+    Json m_json = Json::object();
+};
+
+// A pass that starts now, followed on standard error and stoppable with Ctrl+C.
+template <typename RunPass>
+SequenceReport RunFollowed(RunPass runPass)
+{
+    std::cout.flush();
+    CInterruptCatcher catcher;
+    CProgressDisplay display(IsTerminal(StandardStream::Error), GetTerminalColumns());
+    SequenceOptions passOptions;
+    passOptions.pObserver = &display;
+    return runPass(passOptions);
+}
+
+void PrintPlan(const SequencePlan& plan, bool bListAll)
+{
+    const bool bTerminal = IsTerminal(StandardStream::Output);
+    const std::vector<std::string> vecLines = PlanLines(plan, bTerminal);
+    const std::vector<std::size_t> vecShown = ChooseShownLines(vecLines.size(),
+                                                               bListAll || !bTerminal);
+    for (const std::size_t nLine : vecShown)
+    {
+        if (nLine == kOmitted)
+        {
+            std::cout << "... " << vecLines.size() - vecShown.size() + 1
+                      << " more lines; --list shows them all ...\n";
+        }
+        else
+        {
+            std::cout << vecLines[nLine] << '\n';
+        }
+    }
+}
+
+// Asks whether to go on; false without a terminal to ask on (bNoTerminal then set).
+bool Confirm(const SequencePlan& plan, bool& bNoTerminal)
+{
+    bNoTerminal = !IsTerminal(StandardStream::Input);
+    if (bNoTerminal)
+    {
+        return false;
+    }
+    std::cout.flush();
+    const std::string strQuestion = std::string(kProgramName) + ": " + ConfirmQuestion(plan);
+    std::fputs(ShownText(strQuestion, IsTerminal(StandardStream::Error)).c_str(), stderr);
+    std::fflush(stderr);
+    std::string strAnswer;
+    if (!std::getline(std::cin, strAnswer))
+    {
+        // The input ended (Ctrl+D): no answer is no.
+        std::fputs("\n", stderr);
+        return false;
+    }
+    return IsYes(strAnswer);
+}
+
+int RenumberFile(const RenumberOptions& options)
+{
+    CJsonDocument document(options.bJson, {"file", "base", "extension", "width", "order", "plan",
+                                           "dry_run", "confirmed", "report", "error"});
+    document["file"] = JsonText(options.strFile);
+    document["dry_run"] = options.bDryRun;
+
+    const auto refuse = [&](const std::string& strMessage) {
+        PrintMessage(strMessage);
+        document["error"] = JsonText(strMessage);
+        return document.Finish(kExitRefused);
+    };
+
+    if (IsFolder(options.strFile))
+    {
+        return refuse(options.strFile + " is a folder; name one file of the run in it, as in '" +
+                      kProgramName + " shots/img007.jpg'.");
+    }
+    const FileAnalysis analysis = AnalyzeChosenFile(options.strFile, FileNameOf(options.strFile));
+    if (analysis.strPath.empty())
+    {
+        return refuse("the file name is empty; name one file of the run.");
+    }
+    if (analysis.nDigits == 0)
+    {
+        return refuse(analysis.strPath + " has no number; name one file of the numbered run, "
+                                         "such as img007.jpg.");
+    }
+
+    SequenceRequest request;
+    request.strPath = analysis.strPath;
+    request.strBase = analysis.strBase;
+    request.nWidth = options.bWidthGiven ? options.nWidth : analysis.nDigits;
+    request.bDescending = options.bDescending;
+    const std::string strExtension = SplitChosenPath(request.strPath).strExtension;
+    document["base"] = JsonText(request.strBase);
+    document["extension"] = JsonText(strExtension);
+    document["width"] = request.nWidth;
+    document["order"] = request.bDescending ? "descending" : "ascending";
+
+    const SequencePlan plan = PlanSequencePass(request);
+    document["plan"] = PlanToJson(plan);
+    if (plan.bRefused)
+    {
+        PrintMessage(FormatPassReport(request, RefusalOf(plan)));
+        if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
+        {
+            PrintMessage("the number in " + FileNameOf(request.strPath) + " has " +
+                         std::to_string(analysis.nDigits) +
+                         " digits; give the width of the new numbers with --width N.");
+        }
+        return document.Finish(kExitRefused);
+    }
+    // The dialog takes a typed name that does not exist; from a command line that is far more
+    // likely a slip of the keyboard (img7.jpg for img007.jpg), and a different width would
+    // rename the whole run. After an interruption the file can wait in the work folder, and the
+    // same command again must complete the renaming.
+    if (!Exists(request.strPath) && !plan.interrupted.bFound)
+    {
+        return refuse(request.strPath + " does not exist; name one file of the run.");
+    }
+
+    if (!options.bJson)
+    {
+        PrintPlan(plan, options.bListAll);
+    }
+    PrintMessage(PlanSummary(plan, request.strBase, strExtension));
+    if (plan.CountMoves() == 0 && !plan.interrupted.bFound)
+    {
+        return document.Finish(kExitDone);
+    }
+    if (options.bDryRun)
+    {
+        PrintMessage("nothing was moved: this was a dry run.");
+        return document.Finish(kExitDone);
+    }
+
+    if (!options.bYes)
+    {
+        bool bNoTerminal = false;
+        const bool bConfirmed = Confirm(plan, bNoTerminal);
+        document["confirmed"] = bConfirmed;
+        if (bNoTerminal)
+        {
+            PrintMessage("nothing was renamed: there is no terminal to ask for confirmation on. "
+                         "Run the command again with --yes to rename without being asked.");
+            return document.Finish(kExitRefused);
+        }
+        if (!bConfirmed)
+        {
+            PrintMessage("nothing was renamed.");
+            return document.Finish(kExitNotDone);
+        }
+    }
+    else
+    {
+        document["confirmed"] = true;
+    }
+
+    const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
+        passOptions.pShownPlan = &plan;
+        return RunSequencePass(request, passOptions);
+    });
+    std::string strMessage = FormatPassReport(request, report);
+    if (strMessage.empty())
+    {
+        strMessage = report.nRenamed == 0
+                         ? "nothing was renamed: every file already held its new name."
+                         : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
+                               FolderText(report.strFolder) + ".";
+    }
+    PrintMessage(strMessage);
+    document["report"] = ReportToJson(report, strMessage);
+    return document.Finish(StatusOf(report));
+}
+
+int RecoverFolder(const RenumberOptions& options)
+{
+    CJsonDocument document(options.bJson, {"recover", "report"});
+    document["recover"] = JsonText(options.strRecover);
+
+    const SequenceReport report = RunFollowed([&](const SequenceOptions& passOptions) {
+        return RecoverInterruptedPass(options.strRecover, GetNativeFileSystem(), kNativePathSyntax,
+                                      GetActiveCodePage(), passOptions);
+    });
+    // The report names the folder the recovery worked in; the request stands for the folder.
+    SequenceRequest request;
+    request.strPath = options.strRecover + "/";
+    std::string strMessage = FormatPassReport(request, report);
+    if (strMessage.empty() && !report.bCompletedInterrupted)
+    {
+        strMessage = "nothing to recover: " + FolderText(report.strFolder) +
+                     " holds no interrupted renaming.";
+    }
+    PrintMessage(strMessage);
+    document["report"] = ReportToJson(report, strMessage);
+    return document.Finish(StatusOf(report));
+}
+} // namespace
+
+void PrintMessage(const std::string& strText)
+{
+    std::cout.flush();
+    const bool bTerminal = IsTerminal(StandardStream::Error);
+    std::string strOut;
+    std::size_t nBegin = 0;
+    while (nBegin <= strText.size())
+    {
+        std::size_t nEnd = strText.find('\n', nBegin);
+        if (nEnd == std::string::npos)
+        {
+            nEnd = strText.size();
+        }
+        if (nEnd > nBegin)
+        {
+            strOut += std::string(kProgramName) + ": " +
+                      ShownText(strText.substr(nBegin, nEnd - nBegin), bTerminal) + "\n";
+        }
+        nBegin = nEnd + 1;
+    }
+    std::fwrite(strOut.data(), 1, strOut.size(), stderr);
+    std::fflush(stderr);
+}
+
+int RunRenumber(const RenumberOptions& options)
+{
+    return options.strRecover.empty() ? RenumberFile(options) : RecoverFolder(options);
+}

@@ -1,0 +1,633 @@
+// kovix-renumber itself, run as a user runs it: the real executable in a real temporary folder,
+// standard input not a terminal, messages in the C locale. Each case checks the exit status,
+// the output and what the folder holds afterwards.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "test_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using Layout = std::map<std::string, std::string>;
+using Json = nlohmann::json;
+
+struct RunResult
+{
+    bool bExited = false; // false: ended by the signal nSignal
+    int nStatus = -1;
+    int nSignal = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Runs kovix-renumber with the arguments in folder strFolder, standard input from /dev/null,
+// LC_ALL=C, and the further environment variables given ("NAME=value").
+RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder,
+              const std::vector<std::string>& vecEnvironment = {})
+{
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return RunResult();
+    }
+    std::vector<std::string> vecArgv = {KOVIX_RENUMBER};
+    vecArgv.insert(vecArgv.end(), vecArguments.begin(), vecArguments.end());
+    std::vector<char*> argv;
+    for (std::string& strArgument : vecArgv)
+    {
+        argv.push_back(strArgument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    // A sanitizer build's options go along, so that the program runs as its tests were meant to.
+    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    {
+        if (const char* pszValue = std::getenv(pszName))
+        {
+            vecEnv.push_back(std::string(pszName) + "=" + pszValue);
+        }
+    }
+    vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
+    std::vector<char*> envp;
+    for (std::string& strVariable : vecEnv)
+    {
+        envp.push_back(strVariable.data());
+    }
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int nNull = open("/dev/null", O_RDONLY);
+        if (nNull < 0 || dup2(nNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
+            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(strFolder.c_str()) != 0)
+        {
+            _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    RunResult result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* pTexts[2] = {&result.strOut, &result.strErr};
+    int nOpen = 2;
+    while (nOpen > 0)
+    {
+        if (poll(fds, 2, -1) < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            break;
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            {
+                char buffer[65536];
+                const ssize_t nRead = read(fds[i].fd, buffer, sizeof buffer);
+                if (nRead > 0)
+                {
+                    pTexts[i]->append(buffer, static_cast<std::size_t>(nRead));
+                }
+                else if (nRead == 0 || errno != EINTR)
+                {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --nOpen;
+                }
+            }
+        }
+    }
+    int nWaitStatus = 0;
+    while (waitpid(pid, &nWaitStatus, 0) < 0 && errno == EINTR)
+    {
+    }
+    result.bExited = WIFEXITED(nWaitStatus);
+    result.nStatus = result.bExited ? WEXITSTATUS(nWaitStatus) : -1;
+    result.nSignal = WIFSIGNALED(nWaitStatus) ? WTERMSIG(nWaitStatus) : 0;
+    return result;
+}
+
+std::string Describe(const RunResult& result)
+{
+    return "status " + std::to_string(result.nStatus) + ", signal " +
+           std::to_string(result.nSignal) + "\n--- stdout:\n" + result.strOut +
+           "--- stderr:\n" + result.strErr;
+}
+
+std::string HooksPreload()
+{
+    return std::string("LD_PRELOAD=") + KOVIX_MOVE_HOOKS;
+}
+
+// Every line of the messages is introduced by the program's name.
+void ExpectIntroducedLines(const std::string& strErr)
+{
+    std::size_t nBegin = 0;
+    while (nBegin < strErr.size())
+    {
+        const std::size_t nEnd = strErr.find('\n', nBegin);
+        const std::string strLine = strErr.substr(nBegin, nEnd - nBegin);
+        EXPECT_EQ(strLine.rfind("kovix-renumber: ", 0), 0u) << "line: " << strLine;
+        if (nEnd == std::string::npos)
+        {
+            ADD_FAILURE() << "the messages do not end with a line end";
+            break;
+        }
+        nBegin = nEnd + 1;
+    }
+}
+
+// The folder "shots" of a temporary folder, built from its entries; the program runs in the
+// temporary folder, so that its messages name "shots/".
+class CShots
+{
+public:
+    explicit CShots(const std::vector<std::string>& vecNames)
+    {
+        fs::create_directory(m_root / "shots");
+        for (const std::string& strName : vecNames)
+        {
+            m_vecEntries.push_back({"shots/" + strName, false});
+        }
+        BuildEntries(m_root.GetPath(), m_vecEntries);
+    }
+
+    const std::string& GetRoot() const { return m_root.GetPath(); }
+    std::string GetShots() const { return m_root / "shots"; }
+    Layout Read() const { return ReadLayout(m_root.GetPath()); }
+    // The layout after each entry named in renamed took its new name there.
+    Layout After(const std::map<std::string, std::string>& renamed) const
+    {
+        std::map<std::string, std::string> finalNames;
+        for (const auto& [strOld, strNew] : renamed)
+        {
+            finalNames["shots/" + strOld] = "shots/" + strNew;
+        }
+        Layout layout = ExpectedLayout(m_vecEntries, finalNames);
+        layout["shots/"] = "";
+        return layout;
+    }
+
+private:
+    CTempFolder m_root;
+    std::vector<TestEntry> m_vecEntries;
+};
+
+const std::vector<std::string> kRun = {"img003.jpg", "img007.jpg", "img010.jpg", "img001.jpg",
+                                       "notes.txt", "img002.png"};
+
+struct RunCase
+{
+    const char* pszName;
+    std::vector<std::string> vecArguments;
+    std::vector<std::string> vecEnvironment;
+    int nStatus;
+    const char* pszOut;                    // the whole standard output, or null for any
+    std::vector<std::string> vecErrParts;  // found in standard error, in this order
+    std::map<std::string, std::string> renamed; // old name -> new name in shots/ afterwards
+    std::vector<std::string> vecNames = kRun;   // the entries of shots/
+};
+
+void PrintTo(const RunCase& test, std::ostream* pStream)
+{
+    *pStream << test.pszName;
+}
+
+class RunTest : public testing::TestWithParam<RunCase>
+{
+};
+
+const char kPlan[] = "img001.jpg (unchanged)\n"
+                     "img003.jpg -> img002.jpg\n"
+                     "img007.jpg -> img003.jpg\n"
+                     "img010.jpg -> img004.jpg\n";
+const std::map<std::string, std::string> kRenamed = {
+    {"img003.jpg", "img002.jpg"}, {"img007.jpg", "img003.jpg"}, {"img010.jpg", "img004.jpg"}};
+
+const RunCase kRunCases[] = {
+    {"CleanRenumbering",
+     {"-y", "shots/img007.jpg"},
+     {},
+     0,
+     kPlan,
+     {"kovix-renumber: 3 of 4 files in shots/ take a new name; 1 already has its new name.\n"
+      "kovix-renumber: renamed 3 files in shots/.\n"},
+     kRenamed},
+    {"DescendingWithWidth",
+     {"--yes", "--descending", "--width", "2", "shots/img001.jpg"},
+     {},
+     0,
+     "img010.jpg -> img01.jpg\n"
+     "img007.jpg -> img02.jpg\n"
+     "img003.jpg -> img03.jpg\n"
+     "img001.jpg -> img04.jpg\n",
+     {"kovix-renumber: 4 files in shots/ take a new name.\n"
+      "kovix-renumber: renamed 4 files in shots/.\n"},
+     {{"img010.jpg", "img01.jpg"},
+      {"img007.jpg", "img02.jpg"},
+      {"img003.jpg", "img03.jpg"},
+      {"img001.jpg", "img04.jpg"}}},
+    {"DryRunMovesNothing",
+     {"--dry-run", "shots/img007.jpg"},
+     {},
+     0,
+     kPlan,
+     {"kovix-renumber: 3 of 4 files in shots/ take a new name; 1 already has its new name.\n"
+      "kovix-renumber: nothing was moved: this was a dry run.\n"},
+     {}},
+    {"NoTerminalWithoutYes",
+     {"shots/img007.jpg"},
+     {},
+     2,
+     kPlan,
+     {"kovix-renumber: nothing was renamed: there is no terminal to ask for confirmation on. "
+      "Run the command again with --yes to rename without being asked.\n"},
+     {}},
+    {"WidthZeroRefused", {"-y", "-w", "0", "shots/img007.jpg"}, {}, 2, "", {"width", "1 to 9"}, {}},
+    {"WidthTenRefused", {"-y", "-w", "10", "shots/img007.jpg"}, {}, 2, "", {"width", "1 to 9"}, {}},
+    {"NumberTooLongForAWidth",
+     {"-y", "shots/img000000000007.jpg"},
+     {},
+     2,
+     "",
+     {"1 to 9", "kovix-renumber: the number in img000000000007.jpg has 12 digits; give the width "
+                "of the new numbers with --width N.\n"},
+     {}},
+    {"FileWithoutNumber",
+     {"-y", "shots/notes.txt"},
+     {},
+     2,
+     "",
+     {"kovix-renumber: shots/notes.txt has no number; name one file of the numbered run, such as "
+      "img007.jpg.\n"},
+     {}},
+    {"FileIsAFolder", {"-y", "shots"}, {}, 2, "", {"kovix-renumber: shots is a folder"}, {}},
+    {"MissingFolder",
+     {"-y", "nowhere/img001.jpg"},
+     {},
+     2,
+     "",
+     {"nowhere/", "No such file or directory"},
+     {}},
+    {"NothingToDo",
+     {"-y", "shots/img001.png"},
+     {},
+     0,
+     nullptr,
+     {"kovix-renumber: nothing to do: the 1 file in shots/ already has its new name.\n"},
+     {},
+     {"img001.png", "notes.txt"}},
+    {"MissingFile",
+     {"-y", "shots/img7.jpg"},
+     {},
+     2,
+     "",
+     {"kovix-renumber: shots/img7.jpg does not exist; name one file of the run.\n"},
+     {}},
+    // img007.jpg cannot be moved into the work folder: the entries parked before it go back,
+    // and nothing is renamed.
+    {"EntryThatCannotBeParked",
+     {"-y", "shots/img007.jpg"},
+     {HooksPreload(), "KOVIX_TEST_FAIL_MOVE=img007.jpg"},
+     1,
+     kPlan,
+     {"img007.jpg", "Permission denied"},
+     {}},
+    {"NoArguments", {}, {}, 2, "", {"kovix-renumber: name one file of the run"}, {}},
+    {"UnknownOption",
+     {"--bogus", "shots/img007.jpg"},
+     {},
+     2,
+     "",
+     {"--bogus", "kovix-renumber: Run 'kovix-renumber --help' for the options.\n"},
+     {}},
+    {"RecoverWithAFile",
+     {"--recover", "shots", "shots/img007.jpg"},
+     {},
+     2,
+     "",
+     {"kovix-renumber: --recover FOLDER works on the folder alone"},
+     {}},
+};
+
+TEST_P(RunTest, StatusOutputAndFolder)
+{
+    const RunCase& test = GetParam();
+    CShots shots(test.vecNames);
+    const Layout before = shots.Read();
+
+    const RunResult result = RunProgram(test.vecArguments, shots.GetRoot(), test.vecEnvironment);
+
+    EXPECT_TRUE(result.bExited) << Describe(result);
+    EXPECT_EQ(result.nStatus, test.nStatus) << Describe(result);
+    if (test.pszOut != nullptr)
+    {
+        EXPECT_EQ(result.strOut, test.pszOut) << Describe(result);
+    }
+    std::size_t nAt = 0;
+    for (const std::string& strPart : test.vecErrParts)
+    {
+        const std::size_t nFound = result.strErr.find(strPart, nAt);
+        EXPECT_NE(nFound, std::string::npos) << "no \"" << strPart << "\" in order\n"
+                                             << Describe(result);
+        nAt = nFound == std::string::npos ? nAt : nFound + strPart.size();
+    }
+    ExpectIntroducedLines(result.strErr);
+    EXPECT_EQ(shots.Read(), test.renamed.empty() ? before : shots.After(test.renamed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunTest, testing::ValuesIn(kRunCases),
+                         [](const testing::TestParamInfo<RunCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST(RenumberTest, HelpAndVersionGoToStandardOutput)
+{
+    CTempFolder folder;
+    const RunResult help = RunProgram({"--help"}, folder.GetPath());
+    EXPECT_EQ(help.nStatus, 0);
+    EXPECT_EQ(help.strOut.rfind("Usage: kovix-renumber [OPTION]... FILE\n", 0), 0u) << help.strOut;
+    EXPECT_EQ(help.strErr, "");
+
+    const RunResult version = RunProgram({"--version"}, folder.GetPath());
+    EXPECT_EQ(version.nStatus, 0);
+    EXPECT_EQ(version.strOut, std::string("kovix-renumber ") + KOVIX_VERSION + "\n");
+    EXPECT_EQ(version.strErr, "");
+}
+
+TEST(RenumberTest, FileInTheCurrentFolder)
+{
+    CShots shots({"a9.txt", "a12.txt"});
+    const RunResult result = RunProgram({"-y", "a9.txt"}, shots.GetShots());
+    EXPECT_EQ(result.nStatus, 0) << Describe(result);
+    EXPECT_EQ(result.strOut, "a9.txt -> a1.txt\na12.txt -> a2.txt\n");
+    EXPECT_EQ(result.strErr, "kovix-renumber: 2 files in the current folder take a new name.\n"
+                             "kovix-renumber: renamed 2 files in the current folder.\n");
+    EXPECT_EQ(shots.Read(), shots.After({{"a9.txt", "a1.txt"}, {"a12.txt", "a2.txt"}}));
+}
+
+// A name's bytes as the JSON scheme gives them: the string itself, or the decoded base64.
+std::string BytesOf(const Json& text)
+{
+    if (text.is_string())
+    {
+        return text.get<std::string>();
+    }
+    const std::string strCode = text.at("base64").get<std::string>();
+    static const std::string kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string strBytes;
+    unsigned int nBits = 0;
+    int nCount = 0;
+    for (const char c : strCode)
+    {
+        if (c == '=')
+        {
+            break;
+        }
+        nBits = (nBits << 6) | static_cast<unsigned int>(kAlphabet.find(c));
+        nCount += 6;
+        if (nCount >= 8)
+        {
+            nCount -= 8;
+            strBytes += static_cast<char>((nBits >> nCount) & 0xFF);
+        }
+    }
+    return strBytes;
+}
+
+Json ParseOneDocument(const RunResult& result)
+{
+    Json document = Json::parse(result.strOut, nullptr, false);
+    EXPECT_FALSE(document.is_discarded()) << "standard output is not one JSON document:\n"
+                                          << result.strOut;
+    return document;
+}
+
+TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
+{
+    // "img\xFF5.jpg" is no UTF-8; "img3\xC3\xA9.jpg" is ("img3" and an e with an acute accent).
+    const std::string strLatin = "img\xFF" "5.jpg";
+    const std::string strUtf8 = "img3\xC3\xA9.jpg";
+    CShots shots({strLatin, strUtf8, "img1.jpg"});
+
+    const RunResult result = RunProgram({"--json", "-y", "shots/img1.jpg"}, shots.GetRoot());
+    ASSERT_EQ(result.nStatus, 0) << Describe(result);
+    const Json document = ParseOneDocument(result);
+    ASSERT_TRUE(document.is_object());
+
+    EXPECT_EQ(document["file"], "shots/img1.jpg");
+    EXPECT_EQ(document["base"], "img");
+    EXPECT_EQ(document["extension"], ".jpg");
+    EXPECT_EQ(document["width"], 1);
+    EXPECT_EQ(document["order"], "ascending");
+    EXPECT_EQ(document["dry_run"], false);
+    EXPECT_EQ(document["confirmed"], true);
+    EXPECT_TRUE(document["error"].is_null());
+    EXPECT_EQ(document["exit_status"], 0);
+
+    const Json& plan = document["plan"];
+    EXPECT_EQ(plan["refused"], false);
+    EXPECT_EQ(plan["folder"], "shots/");
+    EXPECT_TRUE(plan["interrupted"].is_null());
+    EXPECT_EQ(plan["moves"], 3);
+    EXPECT_EQ(plan["unchanged"], 0);
+    // "\xFF5" reads as no number (0), so it comes first; the UTF-8 name is kept as a string.
+    ASSERT_EQ(plan["renames"].size(), 3u);
+    EXPECT_TRUE(plan["renames"][0]["old"].is_object());
+    EXPECT_EQ(BytesOf(plan["renames"][0]["old"]), strLatin);
+    EXPECT_EQ(plan["renames"][0]["new"], "img1.jpg");
+    EXPECT_EQ(plan["renames"][0]["changes"], true);
+    EXPECT_EQ(plan["renames"][1]["old"], "img1.jpg");
+    EXPECT_EQ(plan["renames"][1]["new"], "img2.jpg");
+    EXPECT_EQ(plan["renames"][2]["old"], strUtf8);
+    EXPECT_EQ(plan["renames"][2]["new"], "img3.jpg");
+
+    const Json& report = document["report"];
+    EXPECT_EQ(report["started"], true);
+    EXPECT_EQ(report["clean"], true);
+    EXPECT_EQ(report["cancelled"], false);
+    EXPECT_EQ(report["undone"], false);
+    EXPECT_EQ(report["folder_changed"], false);
+    EXPECT_EQ(report["renamed"], 3);
+    EXPECT_EQ(report["unchanged"], 0);
+    EXPECT_EQ(report["kept"], Json::array());
+    EXPECT_EQ(report["parked"], Json::array());
+    EXPECT_EQ(report["message"], "renamed 3 files in shots/.");
+
+    EXPECT_EQ(shots.Read(), shots.After({{strLatin, "img1.jpg"},
+                                         {"img1.jpg", "img2.jpg"},
+                                         {strUtf8, "img3.jpg"}}));
+}
+
+TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
+{
+    CShots shots(kRun);
+    {
+        const RunResult result = RunProgram({"--json", "-n", "shots/img007.jpg"}, shots.GetRoot());
+        EXPECT_EQ(result.nStatus, 0) << Describe(result);
+        const Json document = ParseOneDocument(result);
+        EXPECT_EQ(document["dry_run"], true);
+        EXPECT_TRUE(document["confirmed"].is_null());
+        EXPECT_TRUE(document["report"].is_null());
+        EXPECT_EQ(document["plan"]["renames"].size(), 4u);
+    }
+    {
+        const RunResult result = RunProgram({"--json", "-y", "nowhere/img007.jpg"}, shots.GetRoot());
+        EXPECT_EQ(result.nStatus, 2) << Describe(result);
+        const Json document = ParseOneDocument(result);
+        EXPECT_EQ(document["plan"]["refused"], true);
+        EXPECT_EQ(document["plan"]["refusal_error"], ENOENT);
+        EXPECT_EQ(document["plan"]["refusal_error_kind"], "errno");
+        EXPECT_TRUE(document["report"].is_null());
+        EXPECT_EQ(document["exit_status"], 2);
+    }
+    {
+        const RunResult result = RunProgram({"--json", "-y", "shots/notes.txt"}, shots.GetRoot());
+        EXPECT_EQ(result.nStatus, 2) << Describe(result);
+        const Json document = ParseOneDocument(result);
+        EXPECT_TRUE(document["plan"].is_null());
+        EXPECT_TRUE(document["error"].is_string());
+        EXPECT_EQ(document["exit_status"], 2);
+    }
+    {
+        const RunResult result = RunProgram({"--json", "-y", "shots/img007.jpg"}, shots.GetRoot(),
+                                     {HooksPreload(), "KOVIX_TEST_FAIL_MOVE=img007.jpg"});
+        EXPECT_EQ(result.nStatus, 1) << Describe(result);
+        const Json document = ParseOneDocument(result);
+        const Json& report = document["report"];
+        EXPECT_EQ(report["started"], true);
+        EXPECT_EQ(report["clean"], false);
+        EXPECT_EQ(report["undone"], true);
+        EXPECT_EQ(report["renamed"], 0);
+        ASSERT_EQ(report["kept"].size(), 1u);
+        EXPECT_EQ(report["kept"][0]["name"], "img007.jpg");
+        EXPECT_EQ(report["kept"][0]["error"], EACCES);
+        EXPECT_EQ(report["kept"][0]["error_kind"], "errno");
+        EXPECT_EQ(report["parked"], Json::array());
+        EXPECT_EQ(report["work_folder_left"], false);
+        EXPECT_EQ(document["exit_status"], 1);
+    }
+    EXPECT_EQ(shots.Read(), shots.After({}));
+}
+
+// A pass killed (SIGKILL) just before a given move, then --recover on its folder. The run of
+// kRun has three moves into the work folder, then three out of it.
+struct RecoverCase
+{
+    const char* pszName;
+    int nKillAtMove;
+    bool bNumbered; // the numbering was recorded: the entries take their new names
+    int nMoved;     // entries the recovery moves out of the work folder
+};
+
+void PrintTo(const RecoverCase& test, std::ostream* pStream)
+{
+    *pStream << test.pszName;
+}
+
+class RecoverTest : public testing::TestWithParam<RecoverCase>
+{
+};
+
+const RecoverCase kRecoverCases[] = {
+    {"KilledWhileParking", 3, false, 2},
+    {"KilledWhileNaming", 5, true, 2},
+};
+
+TEST_P(RecoverTest, CompletesWhatTheKilledPassLeft)
+{
+    const RecoverCase& test = GetParam();
+    CShots shots(kRun);
+    const RunResult killed =
+        RunProgram({"-y", "shots/img007.jpg"}, shots.GetRoot(),
+            {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=" + std::to_string(test.nKillAtMove)});
+    ASSERT_EQ(killed.nSignal, SIGKILL) << Describe(killed);
+    ASSERT_TRUE(fs::is_directory(shots.GetShots() + "/rename.tmp"));
+
+    const RunResult recovered = RunProgram({"--json", "--recover", "shots"}, shots.GetRoot());
+    EXPECT_EQ(recovered.nStatus, 0) << Describe(recovered);
+    const Json document = ParseOneDocument(recovered);
+    EXPECT_EQ(document["recover"], "shots");
+    const Json& report = document["report"];
+    EXPECT_EQ(report["clean"], true);
+    EXPECT_EQ(report["interrupted"]["numbered"], test.bNumbered);
+    EXPECT_EQ(report["interrupted"]["moved"], test.nMoved);
+    EXPECT_EQ(document["exit_status"], 0);
+    // The message says what was done, in the words of the pass's report.
+    EXPECT_NE(recovered.strErr.find(std::to_string(test.nMoved)), std::string::npos)
+        << Describe(recovered);
+    ExpectIntroducedLines(recovered.strErr);
+    EXPECT_EQ(shots.Read(), test.bNumbered ? shots.After(kRenamed) : shots.After({}));
+
+    const RunResult again = RunProgram({"--recover", "shots"}, shots.GetRoot());
+    EXPECT_EQ(again.nStatus, 0) << Describe(again);
+    EXPECT_EQ(again.strErr,
+              "kovix-renumber: nothing to recover: shots/ holds no interrupted renaming.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecoverTest, testing::ValuesIn(kRecoverCases),
+                         [](const testing::TestParamInfo<RecoverCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST(RenumberRecoverTest, NextRenamingCompletesAKilledOneFirst)
+{
+    CShots shots(kRun);
+    const RunResult killed = RunProgram({"-y", "shots/img007.jpg"}, shots.GetRoot(),
+                                 {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=5"});
+    ASSERT_EQ(killed.nSignal, SIGKILL) << Describe(killed);
+
+    // img003.jpg took its new name; img007.jpg and img010.jpg wait in the work folder.
+    const RunResult plan = RunProgram({"-n", "shots/img007.jpg"}, shots.GetRoot());
+    EXPECT_EQ(plan.nStatus, 0) << Describe(plan);
+    EXPECT_EQ(plan.strOut, "rename.tmp/img007.jpg -> img003.jpg\n"
+                           "rename.tmp/img010.jpg -> img004.jpg\n"
+                           "img001.jpg (unchanged)\n"
+                           "img002.jpg (unchanged)\n"
+                           "img003.jpg (unchanged)\n"
+                           "img004.jpg (unchanged)\n");
+    EXPECT_NE(plan.strErr.find("kovix-renumber: an interrupted renaming left 2 files in "
+                               "shots/rename.tmp; they first take the names they were to take.\n"),
+              std::string::npos)
+        << Describe(plan);
+
+    const RunResult completed = RunProgram({"-y", "shots/img007.jpg"}, shots.GetRoot());
+    EXPECT_EQ(completed.nStatus, 0) << Describe(completed);
+    EXPECT_EQ(shots.Read(), shots.After(kRenamed));
+}
+
+TEST(RenumberRecoverTest, MissingFolderIsRefused)
+{
+    CTempFolder folder;
+    const RunResult result = RunProgram({"--recover", "nowhere"}, folder.GetPath());
+    EXPECT_EQ(result.nStatus, 2) << Describe(result);
+    EXPECT_NE(result.strErr.find("No such file or directory"), std::string::npos)
+        << Describe(result);
+}
+} // namespace

@@ -1,0 +1,414 @@
+// kovix-renumber.exe, run as a Windows console program (under Wine in the tests): the real
+// executable in a real temporary folder, standard input the NUL device (no console). Each case
+// checks the exit status, the output and what the folder holds afterwards.
+
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace
+{
+using Layout = std::map<std::string, std::string>;
+using Json = nlohmann::json;
+
+struct RunResult
+{
+    DWORD dwStatus = 0xFFFFFFFF;
+    std::string strOut;
+    std::string strErr;
+};
+
+// One argument as the C run time splits a command line: in quotes, with the backslashes before
+// a quote doubled and the quote escaped.
+std::string Quoted(const std::string& strArgument)
+{
+    std::string strQuoted = "\"";
+    std::size_t nBackslashes = 0;
+    for (const char c : strArgument)
+    {
+        if (c == '\\')
+        {
+            ++nBackslashes;
+            continue;
+        }
+        strQuoted.append(c == '"' ? 2 * nBackslashes + 1 : nBackslashes, '\\');
+        nBackslashes = 0;
+        strQuoted += c;
+    }
+    strQuoted.append(2 * nBackslashes, '\\');
+    return strQuoted + "\"";
+}
+
+// Everything the pipe brings until it is closed, with the console's line ends (CR LF, as the C
+// run time writes text) read as LF.
+std::string ReadAll(HANDLE hPipe)
+{
+    std::string strText;
+    char buffer[65536];
+    DWORD dwRead = 0;
+    while (ReadFile(hPipe, buffer, sizeof buffer, &dwRead, nullptr) && dwRead > 0)
+    {
+        strText.append(buffer, dwRead);
+    }
+    std::string strLines;
+    for (std::size_t i = 0; i < strText.size(); ++i)
+    {
+        if (!(strText[i] == '\r' && i + 1 < strText.size() && strText[i + 1] == '\n'))
+        {
+            strLines += strText[i];
+        }
+    }
+    return strLines;
+}
+
+// Runs kovix-renumber.exe with the arguments in folder strFolder, standard input from NUL.
+RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE hOutRead = nullptr;
+    HANDLE hOutWrite = nullptr;
+    HANDLE hErrRead = nullptr;
+    HANDLE hErrWrite = nullptr;
+    if (!CreatePipe(&hOutRead, &hOutWrite, &inherit, 0) ||
+        !CreatePipe(&hErrRead, &hErrWrite, &inherit, 0))
+    {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    SetHandleInformation(hOutRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(hErrRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE hNull = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+
+    std::string strCommandLine = Quoted(KOVIX_RENUMBER);
+    for (const std::string& strArgument : vecArguments)
+    {
+        strCommandLine += " " + Quoted(strArgument);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = hNull;
+    startup.hStdOutput = hOutWrite;
+    startup.hStdError = hErrWrite;
+    PROCESS_INFORMATION process{};
+    const BOOL bStarted =
+        CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       strFolder.c_str(), &startup, &process);
+    CloseHandle(hOutWrite);
+    CloseHandle(hErrWrite);
+    CloseHandle(hNull);
+    RunResult result;
+    if (!bStarted)
+    {
+        CloseHandle(hOutRead);
+        CloseHandle(hErrRead);
+        ADD_FAILURE() << "cannot start " << KOVIX_RENUMBER << ": error " << GetLastError();
+        return result;
+    }
+    std::thread errorReader([&] { result.strErr = ReadAll(hErrRead); });
+    result.strOut = ReadAll(hOutRead);
+    errorReader.join();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &result.dwStatus);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(hOutRead);
+    CloseHandle(hErrRead);
+    return result;
+}
+
+std::string Describe(const RunResult& result)
+{
+    return "status " + std::to_string(result.dwStatus) + "\n--- stdout:\n" + result.strOut +
+           "--- stderr:\n" + result.strErr;
+}
+
+// Removes a folder and everything in it.
+void RemoveTree(const std::string& strPath)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE hFind = FindFirstFileA((strPath + "\\*").c_str(), &found);
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            const std::string strName = found.cFileName;
+            if (strName == "." || strName == "..")
+            {
+                continue;
+            }
+            const std::string strEntry = strPath + "\\" + strName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            {
+                RemoveTree(strEntry);
+            }
+            else
+            {
+                DeleteFileA(strEntry.c_str());
+            }
+        } while (FindNextFileA(hFind, &found));
+        FindClose(hFind);
+    }
+    RemoveDirectoryA(strPath.c_str());
+}
+
+// A temporary folder holding the folder "shots" with the given files, each holding its own
+// name; the program runs in the temporary folder, so that its messages name "shots\".
+class CShots
+{
+public:
+    explicit CShots(const std::vector<std::string>& vecNames)
+    {
+        char szTemp[MAX_PATH + 1];
+        const DWORD dwLength = GetTempPathA(sizeof szTemp, szTemp);
+        if (dwLength == 0 || dwLength > MAX_PATH)
+        {
+            throw std::runtime_error("no temporary folder");
+        }
+        static int s_nFolders = 0;
+        m_strRoot = std::string(szTemp) + "kovix-cli-test-" +
+                    std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++s_nFolders);
+        RemoveTree(m_strRoot);
+        if (!CreateDirectoryA(m_strRoot.c_str(), nullptr) ||
+            !CreateDirectoryA(GetShots().c_str(), nullptr))
+        {
+            throw std::runtime_error("cannot make " + m_strRoot);
+        }
+        for (const std::string& strName : vecNames)
+        {
+            HANDLE h = CreateFileA((GetShots() + "\\" + strName).c_str(), GENERIC_WRITE, 0,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD dwWritten = 0;
+            if (h == INVALID_HANDLE_VALUE ||
+                !WriteFile(h, strName.data(), static_cast<DWORD>(strName.size()), &dwWritten,
+                           nullptr))
+            {
+                throw std::runtime_error("cannot make " + strName);
+            }
+            CloseHandle(h);
+        }
+    }
+    ~CShots() { RemoveTree(m_strRoot); }
+    CShots(const CShots&) = delete;
+    CShots& operator=(const CShots&) = delete;
+
+    const std::string& GetRoot() const { return m_strRoot; }
+    std::string GetShots() const { return m_strRoot + "\\shots"; }
+
+    // Every entry of shots and of a work folder in it, as name -> content ("<folder>" for a
+    // folder).
+    Layout Read() const
+    {
+        Layout layout;
+        ReadInto(GetShots(), "", layout);
+        return layout;
+    }
+
+private:
+    static void ReadInto(const std::string& strFolder, const std::string& strPrefix,
+                         Layout& layout)
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE hFind = FindFirstFileA((strFolder + "\\*").c_str(), &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+        {
+            return;
+        }
+        do
+        {
+            const std::string strName = found.cFileName;
+            if (strName == "." || strName == "..")
+            {
+                continue;
+            }
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            {
+                layout[strPrefix + strName] = "<folder>";
+                ReadInto(strFolder + "\\" + strName, strPrefix + strName + "\\", layout);
+                continue;
+            }
+            std::string strContent;
+            HANDLE h = CreateFileA((strFolder + "\\" + strName).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE)
+            {
+                char buffer[256];
+                DWORD dwRead = 0;
+                while (ReadFile(h, buffer, sizeof buffer, &dwRead, nullptr) && dwRead > 0)
+                {
+                    strContent.append(buffer, dwRead);
+                }
+                CloseHandle(h);
+            }
+            layout[strPrefix + strName] = strContent;
+        } while (FindNextFileA(hFind, &found));
+        FindClose(hFind);
+    }
+
+    std::string m_strRoot;
+};
+
+const std::vector<std::string> kRun = {"img003.jpg", "img007.jpg", "img010.jpg", "img001.jpg",
+                                       "notes.txt"};
+const char kPlan[] = "img001.jpg (unchanged)\n"
+                     "img003.jpg -> img002.jpg\n"
+                     "img007.jpg -> img003.jpg\n"
+                     "img010.jpg -> img004.jpg\n";
+const Layout kRenamedLayout = {{"img001.jpg", "img001.jpg"},
+                               {"img002.jpg", "img003.jpg"},
+                               {"img003.jpg", "img007.jpg"},
+                               {"img004.jpg", "img010.jpg"},
+                               {"notes.txt", "notes.txt"}};
+
+struct RunCase
+{
+    const char* pszName;
+    std::vector<std::string> vecArguments;
+    DWORD dwStatus;
+    const char* pszOut;                   // the whole standard output, or null for any
+    std::vector<std::string> vecErrParts; // found in standard error, in this order
+    bool bRenamed;                        // shots holds kRenamedLayout afterwards, else kRun
+};
+
+void PrintTo(const RunCase& test, std::ostream* pStream)
+{
+    *pStream << test.pszName;
+}
+
+const RunCase kRunCases[] = {
+    {"CleanRenumbering",
+     {"-y", "shots\\img007.jpg"},
+     0,
+     kPlan,
+     {"kovix-renumber: 3 of 4 files in shots\\ take a new name; 1 already has its new name.\n",
+      "kovix-renumber: renamed 3 files in shots\\.\n"},
+     true},
+    {"DryRunMovesNothing",
+     {"-n", "shots\\img007.jpg"},
+     0,
+     kPlan,
+     {"kovix-renumber: nothing was moved: this was a dry run.\n"},
+     false},
+    {"NoConsoleWithoutYes",
+     {"shots\\img007.jpg"},
+     2,
+     kPlan,
+     {"kovix-renumber: nothing was renamed: there is no terminal to ask for confirmation on."},
+     false},
+    {"WidthRefused", {"-y", "-w", "10", "shots\\img007.jpg"}, 2, "", {"1 to 9"}, false},
+    {"FileWithoutNumber",
+     {"-y", "shots\\notes.txt"},
+     2,
+     "",
+     {"kovix-renumber: shots\\notes.txt has no number"},
+     false},
+    {"MissingFolder", {"-y", "nowhere\\img001.jpg"}, 2, "", {"nowhere\\"}, false},
+    {"UnknownOption", {"--bogus", "shots\\img007.jpg"}, 2, "", {"--bogus"}, false},
+};
+
+class RunTest : public testing::TestWithParam<RunCase>
+{
+};
+
+Layout Unchanged()
+{
+    Layout layout;
+    for (const std::string& strName : kRun)
+    {
+        layout[strName] = strName;
+    }
+    return layout;
+}
+
+TEST_P(RunTest, StatusOutputAndFolder)
+{
+    const RunCase& test = GetParam();
+    CShots shots(kRun);
+    const RunResult result = RunProgram(test.vecArguments, shots.GetRoot());
+    EXPECT_EQ(result.dwStatus, test.dwStatus) << Describe(result);
+    if (test.pszOut != nullptr)
+    {
+        EXPECT_EQ(result.strOut, test.pszOut) << Describe(result);
+    }
+    std::size_t nAt = 0;
+    for (const std::string& strPart : test.vecErrParts)
+    {
+        const std::size_t nFound = result.strErr.find(strPart, nAt);
+        EXPECT_NE(nFound, std::string::npos) << "no \"" << strPart << "\" in order\n"
+                                             << Describe(result);
+        nAt = nFound == std::string::npos ? nAt : nFound + strPart.size();
+    }
+    EXPECT_EQ(shots.Read(), test.bRenamed ? kRenamedLayout : Unchanged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunTest, testing::ValuesIn(kRunCases),
+                         [](const testing::TestParamInfo<RunCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// A file that another program holds open without letting it be renamed cannot be moved into
+// the work folder: nothing is renamed, and the report names it.
+TEST(RenumberTest, FileHeldOpenIsNotParkedAndNothingIsRenamed)
+{
+    CShots shots(kRun);
+    HANDLE hHeld = CreateFileA((shots.GetShots() + "\\img007.jpg").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const RunResult result = RunProgram({"--json", "-y", "shots\\img007.jpg"}, shots.GetRoot());
+    CloseHandle(hHeld);
+
+    EXPECT_EQ(result.dwStatus, 1u) << Describe(result);
+    const Json document = Json::parse(result.strOut, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << Describe(result);
+    const Json& report = document["report"];
+    EXPECT_EQ(report["undone"], true);
+    EXPECT_EQ(report["renamed"], 0);
+    ASSERT_EQ(report["kept"].size(), 1u) << Describe(result);
+    EXPECT_EQ(report["kept"][0]["name"], "img007.jpg");
+    EXPECT_EQ(document["exit_status"], 1);
+    EXPECT_NE(result.strErr.find("img007.jpg"), std::string::npos) << Describe(result);
+    EXPECT_EQ(shots.Read(), Unchanged());
+}
+
+TEST(RenumberTest, JsonOfACleanRenumbering)
+{
+    CShots shots(kRun);
+    const RunResult result = RunProgram({"--json", "-y", "shots\\img007.jpg"}, shots.GetRoot());
+    EXPECT_EQ(result.dwStatus, 0u) << Describe(result);
+    const Json document = Json::parse(result.strOut, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << Describe(result);
+    EXPECT_EQ(document["plan"]["folder"], "shots\\");
+    EXPECT_EQ(document["plan"]["moves"], 3);
+    EXPECT_EQ(document["plan"]["renames"][1]["old"], "img003.jpg");
+    EXPECT_EQ(document["plan"]["renames"][1]["new"], "img002.jpg");
+    EXPECT_EQ(document["report"]["clean"], true);
+    EXPECT_EQ(document["report"]["renamed"], 3);
+    EXPECT_EQ(document["exit_status"], 0);
+    EXPECT_EQ(shots.Read(), kRenamedLayout);
+}
+
+TEST(RenumberTest, RecoverWithNothingToRecover)
+{
+    CShots shots(kRun);
+    const RunResult result = RunProgram({"--recover", "shots"}, shots.GetRoot());
+    EXPECT_EQ(result.dwStatus, 0u) << Describe(result);
+    EXPECT_EQ(result.strErr,
+              "kovix-renumber: nothing to recover: shots\\ holds no interrupted renaming.\n");
+}
+} // namespace
