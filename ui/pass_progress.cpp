@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -232,19 +233,28 @@ RunPassWithProgress(const std::function<SequenceReport(const SequenceOptions&)>&
     CPassProgress progress;
     SequenceReport report;
     std::exception_ptr pError;
-    std::thread worker([&]() {
-        try
-        {
-            SequenceOptions options;
-            options.pObserver = &progress;
-            report = fnPass(options);
-        }
-        catch (...)
-        {
-            pError = std::current_exception();
-        }
-        progress.Finish();
-    });
+    std::thread worker;
+    try
+    {
+        worker = std::thread([&]() {
+            try
+            {
+                SequenceOptions options;
+                options.pObserver = &progress;
+                report = fnPass(options);
+            }
+            catch (...)
+            {
+                pError = std::current_exception();
+            }
+            progress.Finish();
+        });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the pass runs here, and nothing shows while it does.
+        return fnPass(SequenceOptions());
+    }
     {
         CThreadJoiner joiner(worker);
         if (!progress.WaitFinished(showAfter))

@@ -100,7 +100,8 @@ private:
 // to end. A pass that ends within showAfter shows nothing; one that runs longer shows the
 // progress window, modal, until it ends. Returns the pass's report; an exception that leaves
 // fnPass is thrown again here, once the thread has ended. The thread is always waited for,
-// also when the window cannot be shown.
+// also when the window cannot be shown. Where the system gives no thread, fnPass runs on the
+// calling thread, without an observer, and nothing shows.
 SequenceReport
 RunPassWithProgress(const std::function<SequenceReport(const SequenceOptions&)>& fnPass,
                     std::chrono::milliseconds showAfter = kProgressWindowDelay);
