@@ -2,6 +2,7 @@
 
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
+#include "ui/pass_progress.h"
 #include "ui/sequence_dlg.h"
 
 CSequenceApp::CSequenceApp() = default;
@@ -16,6 +17,24 @@ const MessageMap* CSequenceApp::GetThisMessageMap()
 }
 
 const MessageMap* CSequenceApp::GetMessageMap() const { return GetThisMessageMap(); }
+
+void CSequenceApp::ReportPass(const SequenceRequest& request, const SequenceReport& report)
+{
+    std::string strMessage = FormatPassReport(request, report, kMessageBoxNameLimit);
+    const std::string strNothing = FormatNothingFound(request, report);
+    if (!strNothing.empty())
+    {
+        strMessage += (strMessage.empty() ? "" : "\n\n") + strNothing;
+    }
+    if (strMessage.empty())
+    {
+        return;
+    }
+    // The main dialog is gone by now, so the message box has no owner; its caption is the
+    // program's own, like the dialog's checks.
+    const UINT nIcon = PassReportIsTrouble(report) ? MB_ICONERROR : MB_ICONINFORMATION;
+    AfxGetCommonDialogs().RunMessageBox(nullptr, strMessage, "kovix", MB_OK | nIcon);
+}
 
 BOOL CSequenceApp::InitInstance()
 {
@@ -33,15 +52,13 @@ BOOL CSequenceApp::InitInstance()
         request.strBase = dlg.m_strBase.Str();
         request.nWidth = dlg.m_nDigit;
         request.bDescending = dlg.m_nOrder != 0;
-        const SequenceReport report = RunSequencePass(request);
-
-        // A pass that left anything undone says so. The main dialog is gone by now, so the
-        // message box has no owner; its caption is the program's own, like the dialog's checks.
-        const std::string strMessage = FormatPassReport(request, report);
-        if (!strMessage.empty())
-        {
-            AfxGetCommonDialogs().RunMessageBox(nullptr, strMessage, "kovix", MB_OK | MB_ICONERROR);
-        }
+        // The pass runs on a thread of its own; a long one shows the progress window.
+        const SequenceReport report = RunPassWithProgress(
+            [&request](const SequenceOptions& options) {
+                return RunSequencePass(request, options);
+            },
+            m_progressDelay);
+        ReportPass(request, report);
     }
 
     // The framework clears the main-window reference when the dialog's window is destroyed; a

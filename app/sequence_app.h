@@ -1,10 +1,21 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+
+#include "engine/sequence_pass.h"
 #include "framework/afx.h"
+#include "ui/pass_progress.h"
+
+// The most names each list of the pass's message box names; the rest are counted, so that the
+// box stays within the screen however many files a pass could not rename.
+inline constexpr std::size_t kMessageBoxNameLimit = 5;
 
 // kovix's application object. InitInstance is the whole run: it shows the main dialog once,
-// runs the renaming pass when the dialog ended with OK, shows what the pass could not do, and
-// returns FALSE so that the framework ends the program without a message loop.
+// runs the renaming pass when the dialog ended with OK (on a thread of its own, with the
+// progress window when it runs longer than m_progressDelay), says what the pass could not do
+// or that it found nothing, and returns FALSE so that the framework ends the program without a
+// message loop.
 //
 // The program's one instance is the static object in main.cpp; tests construct their own.
 class CSequenceApp : public CWinApp
@@ -18,4 +29,13 @@ public:
 
     // Always returns FALSE.
     BOOL InitInstance() override;
+
+    // How long a pass runs before the progress window shows; tests shorten it.
+    std::chrono::milliseconds m_progressDelay = kProgressWindowDelay;
+
+private:
+    // The message box after a pass: what it could not do, or that it found nothing; none after
+    // a pass that renamed everything it found. The error icon when something needs the
+    // person's attention, the information icon otherwise.
+    static void ReportPass(const SequenceRequest& request, const SequenceReport& report);
 };

@@ -16,23 +16,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <fstream>
-#include <cstdio>
-#include <filesystem>
-#include <map>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -40,8 +40,7 @@
 
 #include "engine/sequence_pass.h"
 
-namespace
-{
+namespace {
 std::atomic<std::size_t> g_nLiveBytes{0};
 std::atomic<std::size_t> g_nPeakBytes{0};
 
@@ -67,8 +66,7 @@ void* CountedAllocate(std::size_t nBytes, std::size_t nAlign = 0)
     const std::size_t nLive = g_nLiveBytes += malloc_usable_size(p);
     std::size_t nPeak = g_nPeakBytes.load();
     while (nLive > nPeak && !g_nPeakBytes.compare_exchange_weak(nPeak, nLive))
-    {
-    }
+    {}
     return p;
 }
 
@@ -80,16 +78,10 @@ void CountedFree(void* p)
         std::free(p);
     }
 }
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t nBytes)
-{
-    return CountedAllocate(nBytes);
-}
-void* operator new[](std::size_t nBytes)
-{
-    return CountedAllocate(nBytes);
-}
+void* operator new(std::size_t nBytes) { return CountedAllocate(nBytes); }
+void* operator new[](std::size_t nBytes) { return CountedAllocate(nBytes); }
 void* operator new(std::size_t nBytes, std::align_val_t nAlign)
 {
     return CountedAllocate(nBytes, static_cast<std::size_t>(nAlign));
@@ -98,41 +90,16 @@ void* operator new[](std::size_t nBytes, std::align_val_t nAlign)
 {
     return CountedAllocate(nBytes, static_cast<std::size_t>(nAlign));
 }
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept
-{
-    CountedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    CountedFree(p);
-}
+void operator delete(void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { CountedFree(p); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
-namespace
-{
+namespace {
 constexpr int kWidth = 6;
 
 // A temporary folder of nEntries empty files named img000001.jpg and up, removed at the end.
@@ -194,7 +161,8 @@ SequenceRequest RequestFor(const CBenchFolder& folder)
 class CFloor
 {
 public:
-    explicit CFloor(const CBenchFolder& folder) : m_strFolder(folder.Path())
+    explicit CFloor(const CBenchFolder& folder)
+        : m_strFolder(folder.Path())
     {
         const SequencePlan plan = PlanSequencePass(RequestFor(folder));
         for (const PlannedRename& rename : plan.vecRenames)
@@ -211,15 +179,14 @@ public:
         bool bFailed = fdFolder < 0;
         const int fdRead = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (syscall(SYS_getdents64, fdRead, m_pBuffer.get(), std::size_t{1} << 20) > 0)
-        {
-        }
+        {}
         close(fdRead);
         bFailed |= mkdirat(fdFolder, "rename.tmp", 0700) != 0;
         const int fdWork = openat(fdFolder, "rename.tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
         for (const std::string& strOld : m_vecOld)
         {
-            bFailed |= renameat2(fdFolder, strOld.c_str(), fdWork, strOld.c_str(),
-                                 RENAME_NOREPLACE) != 0;
+            bFailed |=
+                renameat2(fdFolder, strOld.c_str(), fdWork, strOld.c_str(), RENAME_NOREPLACE) != 0;
         }
         for (std::size_t i = 0; i < m_vecOld.size(); ++i)
         {
@@ -252,8 +219,7 @@ long MeasureResidentGrowth(const SequenceRequest& request)
     if (pid == 0)
     {
         close(fds[0]);
-        auto readKb = [](const char* pszField)
-        {
+        auto readKb = [](const char* pszField) {
             std::ifstream status("/proc/self/status");
             std::string strLine;
             while (std::getline(status, strLine))
@@ -311,9 +277,10 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         g_nPeakBytes = nBefore;
         auto start = std::chrono::steady_clock::now();
         const SequenceReport report = RunSequencePass(request);
-        vecPass.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        nPeakPerEntry = std::max(nPeakPerEntry,
-                                 (g_nPeakBytes.load() - nBefore) / static_cast<std::size_t>(nEntries));
+        vecPass.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        nPeakPerEntry = std::max(nPeakPerEntry, (g_nPeakBytes.load() - nBefore) /
+                                                    static_cast<std::size_t>(nEntries));
         if (!report.IsClean() || report.nRenamed != static_cast<std::size_t>(nEntries))
         {
             throw std::runtime_error("the pass did not rename every entry");
@@ -323,7 +290,8 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         {
             throw std::runtime_error("a move of the floor failed");
         }
-        vecFloor.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        vecFloor.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(vecPass.begin(), vecPass.end());
     std::sort(vecFloor.begin(), vecFloor.end());
@@ -351,11 +319,8 @@ void Report(benchmark::State& state, std::string strKey, bool bPass)
     }
 }
 
-const char* Verdict(bool bMet)
-{
-    return bMet ? "met" : "NOT MET";
-}
-} // namespace
+const char* Verdict(bool bMet) { return bMet ? "met" : "NOT MET"; }
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -398,9 +363,13 @@ int main(int argc, char** argv)
             const std::string strKey = strName + "/" + std::to_string(nEntries);
             Measure(strKey, strParent, nEntries, nIterations);
             benchmark::RegisterBenchmark(("Pass/" + strKey).c_str(), Report, strKey, true)
-                ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("Floor/" + strKey).c_str(), Report, strKey, false)
-                ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::RunSpecifiedBenchmarks();
@@ -433,8 +402,9 @@ int main(int argc, char** argv)
         {
             const double dGrowth = g_figures[strName + "/1000000"].dPassSeconds /
                                    g_figures[strName + "/100000"].dPassSeconds;
-            std::printf("pass time 1,000,000 / 100,000 entries on %s: %.2f (target at most 10.5: %s)\n",
-                        strName.c_str(), dGrowth, Verdict(dGrowth <= 10.5));
+            std::printf(
+                "pass time 1,000,000 / 100,000 entries on %s: %.2f (target at most 10.5: %s)\n",
+                strName.c_str(), dGrowth, Verdict(dGrowth <= 10.5));
             bAllMet = bAllMet && dGrowth <= 10.5;
         }
     }

@@ -2,8 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace
-{
+namespace {
 const char kHelpText[] = R"(Usage: kovix-renumber [OPTION]... FILE
   or:  kovix-renumber --recover FOLDER [--json]
 Renumber the run of files that FILE belongs to into an unbroken sequence.
@@ -34,12 +33,9 @@ Example:
   kovix-renumber shots/img007.jpg
 See kovix-renumber(1) for the details and the JSON fields.
 )";
-} // namespace
+}  // namespace
 
-std::string GetVersionText()
-{
-    return std::string(kProgramName) + " " + KOVIX_VERSION;
-}
+std::string GetVersionText() { return std::string(kProgramName) + " " + KOVIX_VERSION; }
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, RenumberOptions& options,
                                    std::string& strOutput)
@@ -72,8 +68,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RenumberOp
     }
     catch (const CLI::ParseError& error)
     {
-        strOutput = std::string(error.what()) + "\nRun '" + kProgramName +
-                    " --help' for the options.";
+        strOutput =
+            std::string(error.what()) + "\nRun '" + kProgramName + " --help' for the options.";
         return CommandLineResult::UsageError;
     }
 

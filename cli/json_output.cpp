@@ -1,11 +1,10 @@
 #include "cli/json_output.h"
 
 #include <algorithm>
-#include <system_error>
 #include <cstdint>
+#include <system_error>
 
-namespace
-{
+namespace {
 template <typename Item, typename ToJson>
 Json ArrayOf(const std::vector<Item>& vecItems, ToJson toJson)
 {
@@ -29,7 +28,7 @@ Json RenameToJson(const PlannedRename& rename)
     entry["new"] = JsonText(rename.strNewName);
     return entry;
 }
-} // namespace
+}  // namespace
 
 bool IsValidUtf8(std::string_view strText)
 {

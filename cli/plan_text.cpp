@@ -2,13 +2,12 @@
 
 #include <cctype>
 
-namespace
-{
+namespace {
 std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
 {
     return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
 }
-} // namespace
+}  // namespace
 
 std::string ShownText(const std::string& strText, bool bForTerminal)
 {
@@ -99,8 +98,9 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
                                               : "first go back under their old names");
         if (!plan.interrupted.vecForeign.empty())
         {
-            strText += " (" + CountOf(plan.interrupted.vecForeign.size(), "other entry there is",
-                                      "other entries there are") +
+            strText += " (" +
+                       CountOf(plan.interrupted.vecForeign.size(), "other entry there is",
+                               "other entries there are") +
                        " no part of it and " +
                        (plan.interrupted.vecForeign.size() == 1 ? "stays" : "stay") + ")";
         }

@@ -6,8 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/terminal.h"
 
-namespace
-{
+namespace {
 using Phase = CSequenceObserver::Phase;
 using Clock = std::chrono::steady_clock;
 
@@ -35,7 +34,7 @@ void WriteError(const std::string& strText)
     std::fwrite(strText.data(), 1, strText.size(), stderr);
     std::fflush(stderr);
 }
-} // namespace
+}  // namespace
 
 std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTotal, int nColumns)
 {
@@ -76,7 +75,8 @@ std::string InterruptMessage(Phase ePhase)
 }
 
 CProgressDisplay::CProgressDisplay(bool bDrawBar, int nColumns)
-    : m_bDrawBar(bDrawBar), m_nColumns(nColumns)
+    : m_bDrawBar(bDrawBar)
+    , m_nColumns(nColumns)
 {
     m_follower = std::thread([this] { Follow(); });
 }

@@ -48,7 +48,7 @@ private:
 
     const bool m_bDrawBar;
     const int m_nColumns;
-    std::atomic<int> m_nPhase{-1}; // the phase as a number, -1 before the first report
+    std::atomic<int> m_nPhase{-1};  // the phase as a number, -1 before the first report
     std::atomic<std::size_t> m_nDone{0};
     std::atomic<std::size_t> m_nTotal{0};
 
@@ -56,7 +56,7 @@ private:
     std::condition_variable m_wake;
     bool m_bEnding = false;
 
-    bool m_bLineShown = false; // only the following thread touches these two
+    bool m_bLineShown = false;  // only the following thread touches these two
     std::string m_strLastMessage;
     std::thread m_follower;
 };

@@ -13,8 +13,7 @@
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
-namespace
-{
+namespace {
 std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
 {
     return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
@@ -70,7 +69,8 @@ class CJsonDocument
 public:
     // The members, all present from the start so that their order is always the same; each
     // stays null until it is known.
-    CJsonDocument(bool bWanted, std::initializer_list<const char*> members) : m_bWanted(bWanted)
+    CJsonDocument(bool bWanted, std::initializer_list<const char*> members)
+        : m_bWanted(bWanted)
     {
         for (const char* pszMember : members)
         {
@@ -112,8 +112,8 @@ void PrintPlan(const SequencePlan& plan, bool bListAll)
 {
     const bool bTerminal = IsTerminal(StandardStream::Output);
     const std::vector<std::string> vecLines = PlanLines(plan, bTerminal);
-    const std::vector<std::size_t> vecShown = ChooseShownLines(vecLines.size(),
-                                                               bListAll || !bTerminal);
+    const std::vector<std::size_t> vecShown =
+        ChooseShownLines(vecLines.size(), bListAll || !bTerminal);
     for (const std::size_t nLine : vecShown)
     {
         if (nLine == kOmitted)
@@ -288,7 +288,7 @@ int RecoverFolder(const RenumberOptions& options)
     document["report"] = ReportToJson(report, strMessage);
     return document.Finish(StatusOf(report));
 }
-} // namespace
+}  // namespace
 
 void PrintMessage(const std::string& strText)
 {

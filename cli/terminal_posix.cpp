@@ -10,18 +10,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // Set by the signal handler and read by other threads: a lock-free atomic is safe for both.
 std::atomic<bool> g_bInterrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 struct sigaction g_previous;
 bool g_bInstalled = false;
 
-extern "C" void OnInterrupt(int)
-{
-    g_bInterrupted.store(true);
-}
+extern "C" void OnInterrupt(int) { g_bInterrupted.store(true); }
 
 int DescriptorOf(StandardStream eStream)
 {
@@ -36,12 +32,9 @@ int DescriptorOf(StandardStream eStream)
     }
     return STDERR_FILENO;
 }
-} // namespace
+}  // namespace
 
-bool IsTerminal(StandardStream eStream)
-{
-    return isatty(DescriptorOf(eStream)) == 1;
-}
+bool IsTerminal(StandardStream eStream) { return isatty(DescriptorOf(eStream)) == 1; }
 
 int GetTerminalColumns()
 {
@@ -69,7 +62,8 @@ CInterruptCatcher::CInterruptCatcher()
     {
         return;
     }
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     // Restarted, so that a read or a move that the interrupt meets is not made to fail.
@@ -86,17 +80,15 @@ CInterruptCatcher::~CInterruptCatcher()
     }
 }
 
-bool CInterruptCatcher::IsRequested()
-{
-    return g_bInterrupted.load();
-}
+bool CInterruptCatcher::IsRequested() { return g_bInterrupted.load(); }
 
 void EndAsInterrupted()
 {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);

@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <iostream>
 
-namespace
-{
+namespace {
 // The exit status of a console program that Ctrl+C ended: STATUS_CONTROL_C_EXIT.
 constexpr UINT kControlCExitStatus = 0xC000013A;
 
@@ -47,7 +46,7 @@ DWORD HandleNumberOf(StandardStream eStream)
     }
     return STD_ERROR_HANDLE;
 }
-} // namespace
+}  // namespace
 
 bool IsTerminal(StandardStream eStream)
 {
@@ -85,10 +84,7 @@ CInterruptCatcher::~CInterruptCatcher()
     }
 }
 
-bool CInterruptCatcher::IsRequested()
-{
-    return g_bInterrupted.load();
-}
+bool CInterruptCatcher::IsRequested() { return g_bInterrupted.load(); }
 
 void EndAsInterrupted()
 {

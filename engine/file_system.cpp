@@ -4,8 +4,7 @@
 
 #include "engine/naming.h"
 
-namespace
-{
+namespace {
 class CFolderErrorCategory : public std::error_category
 {
 public:
@@ -20,7 +19,7 @@ public:
         return "Unknown folder error";
     }
 };
-} // namespace
+}  // namespace
 
 const std::error_category& FolderErrorCategory()
 {
@@ -70,18 +69,14 @@ bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string
     return p == strPattern.size();
 }
 
-namespace
-{
+namespace {
 // Length in bytes of the character at position i of a text of nLength bytes.
 std::size_t CharLength(const char* psz, std::size_t i, std::size_t nLength, int nCodePage)
 {
     return IsLeadByte(static_cast<unsigned char>(psz[i]), nCodePage) && i + 1 < nLength ? 2 : 1;
 }
 
-char FoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether the characters at pszA (nA bytes) and pszB (nB bytes) are one: ASCII letters without
 // regard to case, a two-byte character byte for byte (its trail byte may look like a letter).
@@ -97,7 +92,7 @@ bool SameCharacter(const char* pszA, std::size_t nA, const char* pszB, std::size
     }
     return pszA[0] == pszB[0] && pszA[1] == pszB[1];
 }
-} // namespace
+}  // namespace
 
 bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
                                  const std::string& strPattern, int nCodePage)

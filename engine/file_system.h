@@ -34,13 +34,11 @@ const std::error_category& FolderErrorCategory();
 // Lets FolderError values be compared with and converted to error codes.
 std::error_code make_error_code(FolderError eError);
 
-namespace std
-{
+namespace std {
 template <>
 struct is_error_code_enum<FolderError> : true_type
-{
-};
-} // namespace std
+{};
+}  // namespace std
 
 // The names of one folder as read at one moment: all names in one buffer, each ended by a zero
 // byte, in the order they were added. One buffer instead of one string per name keeps the
@@ -60,7 +58,10 @@ public:
         m_strNames.push_back('\0');
     }
     std::size_t GetCount() const { return m_vecStarts.size(); }
-    const char* GetName(std::size_t nIndex) const { return m_strNames.data() + m_vecStarts[nIndex]; }
+    const char* GetName(std::size_t nIndex) const
+    {
+        return m_strNames.data() + m_vecStarts[nIndex];
+    }
     std::size_t GetLength(std::size_t nIndex) const
     {
         const std::size_t nEnd =
@@ -161,14 +162,13 @@ class CPosixFileSystem : public CFileSystem
 public:
     enum class MoveMethod
     {
-        Auto,          // renameat2 with RENAME_NOREPLACE, link and unlink where refused
-        LinkAndUnlink, // always the fallback, as on a file system that refuses the flag
+        Auto,           // renameat2 with RENAME_NOREPLACE, link and unlink where refused
+        LinkAndUnlink,  // always the fallback, as on a file system that refuses the flag
     };
 
     explicit CPosixFileSystem(MoveMethod eMoveMethod = MoveMethod::Auto)
         : m_eMoveMethod(eMoveMethod)
-    {
-    }
+    {}
 
     std::error_code OpenFolder(const std::string& strPath,
                                std::unique_ptr<CFolder>& pFolder) override;

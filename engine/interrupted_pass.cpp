@@ -76,7 +76,8 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
                 continue;
             }
             vecClaimed[i] = true;
-            interrupted.vecMoves.push_back({std::string(vecPresent[i]), std::string(vecPresent[i])});
+            interrupted.vecMoves.push_back(
+                {std::string(vecPresent[i]), std::string(vecPresent[i])});
             if (completion.strBlocked.empty() &&
                 std::binary_search(vecTaken.begin(), vecTaken.end(), vecPresent[i]))
             {
@@ -103,7 +104,8 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     report.bCompletedInterrupted = true;
     report.bInterruptedNumbered = interrupted.bNumbered;
     report.vecForeign = interrupted.vecForeign;
-    CProgress progress(pObserver, CSequenceObserver::Phase::Completing, interrupted.vecMoves.size());
+    CProgress progress(pObserver, CSequenceObserver::Phase::Completing,
+                       interrupted.vecMoves.size());
     std::size_t nDone = 0;
     for (const PlannedRename& move : interrupted.vecMoves)
     {

@@ -5,8 +5,7 @@
 #include <iterator>
 #include <new>
 
-namespace
-{
+namespace {
 // Chunks of this size hold many elements; a request larger than a chunk gets a chunk of its own.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
@@ -17,7 +16,7 @@ char* CopyText(std::pmr::memory_resource& resource, const char* psz)
     std::memcpy(pszCopy, psz, nBytes);
     return pszCopy;
 }
-} // namespace
+}  // namespace
 
 int CompareKeys(const char* pszA, const char* pszB)
 {
@@ -43,8 +42,7 @@ CNameList::CArena::~CArena()
 
 void* CNameList::CArena::do_allocate(std::size_t nBytes, std::size_t nAlign)
 {
-    auto alignUp = [nAlign](char* p)
-    {
+    auto alignUp = [nAlign](char* p) {
         const auto n = reinterpret_cast<std::uintptr_t>(p);
         return reinterpret_cast<char*>((n + nAlign - 1) & ~(std::uintptr_t{nAlign} - 1));
     };
@@ -92,9 +90,9 @@ bool CNameList::KeyGroupLess::operator()(const char* a, const KeyGroup& b) const
 }
 
 CNameList::CNameList(std::pmr::memory_resource* pUpstream)
-    : m_arena(pUpstream), m_setGroups(&m_arena)
-{
-}
+    : m_arena(pUpstream)
+    , m_setGroups(&m_arena)
+{}
 
 // The index must go before the arena that holds its nodes; members are destroyed in reverse
 // order of declaration, which does exactly that.

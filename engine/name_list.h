@@ -59,7 +59,9 @@ private:
     class CArena : public std::pmr::memory_resource
     {
     public:
-        explicit CArena(std::pmr::memory_resource* pUpstream) : m_pUpstream(pUpstream) {}
+        explicit CArena(std::pmr::memory_resource* pUpstream)
+            : m_pUpstream(pUpstream)
+        {}
         ~CArena() override;
         CArena(const CArena&) = delete;
         CArena& operator=(const CArena&) = delete;

@@ -5,8 +5,7 @@
 
 #include "engine/platform.h"
 
-namespace
-{
+namespace {
 // PATH_MAX of the POSIX platforms kovix runs on, terminator included.
 constexpr std::size_t kPosixPathBytes = 4096;
 constexpr std::size_t kWindowsFieldBytes = 256;
@@ -73,7 +72,7 @@ int EntryNumberAfterBase(const std::string& strEntryName, const std::string& str
     }
     return ReadEntryNumber(std::string_view(parts.strFileName).substr(strBase.size()));
 }
-} // namespace
+}  // namespace
 
 std::size_t GetFieldLimit(PathSyntax eSyntax)
 {
@@ -140,15 +139,9 @@ bool IsLeadByte(unsigned char byte, int nCodePage)
     }
 }
 
-bool IsWhitespaceByte(unsigned char byte)
-{
-    return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20;
-}
+bool IsWhitespaceByte(unsigned char byte) { return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20; }
 
-bool IsDigitByte(unsigned char byte)
-{
-    return byte >= '0' && byte <= '9';
-}
+bool IsDigitByte(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
 FileAnalysis AnalyzeChosenFile(const std::string& strPathName, const std::string& strFileName,
                                int nCodePage)

@@ -66,10 +66,10 @@ inline constexpr int kMaxDigitWidth = 9;
 // What kovix derives from the chosen file.
 struct FileAnalysis
 {
-    std::string strPath;  // full path, leading and trailing whitespace removed
-    std::string strTitle; // file name up to its last '.', or the whole name
-    std::string strBase;  // title up to its first digit, or the whole title
-    int nDigits = 0;      // bytes from the title's first digit to its end; 0 without a digit
+    std::string strPath;   // full path, leading and trailing whitespace removed
+    std::string strTitle;  // file name up to its last '.', or the whole name
+    std::string strBase;   // title up to its first digit, or the whole title
+    int nDigits = 0;       // bytes from the title's first digit to its end; 0 without a digit
 };
 
 // strPathName and strFileName as the Open dialog reports them (full path, file name only).
@@ -82,10 +82,10 @@ FileAnalysis AnalyzeChosenFile(const std::string& strPathName, const std::string
 // can cut a two-byte character in half; bTruncated then says so.
 struct PathComponents
 {
-    std::string strDrive;     // two bytes ("C:") or empty; always empty in Posix syntax
-    std::string strDirectory; // up to and including the last separator, or empty
-    std::string strFileName;  // name part without the extension
-    std::string strExtension; // from the name part's last '.' to the end, or empty
+    std::string strDrive;      // two bytes ("C:") or empty; always empty in Posix syntax
+    std::string strDirectory;  // up to and including the last separator, or empty
+    std::string strFileName;   // name part without the extension
+    std::string strExtension;  // from the name part's last '.' to the end, or empty
     bool bTruncated = false;
 };
 PathComponents SplitPathComponents(const std::string& strPath,

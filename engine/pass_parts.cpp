@@ -101,20 +101,18 @@ void CNumbering::Order(const PassSetup& setup)
         if (IsPassCandidate(strName, setup))
         {
             m_vecOrder.push_back(static_cast<std::uint32_t>(i));
-            vecNumbers[i] = ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax,
-                                                setup.nCodePage);
+            vecNumbers[i] =
+                ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage);
         }
     }
     const CNameSnapshot& snapshot = m_snapshot;
-    std::sort(m_vecOrder.begin(), m_vecOrder.end(),
-              [&](std::uint32_t a, std::uint32_t b)
-              {
-                  if (vecNumbers[a] != vecNumbers[b])
-                  {
-                      return vecNumbers[a] < vecNumbers[b];
-                  }
-                  return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
-              });
+    std::sort(m_vecOrder.begin(), m_vecOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (vecNumbers[a] != vecNumbers[b])
+        {
+            return vecNumbers[a] < vecNumbers[b];
+        }
+        return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
+    });
     if (setup.bDescending)
     {
         std::reverse(m_vecOrder.begin(), m_vecOrder.end());

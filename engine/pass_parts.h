@@ -29,14 +29,15 @@ struct PassSetup
 {
     PathSyntax eSyntax = kNativePathSyntax;
     int nCodePage = 0;
-    std::string strFolder;    // as composed from the chosen path: empty or ending in a separator
+    std::string strFolder;  // as composed from the chosen path: empty or ending in a separator
     std::string strBase;
     std::string strExtension;
-    std::string strPattern;   // base + '*' + extension, a pattern of names
-    std::string strWorkFolder; // the work folder's path, for reports
+    std::string strPattern;     // base + '*' + extension, a pattern of names
+    std::string strWorkFolder;  // the work folder's path, for reports
     int nWidth = 1;
     bool bDescending = false;
-    bool bIgnoreCase = false; // the file system's search takes ASCII letters without regard to case
+    bool bIgnoreCase =
+        false;  // the file system's search takes ASCII letters without regard to case
 };
 
 // Fills setup from the request; on a refusal returns its phrase and sets ecError (left empty
@@ -59,7 +60,9 @@ class CTargetNamer
 {
 public:
     CTargetNamer(const std::string& strBase, int nWidth, const std::string& strExtension)
-        : m_strBase(strBase), m_strExtension(strExtension), m_nWidth(nWidth)
+        : m_strBase(strBase)
+        , m_strExtension(strExtension)
+        , m_nWidth(nWidth)
     {
         // A 32-bit number has at most ten digits.
         m_strBuffer.resize(strBase.size() + static_cast<std::size_t>(std::max(nWidth, 10)) +
@@ -164,7 +167,9 @@ class CProgress
 {
 public:
     CProgress(CSequenceObserver* pObserver, CSequenceObserver::Phase ePhase, std::size_t nTotal)
-        : m_pObserver(pObserver), m_ePhase(ePhase), m_nTotal(nTotal)
+        : m_pObserver(pObserver)
+        , m_ePhase(ePhase)
+        , m_nTotal(nTotal)
     {
         Report(0);
     }

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace
-{
+namespace {
 constexpr char kRecordMagic[] = "kovix numbering record 1";
 
 // FNV-1a, 64 bits: enough to tell a record cut short or with stray blocks from a whole one.
@@ -44,7 +43,8 @@ bool NextField(const std::string& strText, std::size_t& nAt, std::string_view& s
     {
         return false;
     }
-    const std::size_t nEnd = static_cast<std::size_t>(static_cast<const char*>(pEnd) - strText.data());
+    const std::size_t nEnd =
+        static_cast<std::size_t>(static_cast<const char*>(pEnd) - strText.data());
     strField = std::string_view(strText).substr(nAt, nEnd - nAt);
     nAt = nEnd + 1;
     return true;
@@ -68,7 +68,7 @@ bool ReadDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strExtension,
                              int nWidth, std::size_t nEntries, std::size_t nNameBytes)

@@ -17,7 +17,7 @@
 struct RecordEntry
 {
     int nSequence = 0;
-    std::string_view strName; // points into the text the record was read from
+    std::string_view strName;  // points into the text the record was read from
 };
 
 struct PassRecord

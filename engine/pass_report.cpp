@@ -1,20 +1,227 @@
 #include "engine/pass_report.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
-namespace
+namespace {
+// The engine's reasons are a phrase, followed by ": " and the system's own text when there is
+// one (PassReason). The texts below put each phrase into plain words for the person; %F stands
+// for the folder, %W for the work folder, %N for a name the phrase carries. A phrase whose
+// system text only repeats what the words say drops that text.
+struct Wording
 {
-std::string Sentence(const std::string& strPhrase)
+    const char* pszPhrase;
+    const char* pszText;
+    bool bKeepSystemReason;
+};
+
+// Why a pass did not start, and what the person can do about it.
+const Wording kRefusals[] = {
+    {"no file was chosen", "No file was chosen. Choose one file of the run you want to renumber.",
+     false},
+    {"the digit width must be a number from 1 to 9",
+     "The digit width must be a number from 1 to 9.", false},
+    {"the base holds a path separator",
+     "The text before the number holds a path separator, so no file name can begin with it.",
+     false},
+    {"the chosen path is too long", "The path of the chosen file is too long.", false},
+    {"the folder's path is too long for the work folder",
+     "The folder's path is too long for the folder %W, where kovix moves the files aside while it "
+     "renames them. Move the files to a folder with a shorter path, then try again.",
+     false},
+    {"the new names would be too long for this file system",
+     "The new names would be too long for this file system. Choose a smaller digit width, then try "
+     "again.",
+     false},
+    {"the new names would be too long",
+     "The new names would be too long. Choose a smaller digit width, then try again.", false},
+    {"the folder cannot be opened",
+     "kovix could not open the folder. Check that it still exists and that you may read it, then "
+     "try again.",
+     true},
+    {"another renaming is running in this folder",
+     "Another renaming is running in this folder, perhaps in another kovix window. Wait until it "
+     "has finished, then try again.",
+     false},
+    {"the folder cannot be locked for the renaming",
+     "kovix could not lock the folder for the renaming. Check that you may change the folder, "
+     "then try again.",
+     true},
+    {"the work folder's name is taken by an entry that is not a folder",
+     "kovix moves the files aside into the folder %W while it renames them, but a file of that "
+     "name is in the way. Rename or move that file, then try again.",
+     false},
+    {"the work folder is a symbolic link",
+     "%W, where kovix moves the files aside while it renames them, is a symbolic link, and kovix "
+     "moves no file through a link. Remove or rename the link, then try again.",
+     false},
+    {"the work folder cannot be examined",
+     "kovix could not check the folder %W, where it moves the files aside while it renames them. "
+     "Check that you may read it, then try again.",
+     true},
+    {"the work folder belongs to another user",
+     "The folder %W, where kovix moves the files aside while it renames them, belongs to another "
+     "user, so kovix does not put your files there. Ask its owner to remove it, then try again.",
+     false},
+    {"other users may write to the work folder",
+     "Other users may write to the folder %W, where kovix moves the files aside while it renames "
+     "them, so kovix does not put your files there. Remove it, or take away the others' "
+     "permission to write to it, then try again.",
+     false},
+    {"the work folder cannot be opened",
+     "kovix could not open the folder %W, where it moves the files aside while it renames them. "
+     "Check that you may read and change it, then try again.",
+     true},
+    {"the work folder can neither be created nor found",
+     "kovix could not create the folder %W, where it moves the files aside while it renames "
+     "them. Check that you may change the folder %F and that the disk is not full, then try "
+     "again.",
+     true},
+    {"the work folder cannot be read",
+     "kovix could not read the folder %W, where it moves the files aside while it renames them. "
+     "Check that you may read it, then try again.",
+     true},
+    {"the folder cannot be searched",
+     "kovix could not read the list of files in the folder. Check that you may read it, then try "
+     "again.",
+     true},
+    {"the folder holds too many entries to number",
+     "The folder holds too many files of the run to number them.", false},
+    {"an interrupted renaming in this folder could not be completed",
+     "An earlier renaming in this folder was interrupted, and kovix could not finish it.", false},
+};
+
+// The refusal that carries a name: an interrupted renaming would move a file back onto a name
+// that is taken again.
+constexpr const char* kBlockedBefore = "an unfinished renaming left ";
+constexpr const char* kBlockedAfter = " in the work folder, and its name is taken in the folder";
+constexpr const char* kBlockedText =
+    "An earlier renaming in this folder was interrupted and left %N in the folder %W, and another "
+    "file named %N is in the folder now. Move one of the two out of the way, then try again: "
+    "kovix finishes the interrupted renaming first.";
+
+// Why a file could not be moved aside, said after its name.
+const Wording kParkFailures[] = {
+    {"an entry of that name is already in the work folder", "a file of that name is already there",
+     false},
+    {"it is no longer there; another program moved or removed it",
+     "it is gone; another program moved or removed it", false},
+    {"its name is too long for the work folder", "its name is too long to be moved there", false},
+    {"it could not be moved into the work folder", "it could not be moved", true},
+};
+
+// Why a file is still in the work folder, said after its name.
+const Wording kParkedReasons[] = {
+    {"the new name is already taken in the folder", "that name is taken", false},
+    {"the name it was to take is already taken in the folder", "that name is taken", false},
+    {"it could not be moved back to the folder", "it could not be moved back", true},
+    {"it could not be moved back to its old name", "it could not be moved back", true},
+    {"it could not be moved out of the work folder", "it could not be moved back", true},
+};
+
+// Why the work folder stayed, when no list of the report says it already.
+const Wording kWorkFolderReasons[] = {
+    {"it could not be removed",
+     "kovix could not remove the folder %W, where it moved the files aside. It is empty; you can "
+     "delete it.",
+     true},
+    {"another program put something else in its place while the renaming ran",
+     "Another program put something else in place of the folder %W while kovix worked; kovix left "
+     "it as it is.",
+     false},
+    {"another program put entries in it while the renaming ran",
+     "Another program put files into the folder %W while kovix worked, so it stays. Look at "
+     "them, move them where they belong, then delete %W.",
+     false},
+    // Said by the lists of files still there and of files that belong to no renaming.
+    {"it still holds entries that could not be moved back", "", false},
+    {"it also holds entries that are no part of the renaming", "", false},
+};
+
+// A reason taken apart: its plain words and the system's text that goes with them.
+struct PlainReason
+{
+    std::string strText;
+    std::string strSystem;
+};
+
+// Whether strReason is pszPhrase, alone or followed by ": " and the system's text.
+bool SplitReason(const std::string& strReason, const char* pszPhrase, std::string& strSystem)
+{
+    const std::size_t nLength = std::strlen(pszPhrase);
+    if (strReason.compare(0, nLength, pszPhrase) != 0)
+    {
+        return false;
+    }
+    if (strReason.size() == nLength)
+    {
+        strSystem.clear();
+        return true;
+    }
+    if (strReason.compare(nLength, 2, ": ") == 0)
+    {
+        strSystem = strReason.substr(nLength + 2);
+        return true;
+    }
+    return false;
+}
+
+// An engine phrase as a sentence of its own, for a reason no wording knows.
+std::string AsSentence(std::string strPhrase)
 {
     if (strPhrase.empty())
     {
-        return "no reason was given.";
+        return "No reason was given.";
     }
-    if (strPhrase.back() == '.')
+    if (strPhrase[0] >= 'a' && strPhrase[0] <= 'z')
     {
-        return strPhrase;
+        strPhrase[0] = static_cast<char>(strPhrase[0] - 'a' + 'A');
     }
-    return strPhrase + ".";
+    if (strPhrase.back() != '.')
+    {
+        strPhrase += '.';
+    }
+    return strPhrase;
+}
+
+template <std::size_t N>
+bool FindWording(const std::string& strReason, const Wording (&wordings)[N], PlainReason& plain)
+{
+    for (const Wording& wording : wordings)
+    {
+        std::string strSystem;
+        if (SplitReason(strReason, wording.pszPhrase, strSystem))
+        {
+            plain.strText = wording.pszText;
+            plain.strSystem = wording.bKeepSystemReason ? strSystem : std::string();
+            return true;
+        }
+    }
+    return false;
+}
+
+// A reason said after a listed name: the plain words, with the system's text in their place
+// when the words only say that the move failed.
+template <std::size_t N>
+std::string ShortReason(const std::string& strReason, const Wording (&wordings)[N])
+{
+    PlainReason plain;
+    if (!FindWording(strReason, wordings, plain))
+    {
+        return strReason;
+    }
+    return plain.strSystem.empty() ? plain.strText : plain.strSystem;
+}
+
+void ReplaceAll(std::string& strText, const char* pszMark, const std::string& strBy)
+{
+    const std::size_t nMark = std::strlen(pszMark);
+    for (std::size_t nAt = strText.find(pszMark); nAt != std::string::npos;
+         nAt = strText.find(pszMark, nAt + strBy.size()))
+    {
+        strText.replace(nAt, nMark, strBy);
+    }
 }
 
 std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
@@ -29,89 +236,285 @@ std::string NameOf(const std::string& strPath)
     return parts.strFileName + parts.strExtension;
 }
 
-template <typename Entry, typename Describe>
-void AppendList(std::string& strText, const std::vector<Entry>& vecEntries, Describe describe)
+// Composes the message: paragraphs, lists, and the system's reasons for the last line.
+class CReportWriter
 {
-    const std::size_t nShown = std::min(vecEntries.size(), kReportedNameLimit);
-    for (std::size_t i = 0; i < nShown; ++i)
+public:
+    CReportWriter(std::string strFolder, std::string strWorkFolder, std::size_t nNameLimit)
+        : m_strFolder(std::move(strFolder))
+        , m_strWorkFolder(std::move(strWorkFolder))
+        , m_nNameLimit(std::max<std::size_t>(nNameLimit, 1))
+    {}
+
+    // A paragraph, with %F and %W standing for the folder and the work folder.
+    void Paragraph(std::string strText)
     {
-        strText += "    " + describe(vecEntries[i]) + "\n";
+        if (strText.empty())
+        {
+            return;
+        }
+        ReplaceAll(strText, "%F", m_strFolder);
+        ReplaceAll(strText, "%W", m_strWorkFolder);
+        Separate();
+        m_strText += strText;
+        m_strText += '\n';
     }
-    if (vecEntries.size() > nShown)
+
+    // A paragraph that ends in ':', followed by the listed lines.
+    template <typename Entry, typename Describe>
+    void List(const std::string& strHeading, const std::vector<Entry>& vecEntries,
+              Describe describe)
     {
-        strText += "    ... and " +
-                   CountOf(vecEntries.size() - nShown, "more entry", "more entries") + ".\n";
+        Paragraph(strHeading);
+        const std::size_t nShown = std::min(vecEntries.size(), m_nNameLimit);
+        for (std::size_t i = 0; i < nShown; ++i)
+        {
+            m_strText += "    " + describe(vecEntries[i]) + "\n";
+        }
+        if (vecEntries.size() > nShown)
+        {
+            m_strText += "    ... and " + std::to_string(vecEntries.size() - nShown) + " more\n";
+        }
     }
+
+    void SystemReason(const std::string& strSystem)
+    {
+        if (!strSystem.empty() &&
+            std::find(m_vecSystem.begin(), m_vecSystem.end(), strSystem) == m_vecSystem.end())
+        {
+            m_vecSystem.push_back(strSystem);
+        }
+    }
+
+    std::string Finish()
+    {
+        if (!m_vecSystem.empty())
+        {
+            std::string strLine = "The system reported: ";
+            for (std::size_t i = 0; i < m_vecSystem.size(); ++i)
+            {
+                strLine += (i == 0 ? "" : "; ") + m_vecSystem[i];
+            }
+            Paragraph(strLine + ".");
+        }
+        while (!m_strText.empty() && m_strText.back() == '\n')
+        {
+            m_strText.pop_back();
+        }
+        return m_strText;
+    }
+
+    const std::string& Folder() const { return m_strFolder; }
+
+private:
+    void Separate()
+    {
+        if (!m_strText.empty())
+        {
+            m_strText += '\n';
+        }
+    }
+
+    std::string m_strText;
+    std::string m_strFolder;
+    std::string m_strWorkFolder;
+    std::size_t m_nNameLimit;
+    std::vector<std::string> m_vecSystem;
+};
+
+std::string DescribeParked(const ParkedEntry& entry)
+{
+    std::string strText = entry.strName;
+    const std::string strTarget = NameOf(entry.strTarget);
+    if (!strTarget.empty() && strTarget != entry.strName)
+    {
+        strText += ", to become " + strTarget;
+    }
+    return strText + ": " + ShortReason(entry.strReason, kParkedReasons);
 }
 
-void AppendInterrupted(std::string& strText, const SequenceReport& report,
-                       const std::string& strFolder)
+void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
 {
     if (!report.bCompletedInterrupted)
     {
         return;
     }
-    strText += std::string("An interrupted renaming in ") + strFolder + " was " +
-               (report.bInterruptedNumbered ? "completed" : "undone") + " first: " +
-               CountOf(report.nInterruptedMoved, "entry", "entries") +
-               (report.bInterruptedNumbered ? " took the names they were to take.\n\n"
-                                            : " went back to their old names.\n\n");
+    if (report.bInterruptedNumbered)
+    {
+        writer.Paragraph("kovix finished an earlier renaming in %F that had been "
+                         "interrupted: " +
+                         CountOf(report.nInterruptedMoved, "file took the name it was to take.",
+                                 "files took the names they were to take."));
+    }
+    else
+    {
+        writer.Paragraph("kovix undid an earlier renaming in %F that had been "
+                         "interrupted before any file got its new name: " +
+                         CountOf(report.nInterruptedMoved, "file is back under its old name.",
+                                 "files are back under their old names."));
+    }
 }
 
-void AppendLeftovers(std::string& strText, const SequenceReport& report,
-                     const std::string& strWorkFolder)
+void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
+{
+    const std::string& strRefusal = report.strRefusal;
+    PlainReason plain;
+    const std::size_t nBefore = std::strlen(kBlockedBefore);
+    const std::size_t nAfter = std::strlen(kBlockedAfter);
+    if (strRefusal.size() > nBefore + nAfter &&
+        strRefusal.compare(0, nBefore, kBlockedBefore) == 0 &&
+        strRefusal.compare(strRefusal.size() - nAfter, nAfter, kBlockedAfter) == 0)
+    {
+        plain.strText = kBlockedText;
+        ReplaceAll(plain.strText, "%N",
+                   strRefusal.substr(nBefore, strRefusal.size() - nBefore - nAfter));
+    }
+    else if (!FindWording(strRefusal, kRefusals, plain))
+    {
+        plain.strText = AsSentence(strRefusal);
+    }
+    writer.Paragraph(std::string(report.bCompletedInterrupted ? "The new renaming did not start."
+                                                              : "Nothing was renamed in %F.") +
+                     " " + plain.strText);
+    writer.SystemReason(plain.strSystem);
+}
+
+// The lists of files that are not where they should be, the work folder's fate, and what the
+// person can do about them.
+void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
 {
     if (!report.vecKept.empty())
     {
-        strText += "\n" +
-                   CountOf(report.vecKept.size(), "entry could not be moved into",
-                           "entries could not be moved into") +
-                   " the work folder:\n";
-        AppendList(strText, report.vecKept, [](const KeptEntry& entry)
-                   { return entry.strName + " (" + entry.strReason + ")"; });
+        writer.List("These files could not be moved aside into %W:", report.vecKept,
+                    [](const KeptEntry& entry) {
+                        return entry.strName + ": " + ShortReason(entry.strReason, kParkFailures);
+                    });
+        writer.Paragraph("What you can do: close any program that uses these files, make sure "
+                         "you may change them, move away what is in their way, then try again.");
     }
     if (!report.vecMissing.empty())
     {
-        strText += "\n" +
-                   CountOf(report.vecMissing.size(), "entry was", "entries were") +
-                   " no longer there; another program moved or removed " +
-                   (report.vecMissing.size() == 1 ? "it" : "them") + ":\n";
-        AppendList(strText, report.vecMissing, [](const std::string& strName) { return strName; });
+        writer.List("These files disappeared while kovix worked; another program moved or "
+                    "removed them:",
+                    report.vecMissing, [](const std::string& strName) { return strName; });
     }
     if (!report.vecParked.empty())
     {
-        strText += "\n" + CountOf(report.vecParked.size(), "entry is", "entries are") +
-                   " still in the work folder " + strWorkFolder + " under " +
-                   (report.vecParked.size() == 1 ? "its" : "their") + " old name:\n";
-        AppendList(strText, report.vecParked,
-                   [&](const ParkedEntry& entry)
-                   {
-                       const std::string strTarget = NameOf(entry.strTarget);
-                       if (strTarget == entry.strName)
-                       {
-                           return entry.strName + " (" + entry.strReason + ")";
-                       }
-                       return entry.strName + " (not renamed to " + strTarget + ": " +
-                              entry.strReason + ")";
-                   });
+        const bool bNameTaken = std::any_of(
+            report.vecParked.begin(), report.vecParked.end(), [](const ParkedEntry& entry) {
+                return ShortReason(entry.strReason, kParkedReasons) == "that name is taken";
+            });
+        writer.List("These files are still in %W under their old names:", report.vecParked,
+                    DescribeParked);
+        writer.Paragraph(std::string("What you can do: ") +
+                         (bNameTaken ? "move or rename the files in %F that have those names, "
+                                     : "find out what keeps them there, ") +
+                         "then start kovix again with a file of this folder: it first finishes "
+                         "what was left, before anything else.");
     }
     if (!report.vecForeign.empty())
     {
-        strText += "\nThe work folder " + strWorkFolder + " also holds " +
-                   CountOf(report.vecForeign.size(), "entry", "entries") +
-                   " that belong to no renaming; they were left there:\n";
-        AppendList(strText, report.vecForeign, [](const std::string& strName) { return strName; });
+        writer.List("The folder %W, where kovix moves the files aside, also holds files that "
+                    "belong to no renaming; kovix left them there:",
+                    report.vecForeign, [](const std::string& strName) { return strName; });
+        writer.Paragraph("Look at them, move them where they belong, then delete %W.");
     }
     if (report.bWorkFolderLeft)
     {
-        strText += "\nThe work folder " + strWorkFolder +
-                   " was left in place: " + Sentence(report.strWorkFolderReason) + "\n";
+        PlainReason plain;
+        if (!FindWording(report.strWorkFolderReason, kWorkFolderReasons, plain))
+        {
+            plain.strText = "The folder %W, where kovix moved the files aside, stays. " +
+                            AsSentence(report.strWorkFolderReason);
+        }
+        else if (plain.strText.empty() && report.vecParked.empty() && report.vecForeign.empty())
+        {
+            plain.strText = "The folder %W, where kovix moved the files aside, stays: it still "
+                            "holds files. Look at them, move them where they belong, then delete "
+                            "%W.";
+        }
+        writer.Paragraph(plain.strText);
+        writer.SystemReason(plain.strSystem);
     }
 }
-bool IsSpace(char c)
+
+void WriteUndone(CReportWriter& writer, const SequenceReport& report)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    std::string strWhy;
+    PlainReason record;
+    if (report.bCancelled)
+    {
+        strWhy = "you cancelled the renaming.";
+    }
+    else if (!report.vecKept.empty())
+    {
+        strWhy = "kovix renames all the files or none, and it could not move every file aside.";
+    }
+    else if (!report.vecMissing.empty())
+    {
+        strWhy = "files disappeared while kovix worked.";
+    }
+    else if (report.bOutOfMemory)
+    {
+        strWhy = "there was not enough memory. Close other programs, then try again.";
+    }
+    else if (SplitReason(report.strUndoReason,
+                         "the numbering could not be recorded in the work folder",
+                         record.strSystem))
+    {
+        strWhy = "kovix could not write down the new numbering in %W. Make sure the disk is not "
+                 "full, then try again.";
+    }
+    else
+    {
+        strWhy = AsSentence(report.strUndoReason);
+    }
+    writer.Paragraph("Nothing was renamed in %F: " + strWhy +
+                     (report.vecParked.empty()
+                          ? " Every file is back under its old name."
+                          : " Every file went back under its old name, except those listed "
+                            "below."));
+    writer.SystemReason(record.strSystem);
+    WriteLeftovers(writer, report);
 }
+
+void WriteDone(CReportWriter& writer, const SequenceReport& report)
+{
+    const std::size_t nNotRenamed = report.vecParked.size() + report.vecMissing.size();
+    // A recovery, which completes an interrupted renaming and starts none of its own, has no
+    // renaming of its own to tell of.
+    const bool bOnlyCompleted =
+        report.bCompletedInterrupted && report.nRenamed == 0 && report.nUnchanged == 0;
+    if (!FoundNothing(report) && !bOnlyCompleted)
+    {
+        if (nNotRenamed == 0)
+        {
+            writer.Paragraph(
+                "The renaming in %F is done: " +
+                CountOf(report.nRenamed, "file has its new name.", "files have their new names."));
+        }
+        else
+        {
+            writer.Paragraph("Not every file could be renamed in %F: " +
+                             CountOf(report.nRenamed, "file has its new name, ",
+                                     "files have their new names, ") +
+                             std::to_string(nNotRenamed) +
+                             (nNotRenamed == 1 ? " has not." : " have not."));
+        }
+    }
+    if (report.bFolderChanged)
+    {
+        writer.Paragraph("The folder changed after the renaming was planned; kovix renamed the "
+                         "files as it found them when it began.");
+    }
+    WriteLeftovers(writer, report);
+    if (report.bOutOfMemory)
+    {
+        writer.Paragraph("There was not enough memory to tell everything.");
+    }
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void TrimSpace(std::string& strText)
 {
@@ -120,7 +523,7 @@ void TrimSpace(std::string& strText)
         strText.pop_back();
     }
 }
-} // namespace
+}  // namespace
 
 std::string ErrorMessage(const std::error_code& ec)
 {
@@ -137,6 +540,12 @@ std::string ErrorMessage(const std::error_code& ec)
 }
 
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report)
+{
+    return FormatPassReport(request, report, kReportedNameLimit);
+}
+
+std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report,
+                             std::size_t nNameLimit)
 {
     if (report.IsClean() && !report.bCompletedInterrupted && !report.bFolderChanged &&
         !report.bOutOfMemory)
@@ -159,58 +568,77 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
         strFolder = "the current folder";
     }
 
-    std::string strText;
-    AppendInterrupted(strText, report, strFolder);
+    CReportWriter writer(strFolder, strWorkFolder, nNameLimit);
+    WriteInterrupted(writer, report);
     if (!report.bStarted)
     {
-        strText += "The renaming in " + strFolder + " did not start: " +
-                   Sentence(report.strRefusal) +
-                   (report.bCompletedInterrupted ? "\n" : "\nNothing was moved.\n");
-        AppendLeftovers(strText, report, strWorkFolder);
+        WriteRefusal(writer, report);
+        WriteLeftovers(writer, report);
     }
     else if (report.bUndone)
     {
-        std::string strWhy;
-        if (report.bCancelled)
-        {
-            strWhy = "the renaming was cancelled.";
-        }
-        else if (!report.vecKept.empty() || !report.vecMissing.empty())
-        {
-            strWhy = "not every entry could be moved into the work folder.";
-        }
-        else if (report.bOutOfMemory)
-        {
-            strWhy = "there was not enough memory.";
-        }
-        else
-        {
-            strWhy = Sentence(report.strUndoReason);
-        }
-        strText += "Nothing was renamed in " + strFolder + ": " + strWhy +
-                   " Every entry went back to its old name.\n";
-        AppendLeftovers(strText, report, strWorkFolder);
+        WriteUndone(writer, report);
     }
     else
     {
-        const bool bAllRenamed = report.vecParked.empty() && report.vecMissing.empty();
-        strText += std::string(bAllRenamed ? "The renaming is done: "
-                                           : "Not everything could be renamed: ") +
-                   CountOf(report.nRenamed, "entry", "entries") + " received the new name.\n";
-        if (report.bFolderChanged)
-        {
-            strText += "The folder changed after the renaming was planned; the renaming followed "
-                       "the folder as it was when it began.\n";
-        }
-        AppendLeftovers(strText, report, strWorkFolder);
-        if (report.bOutOfMemory)
-        {
-            strText += "\nThere was not enough memory to describe everything.\n";
-        }
+        WriteDone(writer, report);
     }
-    while (!strText.empty() && strText.back() == '\n')
+    return writer.Finish();
+}
+
+bool FoundNothing(const SequenceReport& report)
+{
+    return report.bStarted && !report.bUndone && report.nRenamed == 0 && report.nUnchanged == 0 &&
+           report.vecKept.empty() && report.vecParked.empty() && report.vecMissing.empty();
+}
+
+std::string FormatNothingFound(const SequenceRequest& request, const SequenceReport& report)
+{
+    if (!FoundNothing(report))
     {
-        strText.pop_back();
+        return std::string();
     }
-    return strText;
+    const ChosenPathSplit split = SplitChosenPath(request.strPath);
+    std::string strFolder = report.strFolder.empty() ? split.strFolder : report.strFolder;
+    if (strFolder.empty())
+    {
+        strFolder = "the current folder";
+    }
+    std::string strLookedFor;
+    if (!request.strBase.empty() && !split.strExtension.empty())
+    {
+        strLookedFor = "no file in " + strFolder + " begins with \"" + request.strBase +
+                       "\" and ends with \"" + split.strExtension + "\"";
+    }
+    else if (!request.strBase.empty())
+    {
+        strLookedFor = "no file in " + strFolder + " begins with \"" + request.strBase + "\"";
+    }
+    else if (!split.strExtension.empty())
+    {
+        strLookedFor = "no file in " + strFolder + " ends with \"" + split.strExtension + "\"";
+    }
+    else
+    {
+        strLookedFor = strFolder + " holds no file";
+    }
+    return "Nothing was renamed: " + strLookedFor +
+           ".\n\nCheck the name of the file you chose. kovix renames the files whose names begin "
+           "with the text before its number and end with its extension.";
+}
+
+bool PassReportIsTrouble(const SequenceReport& report)
+{
+    if (!report.bStarted)
+    {
+        return true;
+    }
+    const bool bEverythingBack = report.bUndone && report.bCancelled && report.vecKept.empty() &&
+                                 report.vecParked.empty() && report.vecMissing.empty();
+    if (report.bUndone && !bEverythingBack)
+    {
+        return true;
+    }
+    return !report.vecKept.empty() || !report.vecParked.empty() || !report.vecMissing.empty() ||
+           !report.vecForeign.empty() || report.bWorkFolderLeft || report.bOutOfMemory;
 }

@@ -20,8 +20,7 @@
 #include "engine/naming.h"
 #include "engine/platform.h"
 
-namespace
-{
+namespace {
 // Bytes asked of each directory read. Large reads keep the number of system calls small for a
 // folder of a million entries; the buffer lives only while the folder is read.
 constexpr std::size_t kDirectoryReadBytes = std::size_t{1} << 20;
@@ -37,16 +36,10 @@ struct LinuxDirent64
 };
 
 // The errno value nError as the interface's error.
-std::error_code ErrnoError(int nError)
-{
-    return std::error_code(nError, std::generic_category());
-}
+std::error_code ErrnoError(int nError) { return std::error_code(nError, std::generic_category()); }
 
 // The error of the system call that has just failed.
-std::error_code LastError()
-{
-    return ErrnoError(errno);
-}
+std::error_code LastError() { return ErrnoError(errno); }
 
 bool IsDotOrDotDot(const char* pszName)
 {
@@ -57,9 +50,9 @@ class CPosixFolder : public CFolder
 {
 public:
     CPosixFolder(int nDescriptor, CPosixFileSystem::MoveMethod eMoveMethod)
-        : m_nDescriptor(nDescriptor), m_eMoveMethod(eMoveMethod)
-    {
-    }
+        : m_nDescriptor(nDescriptor)
+        , m_eMoveMethod(eMoveMethod)
+    {}
     ~CPosixFolder() override { close(m_nDescriptor); }
     CPosixFolder(const CPosixFolder&) = delete;
     CPosixFolder& operator=(const CPosixFolder&) = delete;
@@ -79,7 +72,8 @@ public:
             const std::unique_ptr<char[]> pBuffer(new char[kDirectoryReadBytes]);
             for (;;)
             {
-                const long nBytes = syscall(SYS_getdents64, nRead, pBuffer.get(), kDirectoryReadBytes);
+                const long nBytes =
+                    syscall(SYS_getdents64, nRead, pBuffer.get(), kDirectoryReadBytes);
                 if (nBytes < 0)
                 {
                     ecError = LastError();
@@ -91,7 +85,8 @@ public:
                 }
                 for (long nAt = 0; nAt < nBytes;)
                 {
-                    const auto* pEntry = reinterpret_cast<const LinuxDirent64*>(pBuffer.get() + nAt);
+                    const auto* pEntry =
+                        reinterpret_cast<const LinuxDirent64*>(pBuffer.get() + nAt);
                     nAt += pEntry->nRecordLength;
                     const char* pszName = pEntry->szName;
                     if (IsDotOrDotDot(pszName))
@@ -142,8 +137,8 @@ public:
         return std::error_code();
     }
 
-    std::error_code OpenSubfolder(const char* pszName, bool bCreate,
-                                  std::unique_ptr<CFolder>& pSub, bool& bCreated) override
+    std::error_code OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                                  bool& bCreated) override
     {
         bCreated = false;
         if (bCreate)
@@ -245,7 +240,7 @@ public:
             return FolderError::Replaced;
         }
         return unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR) == 0 ? std::error_code()
-                                                                    : LastError();
+                                                                   : LastError();
     }
 
     std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
@@ -381,7 +376,7 @@ private:
     int m_nDescriptor;
     CPosixFileSystem::MoveMethod m_eMoveMethod;
 };
-} // namespace
+}  // namespace
 
 std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
                                              std::unique_ptr<CFolder>& pFolder)

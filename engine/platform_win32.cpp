@@ -28,21 +28,19 @@
 #include "engine/naming.h"
 #include "engine/platform.h"
 
-namespace
-{
+namespace {
 // How a folder is held: enough access to list it and read its attributes and security, and
 // sharing that lets others read and write in it but not delete it. Renaming or removing the
 // folder needs delete access, so while it is held no program can rename it, remove it, or put
 // another folder in its place. Moves into the folder stay possible: the system opens their
 // target folder for writing, which the sharing admits.
-constexpr DWORD kFolderAccess = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL |
-                                SYNCHRONIZE;
+constexpr DWORD kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 constexpr DWORD kFolderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // The rights that change what a folder holds or who may use it.
 constexpr DWORD kFolderWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD |
-                                     DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
-                                     GENERIC_ALL;
+                                     DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
 // A Win32 error as the interface's error: the system's own number in the system category,
 // which the standard library matches with the std::errc condition of its kind
@@ -55,24 +53,20 @@ std::error_code Win32Error(DWORD dwError)
 }
 
 // The error of the call that has just failed.
-std::error_code LastError()
-{
-    return Win32Error(GetLastError());
-}
+std::error_code LastError() { return Win32Error(GetLastError()); }
 
 // An outcome this file system decides itself (a reparse point refused, a lock held elsewhere),
 // as the generic error of its kind, the same on every platform.
-std::error_code Refusal(std::errc eCondition)
-{
-    return std::make_error_code(eCondition);
-}
+std::error_code Refusal(std::errc eCondition) { return std::make_error_code(eCondition); }
 
 // Closes the handle it holds when it goes.
 class CHandle
 {
 public:
     CHandle() = default;
-    explicit CHandle(HANDLE h) : m_h(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    explicit CHandle(HANDLE h)
+        : m_h(h == INVALID_HANDLE_VALUE ? nullptr : h)
+    {}
     ~CHandle() { Reset(); }
     CHandle(const CHandle&) = delete;
     CHandle& operator=(const CHandle&) = delete;
@@ -103,7 +97,9 @@ private:
 class CFindHandle
 {
 public:
-    explicit CFindHandle(HANDLE h) : m_h(h) {}
+    explicit CFindHandle(HANDLE h)
+        : m_h(h)
+    {}
     ~CFindHandle()
     {
         if (m_h != INVALID_HANDLE_VALUE)
@@ -140,7 +136,7 @@ struct FolderIdentity
 // too_many_symbolic_link_levels); otherwise a reparse point on the way is followed, as for the
 // folder the user chose.
 std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHandle& folder,
-                   FolderIdentity& identity)
+                               FolderIdentity& identity)
 {
     if (bOwnEntry)
     {
@@ -154,9 +150,10 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
             return Refusal(std::errc::too_many_symbolic_link_levels);
         }
     }
-    const DWORD dwFlags = FILE_FLAG_BACKUP_SEMANTICS | (bOwnEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    folder.Reset(CreateFileA(strPath.c_str(), kFolderAccess, kFolderSharing, nullptr,
-                             OPEN_EXISTING, dwFlags, nullptr));
+    const DWORD dwFlags =
+        FILE_FLAG_BACKUP_SEMANTICS | (bOwnEntry ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    folder.Reset(CreateFileA(strPath.c_str(), kFolderAccess, kFolderSharing, nullptr, OPEN_EXISTING,
+                             dwFlags, nullptr));
     if (!folder.IsOpen())
     {
         return LastError();
@@ -242,9 +239,9 @@ std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritabl
     PSID pOwner = nullptr;
     PACL pDacl = nullptr;
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    const DWORD dwError =
-        GetSecurityInfo(hFolder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &pOwner, nullptr, &pDacl, nullptr, &pDescriptor);
+    const DWORD dwError = GetSecurityInfo(hFolder, SE_FILE_OBJECT,
+                                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                          &pOwner, nullptr, &pDacl, nullptr, &pDescriptor);
     if (dwError != ERROR_SUCCESS)
     {
         return Win32Error(dwError);
@@ -260,7 +257,7 @@ std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritabl
                     (IsWellKnown(pOwner, WinBuiltinAdministratorsSid) && IsAdministrator()));
     if (pDacl == nullptr)
     {
-        return std::error_code(); // no access list: everyone may do everything
+        return std::error_code();  // no access list: everyone may do everything
     }
     for (DWORD i = 0; i < pDacl->AceCount; ++i)
     {
@@ -270,7 +267,8 @@ std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritabl
             return LastError();
         }
         const auto* pHeader = static_cast<const ACE_HEADER*>(pAce);
-        if (pHeader->AceType != ACCESS_ALLOWED_ACE_TYPE || (pHeader->AceFlags & INHERIT_ONLY_ACE) != 0)
+        if (pHeader->AceType != ACCESS_ALLOWED_ACE_TYPE ||
+            (pHeader->AceFlags & INHERIT_ONLY_ACE) != 0)
         {
             continue;
         }
@@ -281,7 +279,8 @@ std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritabl
         }
         PSID pSid = const_cast<DWORD*>(&pAllowed->SidStart);
         if (!(EqualSid(pSid, pOwner) || EqualSid(pSid, user.GetSid()) ||
-              IsWellKnown(pSid, WinLocalSystemSid) || IsWellKnown(pSid, WinBuiltinAdministratorsSid) ||
+              IsWellKnown(pSid, WinLocalSystemSid) ||
+              IsWellKnown(pSid, WinBuiltinAdministratorsSid) ||
               IsWellKnown(pSid, WinCreatorOwnerRightsSid)))
         {
             return std::error_code();
@@ -340,17 +339,17 @@ bool EndsWithSeparator(const std::string& strPath, int nCodePage)
     return bSeparator;
 }
 
-} // namespace
+}  // namespace
 
-namespace
-{
+namespace {
 class CWin32Folder : public CFolder
 {
 public:
     // strPrefix: the folder's path as the entries' paths begin, empty or ending in a separator.
     // Takes the handle from folder, once nothing can throw any more.
     CWin32Folder(CHandle& folder, std::string strPrefix, const FolderIdentity& identity)
-        : m_strPrefix(std::move(strPrefix)), m_identity(identity)
+        : m_strPrefix(std::move(strPrefix))
+        , m_identity(identity)
     {
         m_folder.Reset(folder.Release());
     }
@@ -441,8 +440,8 @@ public:
         return std::error_code();
     }
 
-    std::error_code OpenSubfolder(const char* pszName, bool bCreate,
-                                  std::unique_ptr<CFolder>& pSub, bool& bCreated) override
+    std::error_code OpenSubfolder(const char* pszName, bool bCreate, std::unique_ptr<CFolder>& pSub,
+                                  bool& bCreated) override
     {
         bCreated = false;
         const std::string strPath = m_strPrefix + pszName;
@@ -491,10 +490,9 @@ public:
         // for deletion and compared with the one held, and deleted through that same handle, so
         // that only the folder that was held can be removed.
         held.m_folder.Reset();
-        CHandle folder(CreateFileA(strPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                   kFolderSharing, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                   nullptr));
+        CHandle folder(CreateFileA(
+            strPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFolderSharing, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         std::error_code ecError;
         BY_HANDLE_FILE_INFORMATION info;
         if (!folder.IsOpen() || !GetFileInformationByHandle(folder.Get(), &info))
@@ -535,7 +533,8 @@ public:
         std::error_code ecError;
         for (std::size_t nAt = 0; nAt < strContent.size();)
         {
-            const DWORD dwWant = static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
+            const DWORD dwWant =
+                static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
             DWORD dwWritten = 0;
             if (!WriteFile(file.Get(), strContent.data() + nAt, dwWant, &dwWritten, nullptr))
             {
@@ -564,10 +563,9 @@ public:
         const std::string strPath = m_strPrefix + pszName;
         // Backup semantics open a folder too, which is then refused with invalid_argument, as
         // the POSIX file system refuses one.
-        const CHandle file(CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING,
-                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr));
+        const CHandle file(
+            CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!file.IsOpen())
         {
             return LastError();
@@ -577,7 +575,8 @@ public:
         {
             return LastError();
         }
-        if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+            0)
         {
             return Refusal(std::errc::invalid_argument);
         }
@@ -587,7 +586,8 @@ public:
         std::size_t nAt = 0;
         while (nAt < strContent.size())
         {
-            const DWORD dwWant = static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
+            const DWORD dwWant =
+                static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
             DWORD dwRead = 0;
             if (!::ReadFile(file.Get(), &strContent[nAt], dwWant, &dwRead, nullptr))
             {
@@ -669,7 +669,7 @@ private:
     std::string m_strPrefix;
     FolderIdentity m_identity;
 };
-} // namespace
+}  // namespace
 
 std::error_code CWin32FileSystem::OpenFolder(const std::string& strPath,
                                              std::unique_ptr<CFolder>& pFolder)
@@ -701,7 +701,4 @@ CFileSystem& GetNativeFileSystem()
     return fileSystem;
 }
 
-int GetPlatformCodePage()
-{
-    return static_cast<int>(GetACP());
-}
+int GetPlatformCodePage() { return static_cast<int>(GetACP()); }

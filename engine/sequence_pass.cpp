@@ -11,14 +11,10 @@
 #include "engine/pass_parts.h"
 #include "engine/pass_record.h"
 
-namespace
-{
+namespace {
 using Phase = CSequenceObserver::Phase;
 
-std::error_code Generic(std::errc eCondition)
-{
-    return std::make_error_code(eCondition);
-}
+std::error_code Generic(std::errc eCondition) { return std::make_error_code(eCondition); }
 
 std::string Reason(const char* pszPhrase, const std::error_code& ec)
 {
@@ -92,7 +88,8 @@ void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, const c
     {
         // These phrases say all the system's message would; on Windows its C library has no text
         // for them at all.
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec, false);
+        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec,
+               false);
     }
     else if (ec == std::errc::too_many_symbolic_link_levels)
     {
@@ -216,7 +213,10 @@ bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
 // the first move, so that keeping an outcome allocates nothing.
 struct EntryStates
 {
-    explicit EntryStates(std::size_t nCount) : vecUnchanged(nCount, false), vecError(nCount) {}
+    explicit EntryStates(std::size_t nCount)
+        : vecUnchanged(nCount, false)
+        , vecError(nCount)
+    {}
 
     // A moved entry whose every move so far succeeded.
     bool Fine(std::size_t i) const { return !vecUnchanged[i] && !vecError[i]; }
@@ -401,8 +401,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     // Entries whose paths would not fit cannot be parked; nothing is renamed then.
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        if (!states.vecUnchanged[i] &&
-            !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
+        if (!states.vecUnchanged[i] && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
         {
             report.bUndone = true;
             report.vecKept.push_back(
@@ -471,7 +470,8 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     {
         try
         {
-            CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, nMoving, nNameBytes);
+            CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, nMoving,
+                                 nNameBytes);
             for (std::size_t i = 0; i < nCount; ++i)
             {
                 if (!states.vecUnchanged[i])
@@ -494,12 +494,12 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         report.bOutOfMemory = bOutOfMemory;
         if (ecRecord)
         {
-            report.strUndoReason = Reason("the numbering could not be recorded in the work folder",
-                                          ecRecord);
+            report.strUndoReason =
+                Reason("the numbering could not be recorded in the work folder", ecRecord);
             report.ecUndo = ecRecord;
         }
-        const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked,
-                                              setup, options.pObserver, report);
+        const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked, setup,
+                                              options.pObserver, report);
         if (nLeft == 0)
         {
             work.RemoveFile(kRecordName);
@@ -574,13 +574,13 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         }
         else if (ecMove)
         {
-            report.vecParked.push_back(
-                {numbering.GetName(i), setup.strFolder + namer.Name(static_cast<int>(i + 1)),
-                 Reason(ecMove == std::errc::file_exists
-                            ? "the new name is already taken in the folder"
-                            : "it could not be moved back to the folder",
-                        ecMove),
-                 ecMove});
+            report.vecParked.push_back({numbering.GetName(i),
+                                        setup.strFolder + namer.Name(static_cast<int>(i + 1)),
+                                        Reason(ecMove == std::errc::file_exists
+                                                   ? "the new name is already taken in the folder"
+                                                   : "it could not be moved back to the folder",
+                                               ecMove),
+                                        ecMove});
         }
     }
 }
@@ -608,9 +608,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
             if (pWork)
             {
                 Completion completion;
-                if (const std::error_code ecRead = AnalyzeWorkFolder(*pFolder, *pWork, &setup,
-                                                                     setup.strWorkFolder,
-                                                                     completion))
+                if (const std::error_code ecRead = AnalyzeWorkFolder(
+                        *pFolder, *pWork, &setup, setup.strWorkFolder, completion))
                 {
                     Refuse(refusal, "the work folder cannot be read", ecRead);
                     bOk = false;
@@ -724,7 +723,7 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     }
     RemoveWorkFolder(*pFolder, *pWork, !report.vecParked.empty(), report);
 }
-} // namespace
+}  // namespace
 
 std::size_t SequencePlan::CountMoves() const
 {

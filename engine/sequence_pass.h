@@ -11,9 +11,9 @@
 // The user's choice, handed from a front end to the renaming pass.
 struct SequenceRequest
 {
-    std::string strPath; // full path of the chosen file, trimmed
-    std::string strBase; // text of the chosen file's title before its first digit; may be empty
-    int nWidth = 1;      // digit width of the new numbers, 1 to 9; longer numbers keep all digits
+    std::string strPath;  // full path of the chosen file, trimmed
+    std::string strBase;  // text of the chosen file's title before its first digit; may be empty
+    int nWidth = 1;       // digit width of the new numbers, 1 to 9; longer numbers keep all digits
     bool bDescending = false;
 };
 
@@ -28,13 +28,13 @@ struct PlannedRename
 // entries in the work folder, as the next pass finds it.
 struct InterruptedPass
 {
-    bool bFound = false;    // the work folder exists and holds entries or a numbering record
-    bool bNumbered = false; // its numbering record was complete: the entries take their new
-                            // names; otherwise they go back under their old names
-    std::string strWorkFolder;        // the work folder's path
-    std::vector<PlannedRename> vecMoves; // entries in the work folder and the name each takes
-    std::vector<std::string> vecForeign; // entries of the work folder that are not part of it
-                                         // and are left where they are
+    bool bFound = false;        // the work folder exists and holds entries or a numbering record
+    bool bNumbered = false;     // its numbering record was complete: the entries take their new
+                                // names; otherwise they go back under their old names
+    std::string strWorkFolder;  // the work folder's path
+    std::vector<PlannedRename> vecMoves;  // entries in the work folder and the name each takes
+    std::vector<std::string> vecForeign;  // entries of the work folder that are not part of it
+                                          // and are left where they are
 };
 
 // The error codes of plans and reports are those of the file system (see file_system.h): the
@@ -44,11 +44,11 @@ struct InterruptedPass
 // What a pass would do now, on the folder as it is. Nothing is moved to make it.
 struct SequencePlan
 {
-    bool bRefused = false;     // the pass would refuse to start
-    std::string strRefusal;    // why, a short English phrase with the system's reason
-    std::error_code ecRefusal; // the error of the refusal, empty when none
-    std::string strFolder;     // the folder the pass works in, as composed from the chosen path
-    InterruptedPass interrupted; // completed first, when bFound
+    bool bRefused = false;        // the pass would refuse to start
+    std::string strRefusal;       // why, a short English phrase with the system's reason
+    std::error_code ecRefusal;    // the error of the refusal, empty when none
+    std::string strFolder;        // the folder the pass works in, as composed from the chosen path
+    InterruptedPass interrupted;  // completed first, when bFound
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
     // that already holds its new name has both equal and is not moved.
     std::vector<PlannedRename> vecRenames;
@@ -62,15 +62,15 @@ struct SequencePlan
 struct KeptEntry
 {
     std::string strName;
-    std::string strReason;   // short English phrase, with the system's own text when there is one
-    std::error_code ecError; // the error behind it, empty when none
+    std::string strReason;    // short English phrase, with the system's own text when there is one
+    std::error_code ecError;  // the error behind it, empty when none
 };
 
 // An entry in the work folder under its old name because a move out of it failed.
 struct ParkedEntry
 {
     std::string strName;
-    std::string strTarget; // the path it was meant to take
+    std::string strTarget;  // the path it was meant to take
     std::string strReason;
     std::error_code ecError;
 };
@@ -78,18 +78,18 @@ struct ParkedEntry
 // What one pass did.
 struct SequenceReport
 {
-    bool bStarted = false;     // false: the pass refused to start and moved nothing
-    std::string strRefusal;    // why it refused
-    std::error_code ecRefusal; // the error of the refusal, empty when none
-    std::string strFolder;     // the folder the pass worked in
-    std::string strWorkFolder; // the work folder's path
+    bool bStarted = false;      // false: the pass refused to start and moved nothing
+    std::string strRefusal;     // why it refused
+    std::error_code ecRefusal;  // the error of the refusal, empty when none
+    std::string strFolder;      // the folder the pass worked in
+    std::string strWorkFolder;  // the work folder's path
 
     // An interrupted renaming found in the work folder and completed (or undone) first.
     bool bCompletedInterrupted = false;
-    bool bInterruptedNumbered = false; // its entries took their new names, not their old ones
-    std::size_t nInterruptedMoved = 0; // its entries moved out of the work folder now
-    std::vector<std::string> vecForeign; // entries of the work folder that are no part of any
-                                         // renaming and were left there
+    bool bInterruptedNumbered = false;    // its entries took their new names, not their old ones
+    std::size_t nInterruptedMoved = 0;    // its entries moved out of the work folder now
+    std::vector<std::string> vecForeign;  // entries of the work folder that are no part of any
+                                          // renaming and were left there
 
     // Nothing was renamed: an entry could not be parked (listed in vecKept with its reason),
     // the pass ran out of memory, or it was cancelled, and every parked entry went back under
@@ -97,16 +97,16 @@ struct SequenceReport
     bool bUndone = false;
     bool bCancelled = false;
     bool bOutOfMemory = false;
-    std::string strUndoReason; // why nothing was renamed when no entry is to blame
+    std::string strUndoReason;  // why nothing was renamed when no entry is to blame
     std::error_code ecUndo;
 
-    bool bFolderChanged = false; // the run differs from the plan the caller showed
-    std::size_t nRenamed = 0;    // entries that received their new name
-    std::size_t nUnchanged = 0;  // entries that already held their new name
+    bool bFolderChanged = false;  // the run differs from the plan the caller showed
+    std::size_t nRenamed = 0;     // entries that received their new name
+    std::size_t nUnchanged = 0;   // entries that already held their new name
     std::vector<KeptEntry> vecKept;
     std::vector<ParkedEntry> vecParked;
-    std::vector<std::string> vecMissing; // entries that another program moved away or removed
-                                         // while the pass ran
+    std::vector<std::string> vecMissing;  // entries that another program moved away or removed
+                                          // while the pass ran
 
     bool bWorkFolderLeft = false;
     std::string strWorkFolderReason;
@@ -115,8 +115,8 @@ struct SequenceReport
     // True exactly when the pass started and everything was done.
     bool IsClean() const
     {
-        return bStarted && !bUndone && vecKept.empty() && vecParked.empty() &&
-               vecMissing.empty() && vecForeign.empty() && !bWorkFolderLeft;
+        return bStarted && !bUndone && vecKept.empty() && vecParked.empty() && vecMissing.empty() &&
+               vecForeign.empty() && !bWorkFolderLeft;
     }
 };
 
@@ -127,10 +127,10 @@ class CSequenceObserver
 public:
     enum class Phase
     {
-        Completing, // moving the entries of an interrupted renaming out of the work folder
-        Parking,    // moving the entries into the work folder; a stop undoes everything
-        Undoing,    // moving the parked entries back under their old names
-        Naming,     // moving the entries back under their new names; cannot be stopped
+        Completing,  // moving the entries of an interrupted renaming out of the work folder
+        Parking,     // moving the entries into the work folder; a stop undoes everything
+        Undoing,     // moving the parked entries back under their old names
+        Naming,      // moving the entries back under their new names; cannot be stopped
     };
 
     virtual ~CSequenceObserver() = default;

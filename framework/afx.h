@@ -11,6 +11,7 @@
 #include "framework/file_dialog.h"
 #include "framework/menu.h"
 #include "framework/message_map.h"
+#include "framework/progress_ctrl.h"
 #include "framework/spin_button_ctrl.h"
 #include "framework/win_constants.h"
 #include "framework/win_types.h"

@@ -2,7 +2,8 @@
 //
 // On POSIX the active code page is the character set of the process's LC_CTYPE locale
 // (nl_langinfo(CODESET)) at the time of the call; the program's start-up is expected to have
-// called setlocale(LC_ALL, ""). A UTF-8 locale converts directly; any other character set
+// called setlocale(LC_ALL, ""). A UTF-8 locale converts directly, and so do the C and POSIX
+// locales, whose ASCII is taken as UTF-8 as current systems take it; any other character set
 // (Shift_JIS, EUC-JP, ...) goes through iconv (code_page_posix.cpp). On Windows it is the
 // system's ANSI code page (GetACP), converted by the system (code_page_win32.cpp).
 #ifndef FRAMEWORK_CODE_PAGE_H
@@ -26,8 +27,8 @@ std::u16string ConvertFromActiveCodePage(const std::string& str);
 std::string ConvertToCodePage(const std::u16string& str, const std::string& strCharset);
 std::u16string ConvertFromCodePage(const std::string& str, const std::string& strCharset);
 
-// The character set name of the active code page ("UTF-8" for a UTF-8 locale; "CP932" for the
-// ANSI code page 932 on Windows).
+// The character set name of the active code page ("UTF-8" for a UTF-8 locale and for the C and
+// POSIX locales; "CP932" for the ANSI code page 932 on Windows).
 std::string GetActiveCharset();
 
 // The conversions at the window system's edge: its UTF-16 texts to and from the byte strings of

@@ -24,6 +24,16 @@ bool IsUtf8Name(const std::string& strCharset)
     return strFolded == "UTF8";
 }
 
+// The C and POSIX locales name ASCII as their character set ("ANSI_X3.4-1968" in glibc), but the
+// texts of a program started in them (file names, the resources' Japanese strings) are UTF-8 on
+// current systems, and current runtimes take them so. ASCII is a subset of UTF-8, so nothing
+// that such a locale can hold changes meaning.
+bool IsAsciiName(const std::string& strCharset)
+{
+    return strCharset.empty() || strCharset == "ANSI_X3.4-1968" || strCharset == "ASCII" ||
+           strCharset == "US-ASCII";
+}
+
 // Owns an iconv descriptor; invalid when the conversion is not available.
 class CIconv
 {
@@ -88,9 +98,9 @@ std::string GetActiveCharset()
 {
     const char* pszCodeset = nl_langinfo(CODESET);
     std::string strCharset = pszCodeset ? pszCodeset : "";
-    if (IsUtf8Name(strCharset))
+    if (IsUtf8Name(strCharset) || IsAsciiName(strCharset))
         return "UTF-8";
-    return strCharset.empty() ? std::string("ANSI_X3.4-1968") : strCharset;
+    return strCharset;
 }
 
 std::string ConvertToCodePage(const std::u16string& str, const std::string& strCharset)

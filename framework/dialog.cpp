@@ -38,6 +38,8 @@ WindowKind KindOfItem(const DialogItemTemplate& item)
                                                        : WindowKind::StaticText;
     case DialogControlClass::UpDown:
         return WindowKind::UpDown;
+    case DialogControlClass::ProgressBar:
+        return WindowKind::ProgressBar;
     default:
         return WindowKind::Other;
     }
@@ -286,6 +288,10 @@ INT_PTR CDialog::DoModal()
     {
         pSystem->ShowWindow(m_hWnd, SW_SHOW);
         pSystem->ActivateWindow(m_hWnd);
+        // A dialog opened from the keyboard shows its focus from the start: the person is
+        // using the keyboard already.
+        if (AfxInKeyboardAction())
+            AfxShowFocusCues(m_hWnd);
         if (HWND hFocus = pSystem->GetFocus();
             hFocus == nullptr || AfxGetDialogOf(hFocus) != m_hWnd)
         {

@@ -126,6 +126,7 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
     {
         if (bAlt || bControl)
             return false;
+        AfxShowFocusCues(hDlg);
         HWND hFrom = pFocus != nullptr && pFocus->hParent == hDlg ? hFocus : nullptr;
         if (HWND hNext = AfxGetNextTabStop(hDlg, hFrom, bShift))
             AfxDialogSetFocus(hNext);
@@ -188,6 +189,7 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
         }
         if (!IsButtonKind(pFocus->kind))
             return false;
+        AfxShowFocusCues(hDlg);
         HWND hNext = AfxGetNextGroupItem(hFocus, bBack);
         if (hNext != hFocus)
         {
@@ -205,11 +207,16 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
     }
 
     // Mnemonics: Alt with a letter or digit; the letter alone too when the focus is not in an
-    // edit box.
+    // edit box. Alt with a letter or digit is a mnemonic key even when no control answers to
+    // it, so it never reaches the focused control as a typed character.
     const bool bLetterOrDigit =
         (nVirtKey >= 'A' && nVirtKey <= 'Z') || (nVirtKey >= '0' && nVirtKey <= '9');
     if (bLetterOrDigit && !bControl &&
         (bAlt || (pFocus == nullptr || pFocus->kind != WindowKind::Edit)))
-        return UseMnemonic(dlg, static_cast<char16_t>(nVirtKey));
+    {
+        if (bAlt)
+            AfxShowFocusCues(hDlg);
+        return UseMnemonic(dlg, static_cast<char16_t>(nVirtKey)) || bAlt;
+    }
     return false;
 }

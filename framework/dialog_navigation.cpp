@@ -128,6 +128,61 @@ void AfxDialogSetFocus(HWND hCtrl)
     pSystem->SetFocus(hCtrl);
     if (pRecord->kind == WindowKind::Edit)
         pSystem->SelectAllText(hCtrl);
+    AfxUpdateDefaultButtonLook(hCtrl);
+}
+
+HWND AfxGetDefaultLookButton(HWND hDlg, HWND hFocus)
+{
+    WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
+    if (pDlg == nullptr || pDlg->kind != WindowKind::Dialog)
+        return nullptr;
+    WindowRecord* pFocus = AfxFindWindowRecord(hFocus);
+    if (pFocus != nullptr && pFocus->hParent == hDlg && pFocus->kind == WindowKind::PushButton)
+        return hFocus;
+    const LRESULT lDef = AfxCallWindowProc(hDlg, DM_GETDEFID, 0, 0);
+    if (HIWORD(static_cast<UINT_PTR>(lDef)) != DC_HASDEFID)
+        return nullptr;
+    const int nDefID = LOWORD(static_cast<UINT_PTR>(lDef));
+    for (HWND hChild : pDlg->vecChildren)
+    {
+        WindowRecord* pChild = AfxFindWindowRecord(hChild);
+        if (pChild != nullptr && pChild->nID == nDefID && pChild->kind == WindowKind::PushButton)
+            return hChild;
+    }
+    return nullptr;
+}
+
+void AfxUpdateDefaultButtonLook(HWND hFocus)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    const HWND hDlg = AfxGetDialogOf(hFocus);
+    WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
+    if (pSystem == nullptr || pDlg == nullptr)
+        return;
+    const HWND hDefault = AfxGetDefaultLookButton(hDlg, hFocus);
+    for (HWND hChild : std::vector<HWND>(pDlg->vecChildren))
+    {
+        WindowRecord* pChild = AfxFindWindowRecord(hChild);
+        if (pChild == nullptr || pChild->kind != WindowKind::PushButton)
+            continue;
+        const bool bDefault = hChild == hDefault;
+        if (((pChild->dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON) == bDefault)
+            continue;
+        pChild->dwStyle = (pChild->dwStyle & ~static_cast<DWORD>(BS_TYPEMASK)) |
+                          (bDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        pSystem->SetDefaultButtonLook(hChild, bDefault);
+    }
+}
+
+void AfxShowFocusCues(HWND hDlg)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
+    if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog ||
+        pDlg->bFocusCues)
+        return;
+    pDlg->bFocusCues = true;
+    pSystem->ShowFocusCues(hDlg);
 }
 
 void AfxCheckRadioInGroup(HWND hRadio)

@@ -22,8 +22,23 @@ HWND AfxGetNextTabStop(HWND hDlg, HWND hFrom, bool bPrevious);
 HWND AfxGetNextGroupItem(HWND hCtrl, bool bPrevious);
 
 // Gives a dialog control the focus as the dialog manager does: an edit box gets its whole text
-// selected.
+// selected, and the default-button look follows the focus.
 void AfxDialogSetFocus(HWND hCtrl);
+
+// The push button of dialog hDlg that looks like the default button while hFocus has the focus:
+// a push button of the dialog while it has the focus, since Enter then presses it; otherwise
+// the dialog's default button (DM_GETDEFID) when that is a push button of the dialog. nullptr
+// when neither is.
+HWND AfxGetDefaultLookButton(HWND hDlg, HWND hFocus);
+
+// Gives the default button's look (BS_DEFPUSHBUTTON in the button's style) to the push button
+// that AfxGetDefaultLookButton names for the dialog of hFocus, and the ordinary look to every
+// other push button of that dialog.
+void AfxUpdateDefaultButtonLook(HWND hFocus);
+
+// From now on dialog hDlg shows its keyboard focus (once the keyboard has been used in it, or
+// from its start when it opened during a keyboard action). Does nothing the second time.
+void AfxShowFocusCues(HWND hDlg);
 
 // Checks an auto radio button and unchecks the other radio buttons of its group.
 void AfxCheckRadioInGroup(HWND hRadio);

@@ -37,6 +37,15 @@ struct MessageMap
     std::vector<MessageMapEntry> entries;
 };
 
+// Any message, handled with its parameters as they come; the handler's result is the message's.
+template <class C>
+MessageMapEntry MapMessage(UINT nMessage, LRESULT (C::*pfn)(WPARAM wParam, LPARAM lParam))
+{
+    return {nMessage, 0, 0, [pfn](CCmdTarget* p, WPARAM w, LPARAM l) -> LRESULT {
+                return (static_cast<C*>(p)->*pfn)(w, l);
+            }};
+}
+
 // WM_SYSCOMMAND: nID is the command word (wParam), lParam the cursor position.
 template <class C>
 MessageMapEntry MapWmSysCommand(void (C::*pfn)(UINT nID, LPARAM lParam))

@@ -135,6 +135,7 @@
 #define WM_COMMAND        0x0111
 #define WM_SYSCOMMAND     0x0112
 #define WM_USER           0x0400
+#define WM_APP            0x8000
 
 /* Button notification. */
 #define BN_CLICKED 0
@@ -194,6 +195,11 @@
 #define UDM_GETPOS   (WM_USER + 104)
 #define UDM_SETBUDDY (WM_USER + 105)
 #define UDM_GETBUDDY (WM_USER + 106)
+
+/* Progress bar messages. */
+#define PBM_SETPOS     (WM_USER + 2)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETPOS     (WM_USER + 8)
 
 /* Open dialog flags. */
 #define OFN_READONLY        0x00000001L

@@ -4,6 +4,7 @@
 #include "framework/wnd.h"
 
 #include "framework/code_page.h"
+#include "framework/progress_bar.h"
 #include "framework/system_menu.h"
 #include "framework/up_down_control.h"
 #include "framework/winapp.h"
@@ -36,6 +37,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
         bool bHandled = false;
         LRESULT lResult = AfxUpDownDefProc(*pRecord, message, wParam, lParam, bHandled);
+        if (bHandled)
+            return lResult;
+    }
+    if (pRecord->kind == WindowKind::ProgressBar)
+    {
+        bool bHandled = false;
+        LRESULT lResult = AfxProgressBarDefProc(*pRecord, message, wParam, lParam, bHandled);
         if (bHandled)
             return lResult;
     }

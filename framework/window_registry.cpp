@@ -12,6 +12,7 @@ struct FrameworkState
     std::function<void(CMenu&)> popupMenuHook;
     std::function<void(HWND, int, int, HICON)> drawIconHook;
     uintptr_t nNextHandle = 0x10000;
+    int nKeyboardActions = 0;
 };
 
 // Built on first use, so that static application objects may use the framework in their
@@ -65,6 +66,12 @@ std::vector<CurrentMessage>& AfxCurrentMessages() { return State().vecCurrentMes
 std::function<void(CDialog&)>& AfxModalHook() { return State().modalHook; }
 std::function<void(CMenu&)>& AfxPopupMenuHook() { return State().popupMenuHook; }
 std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook() { return State().drawIconHook; }
+
+bool AfxInKeyboardAction() { return State().nKeyboardActions > 0; }
+
+CKeyboardActionScope::CKeyboardActionScope() { ++State().nKeyboardActions; }
+
+CKeyboardActionScope::~CKeyboardActionScope() { --State().nKeyboardActions; }
 
 HWND AfxGetDialogOf(HWND hWnd)
 {

@@ -29,6 +29,14 @@ struct UpDownState
     HWND hBuddy = nullptr;
 };
 
+// A progress bar's range and position; the window system's default range is 0 to 100.
+struct ProgressState
+{
+    int nLower = 0;
+    int nUpper = 100;
+    int nPos = 0;
+};
+
 struct WindowRecord
 {
     HWND hWnd = nullptr;
@@ -43,10 +51,12 @@ struct WindowRecord
                                     // CWnd deletes with the window or on Attach
     std::vector<HWND> vecChildren;  // dialogs: controls in template order
     UpDownState upDown;
+    ProgressState progress;
     std::unique_ptr<CMenu> pSystemMenu;  // the window's own copy, made on first use
     HICON hIconBig = nullptr;
     HICON hIconSmall = nullptr;
     int nDefID = IDOK;               // dialogs: the default push button's id
+    bool bFocusCues = false;         // dialogs: the focus is shown (AfxShowFocusCues)
     std::u16string strMnemonicText;  // the text as created, for mnemonic lookup
     bool bDestroying = false;
 };
@@ -72,6 +82,20 @@ std::vector<CurrentMessage>& AfxCurrentMessages();
 std::function<void(CDialog&)>& AfxModalHook();
 std::function<void(CMenu&)>& AfxPopupMenuHook();
 std::function<void(HWND, int, int, HICON)>& AfxDrawIconHook();
+
+// Whether a key of the user's is being handled (a CKeyboardActionScope is alive): a dialog that
+// opens now was opened from the keyboard and shows its focus from the start.
+bool AfxInKeyboardAction();
+
+// Marks the handling of one key of the user's, for its lifetime.
+class CKeyboardActionScope
+{
+public:
+    CKeyboardActionScope();
+    ~CKeyboardActionScope();
+    CKeyboardActionScope(const CKeyboardActionScope&) = delete;
+    CKeyboardActionScope& operator=(const CKeyboardActionScope&) = delete;
+};
 
 // The dialog a control belongs to (the window itself for a dialog); nullptr when none.
 HWND AfxGetDialogOf(HWND hWnd);

@@ -126,7 +126,16 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
     if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog ||
         !pSystem->IsWindowEnabled(hDlg))
         return false;
+    CKeyboardActionScope keyboard;
     return AfxDialogKeyDown(*pSystem, *pDlg, hFocus, nVirtKey, nModifiers);
+}
+
+void AfxNotifyFocusChanged(HWND hFocus)
+{
+    WindowRecord* pRecord = AfxFindWindowRecord(hFocus);
+    if (pRecord == nullptr || pRecord->hParent == nullptr)
+        return;
+    AfxUpdateDefaultButtonLook(hFocus);
 }
 
 bool AfxFilterEditChar(HWND hEdit, char16_t ch)

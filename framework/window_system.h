@@ -4,13 +4,15 @@
 //
 // Handles are made by the core (AfxAllocateHandle) and passed to the backend with each window
 // it creates; the backend keeps its own objects by handle. Texts cross this interface as UTF-16.
-// All calls happen on the one user-interface thread.
+// All calls happen on the one user-interface thread, except PostToWindow, which any thread may
+// call.
 //
 // This header and the headers it includes compile beside the platform's own <windows.h>, which
 // the Win32 backend includes: their types are declared as that header declares them
 // (basic_types.h), and none of their names is one that it defines as a macro (CreateWindow,
-// SetWindowText, GetWindowText, MessageBox, GetOpenFileName and the like) or as a function at
-// namespace scope. The build compiles a file that includes both, so that it stays so.
+// SetWindowText, GetWindowText, MessageBox, GetOpenFileName, PostMessage and the like) or as a
+// function at namespace scope. The build compiles a file that includes both, so that it stays
+// so.
 #ifndef FRAMEWORK_WINDOW_SYSTEM_H
 #define FRAMEWORK_WINDOW_SYSTEM_H
 
@@ -41,7 +43,8 @@ enum class WindowKind
     StaticText,
     StaticIcon,  // SS_ICON
     UpDown,
-    Other,  // a class the framework does not know: an empty, inert window
+    ProgressBar,  // "msctls_progress32"
+    Other,        // a class the framework does not know: an empty, inert window
 };
 
 struct FontSpec
@@ -100,6 +103,16 @@ public:
     virtual void SetFocus(HWND hWnd) = 0;
     // The focused window among the framework's, or nullptr.
     virtual HWND GetFocus() const = 0;
+    // From now on the dialog hDlg shows which of its controls has the keyboard focus (the focus
+    // frame of buttons), as the platform shows it once the keyboard has been used in a dialog.
+    // Until then a dialog hides it. The core calls this at most once per dialog. (Win32:
+    // WM_CHANGEUISTATE with UIS_CLEAR and UISF_HIDEFOCUS.)
+    virtual void ShowFocusCues(HWND hDlg) = 0;
+    // Gives the push button hButton the look of the dialog's default button (bDefault) or of
+    // an ordinary one; the core keeps exactly one push button of a dialog looking default.
+    // Nothing else about the button changes. (Win32: BM_SETSTYLE with BS_DEFPUSHBUTTON or
+    // BS_PUSHBUTTON and a redraw.)
+    virtual void SetDefaultButtonLook(HWND hButton, bool bDefault) = 0;
     // Edit boxes: selects the whole text.
     virtual void SelectAllText(HWND hWnd) = 0;
     // Children: in the parent's client area. Top-level: the client area in screen coordinates.
@@ -108,6 +121,10 @@ public:
     // The work area of the screen that holds hNear (the primary screen for nullptr).
     virtual PixelRect GetWorkArea(HWND hNear) const = 0;
     virtual void SetIcon(HWND hWnd, HICON hIcon, bool bBig) = 0;
+    // Progress bars: shows nPos of the range nLower..nUpper (nLower <= nPos <= nUpper, nLower <
+    // nUpper), filled from the left in proportion. The core keeps the range and position and
+    // calls this after each change. (Win32: PBM_SETRANGE32, then PBM_SETPOS.)
+    virtual void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) = 0;
     // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
     virtual void BeginMove(HWND hWnd) = 0;
     // The window system's own default processing of a message that the core does not process
@@ -125,6 +142,14 @@ public:
     virtual void EndPaint(HWND hWnd, HDC hDC) = 0;
     virtual void EraseBackground(HDC hDC) = 0;
     virtual bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) = 0;
+
+    // The one operation that any thread may call, at any time after Start: queues the message
+    // for the window and returns at once. The interface thread's event loop (a modal loop
+    // included) later delivers it to the window's procedure through AfxCallWindowProc, guarded
+    // as a user action, in the order the messages were posted; a message for a window that is
+    // gone by then is dropped. A thread that works apart from the interface wakes it this way.
+    // (Win32: PostMessage.)
+    virtual void PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // Runs a nested event loop until EndModalLoop(hWnd) is called.
     virtual void RunModalLoop(HWND hWnd) = 0;
@@ -178,6 +203,10 @@ void AfxNotifyUpDownStep(HWND hUpDown, int nDelta);
 // A key went down in a dialog (hFocus is the control with the focus, or the dialog). Returns
 // true when the dialog manager used the key; the backend then does nothing more with it.
 bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers);
+// A control of a dialog received the keyboard focus, by the user's click or otherwise: the
+// dialog's default-button look follows it (see AfxUpdateDefaultButtonLook). Calling it for a
+// focus change the core made itself does no harm.
+void AfxNotifyFocusChanged(HWND hFocus);
 // A typed character in an edit box. Returns false when the control refuses it (ES_NUMBER and
 // not a digit); the backend then drops it.
 bool AfxFilterEditChar(HWND hEdit, char16_t ch);

@@ -4,6 +4,7 @@
 #include "framework/common_dialogs.h"
 #include "framework/data_exchange.h"
 #include "framework/dialog_layout.h"
+#include "framework/dialog_navigation.h"
 #include "framework/menu.h"
 #include "framework/system_menu.h"
 #include "framework/winapp.h"
@@ -416,8 +417,20 @@ CWnd* CWnd::SetFocus()
     CWnd* pPrevious = GetFocus();
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
+    {
         pSystem->SetFocus(m_hWnd);
+        AfxUpdateDefaultButtonLook(m_hWnd);
+    }
     return pPrevious;
+}
+
+BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    if (pSystem == nullptr)
+        return FALSE;
+    pSystem->PostToWindow(hWnd, message, wParam, lParam);
+    return TRUE;
 }
 
 CWnd* CWnd::GetFocus()

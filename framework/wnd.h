@@ -121,4 +121,11 @@ public:
     virtual void PostNcDestroy() {}
 };
 
+// Posts a message to the window hWnd and returns at once; the window's procedure gets it later,
+// on the interface thread, from the event loop that runs then (a modal loop included), in the
+// order of posting, and not at all when the window is gone by then. The one call of the
+// framework that is safe from any thread: a thread that works apart from the interface wakes
+// it this way. Returns FALSE, posting nothing, before the window system has started.
+BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
 #endif

@@ -7,6 +7,7 @@
 /* Dialog templates. */
 #define IDD_ABOUTBOX    100
 #define IDD_MAIN        102
+#define IDD_PROGRESS    103
 
 /* String table: the text of the About entry of the main dialog's system menu. */
 #define IDS_ABOUTBOX    101
@@ -27,5 +28,10 @@
 #define IDC_ASC         1009
 #define IDC_DESC        1010
 #define IDC_BASE        1011
+
+/* Controls of the progress window. */
+#define IDC_PROGRESS_TEXT  1012
+#define IDC_PROGRESS_BAR   1013
+#define IDC_PROGRESS_COUNT 1014
 
 #endif

@@ -6,6 +6,7 @@
 #include "framework/qt/qt_window_system.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -47,6 +48,10 @@ public:
             dialog.setNameFilters(filters);
         if (!request.strDefExt.empty())
             dialog.setDefaultSuffix(AfxBytesToQString(request.strDefExt));
+        // The dialog starts in the folder of the file chosen last, as the platform's own Open
+        // dialog does; an initial name that names a folder of its own takes it there instead.
+        if (!m_strLastFolder.isEmpty())
+            dialog.setDirectory(m_strLastFolder);
         if (!request.strFileName.empty())
             dialog.selectFile(AfxBytesToQString(request.strFileName));
         if (dialog.exec() != QDialog::Accepted)
@@ -55,6 +60,7 @@ public:
         if (files.isEmpty())
             return FALSE;
         rstrPath = AfxQtFileNameBytes(files.first());
+        m_strLastFolder = QFileInfo(files.first()).absolutePath();
         return TRUE;
     }
 
@@ -111,6 +117,11 @@ public:
             return IDOK;
         }
     }
+
+private:
+    // The folder of the file chosen last in this process; empty before the first choice, when
+    // the dialog starts in the current folder.
+    QString m_strLastFolder;
 };
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include "framework/qt/qt_widgets.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QVariant>
 
 namespace {
 
@@ -149,7 +151,8 @@ void CQtWindowSystem::SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers)
     int nKey = QtKeyOf(nVirtKey, strText, (nModifiers & AFX_KEY_SHIFT) != 0);
     if (nKey == 0)
         return;
-    if (nModifiers & (AFX_KEY_CONTROL | AFX_KEY_ALT))
+    // As the X server gives it: Alt keeps the key's text, Ctrl turns it into a control code.
+    if (nModifiers & AFX_KEY_CONTROL)
         strText.clear();
     QPointer<QWidget> pGuard = pTarget;
     QKeyEvent press(QEvent::KeyPress, nKey, QtModifiersOf(nModifiers), strText);
@@ -194,11 +197,35 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
         // A disabled window (the owner of an open modal window) takes no input.
         if (pWatched->isWidgetType() && IsInputBlocked(static_cast<QWidget*>(pWatched)))
             return true;
         break;
+    case QEvent::ContextMenu:
+    {
+        if (!pWatched->isWidgetType())
+            break;
+        auto* pWidget = static_cast<QWidget*>(pWatched);
+        if (IsInputBlocked(pWidget))
+            return true;
+        // The Menu key also comes as a context-menu event of its own; in a dialog the key is
+        // the dialog manager's (the system menu), so no control opens a menu of its own for it.
+        if (static_cast<QContextMenuEvent*>(pEvent)->reason() != QContextMenuEvent::Mouse &&
+            qobject_cast<CQtDialogWidget*>(pWidget->window()) != nullptr)
+            return true;
+        break;
+    }
+    case QEvent::FocusIn:
+    {
+        // A control that the user gives the focus (a click on it, say): the default-button look
+        // follows. Only a control's own widget counts, not the parts of one.
+        const QVariant handle = pWatched->property(AFX_QT_HANDLE_PROPERTY);
+        if (!handle.isValid())
+            break;
+        const HWND hFocus = reinterpret_cast<HWND>(handle.value<quintptr>());
+        AfxGuardUserAction([hFocus]() { AfxNotifyFocusChanged(hFocus); });
+        break;
+    }
     case QEvent::KeyPress:
     {
         if (!pWatched->isWidgetType())
@@ -227,13 +254,19 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             }
         }
         UINT nVirtKey = VirtualKeyOf(pKey->key());
-        if (nVirtKey == 0)
-            break;
-        bool bUsed = true;
-        UINT nModifiers = ModifiersOf(*pKey);
-        AfxGuardUserAction(
-            [&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
-        if (bUsed)
+        if (nVirtKey != 0)
+        {
+            bool bUsed = true;
+            UINT nModifiers = ModifiersOf(*pKey);
+            AfxGuardUserAction(
+                [&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
+            if (bUsed)
+                return true;
+        }
+        // A key pressed with Alt is a mnemonic key, the dialog manager's or nobody's: it never
+        // types into an edit box. Ctrl+Alt is left alone, since some keyboards type with it.
+        if (qobject_cast<QLineEdit*>(pWidget) != nullptr && !pKey->text().isEmpty() &&
+            (pKey->modifiers() & Qt::AltModifier) && !(pKey->modifiers() & Qt::ControlModifier))
             return true;
         break;
     }

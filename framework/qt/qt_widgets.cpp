@@ -9,8 +9,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CQtDialogWidget::CQtDialogWidget(HWND hWnd, QWidget* pOwner, DWORD dwStyle, CQtWindowSystem& system)
     : QWidget(pOwner, Qt::Dialog)
@@ -71,6 +76,46 @@ void CQtDialogWidget::paintEvent(QPaintEvent* pEvent)
 {
     QWidget::paintEvent(pEvent);
     m_system.PaintDialog(m_hWnd, this);
+}
+
+void CQtPushButton::paintEvent(QPaintEvent* pEvent)
+{
+    QPushButton::paintEvent(pEvent);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::ButtonText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(3, 3, -4, -4));
+}
+
+void CQtGroupBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // The frame's top at the middle of the title; a light line one pixel right of and below the
+    // dark one gives the etched look.
+    const int yFrame = metrics.height() / 2;
+    const QRect rcFrame(0, yFrame, width() - 2, height() - yFrame - 2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rcFrame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(rcFrame.translated(1, 1));
+
+    const QString strTitle = title();
+    if (strTitle.isEmpty())
+        return;
+    // The title starts about one character in from the left edge, on the dialog's background,
+    // which breaks the frame's top line around it.
+    const int xTitle = metrics.averageCharWidth() + 2;
+    const int cxTitle = std::min(metrics.horizontalAdvance(QString(strTitle).remove(u'&')) + 4,
+                                 width() - 2 * xTitle + 4);
+    const QRect rcTitle(xTitle - 2, 0, std::max(cxTitle, 0), metrics.height());
+    painter.fillRect(rcTitle, palette().brush(QPalette::Window));
+    style()->drawItemText(&painter, rcTitle.adjusted(2, 0, -2, 0),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), strTitle, QPalette::WindowText);
 }
 
 CQtUpDownWidget::CQtUpDownWidget(HWND hWnd, QWidget* pParent)

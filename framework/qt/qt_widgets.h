@@ -7,6 +7,8 @@
 #include "framework/win_types.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -31,6 +33,19 @@ private:
     CQtWindowSystem& m_system;
 };
 
+// A push button that shows the keyboard focus as the dialog's own platform does, with a dotted
+// frame inside its edge, once its window shows focus cues (Qt::WA_KeyboardFocusChange); Qt's
+// own style gives the focused and the default button one and the same look.
+class CQtPushButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+};
+
 // Radio buttons and check boxes whose state only the framework changes: a click notifies the
 // framework, which checks an auto button itself.
 class CQtRadioButton : public QRadioButton
@@ -51,6 +66,20 @@ public:
 
 protected:
     void nextCheckState() override {}
+};
+
+// The group box as the dialog's own platform draws it: an etched frame whose top runs through
+// the middle of the title, the title on the dialog's background at the top left. The controls
+// placed inside the box stay clear of the line, as their template places them for this look;
+// Qt's own group box draws its frame below the title, through them.
+class CQtGroupBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
 };
 
 // The up-down control: two arrow buttons, up above down.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVariant>
 
@@ -24,7 +25,7 @@ void NotifyClicks(QAbstractButton* pButton, HWND hWnd, QObject* pContext)
 
 QWidget* CreatePushButton(const WindowCreateInfo& info, QWidget* pParent, QObject* pContext)
 {
-    auto* pButton = new QPushButton(AfxToQString(info.strText), pParent);
+    auto* pButton = new CQtPushButton(AfxToQString(info.strText), pParent);
     pButton->setShortcut(QKeySequence());  // mnemonics are the dialog manager's
     pButton->setAutoDefault(false);
     pButton->setDefault((info.dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
@@ -51,8 +52,8 @@ QWidget* CreateCheckBox(const WindowCreateInfo& info, QWidget* pParent, QObject*
 
 QWidget* CreateGroupBox(const WindowCreateInfo& info, QWidget* pParent)
 {
-    auto* pGroup =
-        new QGroupBox(AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
+    auto* pGroup = new CQtGroupBox(
+        AfxQtEscapeAmpersands(AfxToQString(AfxStripMnemonic(info.strText))), pParent);
     pGroup->setFocusPolicy(Qt::NoFocus);
     return pGroup;
 }
@@ -90,6 +91,17 @@ QWidget* CreateStaticText(const WindowCreateInfo& info, QWidget* pParent)
     pLabel->setWordWrap(dwType == SS_LEFT || dwType == SS_CENTER || dwType == SS_RIGHT);
     pLabel->setProperty(AFX_QT_TEXT_PROPERTY, strText);
     return pLabel;
+}
+
+// The bar alone, without a text of its own, from 0 to 100 as the window system starts it.
+QWidget* CreateProgressBar(QWidget* pParent)
+{
+    auto* pBar = new QProgressBar(pParent);
+    pBar->setTextVisible(false);
+    pBar->setRange(0, 100);
+    pBar->setValue(0);
+    pBar->setFocusPolicy(Qt::NoFocus);
+    return pBar;
 }
 
 QWidget* CreateStaticIcon(const QPixmap& pixmap, QWidget* pParent)
@@ -144,6 +156,9 @@ void CQtWindowSystem::MakeWindow(const WindowCreateInfo& info)
         break;
     case WindowKind::UpDown:
         pWidget = new CQtUpDownWidget(info.hWnd, pParent);
+        break;
+    case WindowKind::ProgressBar:
+        pWidget = CreateProgressBar(pParent);
         break;
     case WindowKind::Other:
         pWidget = new QWidget(pParent);

@@ -12,8 +12,18 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
+
+namespace {
+
+// Set on a dialog widget once it shows its focus (ShowFocusCues).
+constexpr const char* kFocusCuesProperty = "afxFocusCues";
+
+}  // namespace
 
 void CQtWindowSystem::SetText(HWND hWnd, const std::u16string& str)
 {
@@ -121,6 +131,8 @@ void CQtWindowSystem::ShowWindow(HWND hWnd, int nCmdShow)
         pWidget->show();
         break;
     }
+    if (pWidget->isWindow() && pWidget->property(kFocusCuesProperty).toBool())
+        pWidget->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 bool CQtWindowSystem::IsWindowVisible(HWND hWnd) const
@@ -178,6 +190,27 @@ HWND CQtWindowSystem::GetFocus() const
         }
     }
     return HandleOf(QApplication::focusWidget());
+}
+
+void CQtWindowSystem::ShowFocusCues(HWND hDlg)
+{
+    QWidget* pDialog = WidgetOf(hDlg);
+    if (pDialog == nullptr || !pDialog->isWindow())
+        return;
+    // Qt's styles draw the focus frame in a window that has had a focus change by keyboard;
+    // the dialog manager moves the focus itself, so it says so here. Qt clears the mark each
+    // time a window shows, so ShowWindow sets it again from the property.
+    pDialog->setProperty(kFocusCuesProperty, true);
+    pDialog->setAttribute(Qt::WA_KeyboardFocusChange);
+    pDialog->update();
+    if (QWidget* pFocus = pDialog->focusWidget())
+        pFocus->update();
+}
+
+void CQtWindowSystem::SetDefaultButtonLook(HWND hButton, bool bDefault)
+{
+    if (auto* pButton = qobject_cast<QPushButton*>(WidgetOf(hButton)))
+        pButton->setDefault(bDefault);
 }
 
 void CQtWindowSystem::SelectAllText(HWND hWnd)
@@ -246,6 +279,15 @@ LRESULT CQtWindowSystem::DefaultProcessing(HWND, UINT, WPARAM, LPARAM)
 {
     // Qt's widgets do their own painting and have no window menu the framework does not know.
     return 0;
+}
+
+void CQtWindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos)
+{
+    if (auto* pBar = qobject_cast<QProgressBar*>(WidgetOf(hWnd)))
+    {
+        pBar->setRange(nLower, nUpper);
+        pBar->setValue(nPos);
+    }
 }
 
 void CQtWindowSystem::BeginMove(HWND hWnd)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>
@@ -86,6 +87,22 @@ bool CQtWindowSystem::IsTopLevel(HWND hWnd) const
 {
     QWidget* pWidget = WidgetOf(hWnd);
     return pWidget != nullptr && pWidget->isWindow();
+}
+
+void CQtWindowSystem::PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Queued to this object, which lives on the interface thread; Qt's posting is safe from any
+    // thread and keeps the order of the posts.
+    QMetaObject::invokeMethod(
+        this,
+        [this, hWnd, message, wParam, lParam]() {
+            if (WidgetOf(hWnd) == nullptr)
+                return;
+            AfxGuardUserAction([hWnd, message, wParam, lParam]() {
+                AfxCallWindowProc(hWnd, message, wParam, lParam);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void CQtWindowSystem::RunModalLoop(HWND hWnd)

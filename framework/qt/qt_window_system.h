@@ -51,11 +51,14 @@ public:
     void ActivateWindow(HWND hWnd) override;
     void SetFocus(HWND hWnd) override;
     HWND GetFocus() const override;
+    void ShowFocusCues(HWND hDlg) override;
+    void SetDefaultButtonLook(HWND hButton, bool bDefault) override;
     void SelectAllText(HWND hWnd) override;
     void SetWindowRect(HWND hWnd, const RECT& rc) override;
     RECT GetWindowRect(HWND hWnd) const override;
     RECT GetWorkArea(HWND hNear) const override;
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
+    void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
@@ -63,6 +66,7 @@ public:
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;
     bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) override;
+    void PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void RunModalLoop(HWND hWnd) override;
     void EndModalLoop(HWND hWnd) override;
     int RunMessageLoop() override;

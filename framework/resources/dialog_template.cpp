@@ -53,6 +53,7 @@ DialogControlClass DialogItemTemplate::GetControlClass() const
         {"static", DialogControlClass::Static},          {"listbox", DialogControlClass::ListBox},
         {"scrollbar", DialogControlClass::ScrollBar},    {"combobox", DialogControlClass::ComboBox},
         {"msctls_updown32", DialogControlClass::UpDown},
+        {"msctls_progress32", DialogControlClass::ProgressBar},
     };
     for (const auto& name : s_names)
     {

@@ -31,7 +31,8 @@ enum class DialogControlClass
     ListBox,
     ScrollBar,
     ComboBox,
-    UpDown,  // "msctls_updown32"
+    UpDown,       // "msctls_updown32"
+    ProgressBar,  // "msctls_progress32"
     Other,   // any other class name; see DialogItemTemplate::idClass
 };
 

@@ -2,6 +2,7 @@
 
 #include "framework/dialog.h"
 #include "framework/window_registry.h"
+#include "framework/window_system.h"
 
 #include <cstdio>
 #include <utility>
@@ -26,6 +27,13 @@ void AfxSetModalHook(std::function<void(CDialog&)> hook)
             dlg.EndDialog(IDCANCEL);
         }
     };
+}
+
+void AfxRunDialogLoop(CDialog& dlg)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    if (pSystem != nullptr && !dlg.IsEnded() && dlg.m_hWnd != nullptr)
+        pSystem->RunModalLoop(dlg.m_hWnd);
 }
 
 void AfxSetPopupMenuHook(std::function<void(CMenu&)> hook) { AfxPopupMenuHook() = std::move(hook); }

@@ -19,6 +19,11 @@ class CMenu;
 // waiting. An empty function removes the hook.
 void AfxSetModalHook(std::function<void(CDialog&)> hook);
 
+// Runs the dialog's own modal loop from inside a modal hook until the dialog ends itself, for a
+// dialog that ends on a message it gets while its loop runs (one posted from another thread,
+// say). Returns at once when the dialog has ended already.
+void AfxRunDialogLoop(CDialog& dlg);
+
 // Called while a popup menu (the system menu) is open, before the user has chosen anything.
 // The hook may press keys into it (AfxPressKey with a null window): an item's mnemonic
 // chooses that item. When the hook returns with the menu still open, the menu is closed without

@@ -9,6 +9,14 @@
 
 namespace {
 
+LRESULT CALLBACK ControlWindowProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* pSystem = dynamic_cast<CWin32WindowSystem*>(AfxGetWindowSystem());
+    if (pSystem == nullptr)
+        return DefWindowProcW(hNative, message, wParam, lParam);
+    return pSystem->ControlProc(hNative, message, wParam, lParam);
+}
+
 // The native class and styles of a control. The low word of a style is the class's own.
 struct NativeControl
 {
@@ -45,6 +53,8 @@ NativeControl NativeControlOf(const WindowCreateInfo& info)
     case WindowKind::StaticText:
     case WindowKind::StaticIcon:
         return {WC_STATICW, dwStyle};
+    case WindowKind::ProgressBar:
+        return {PROGRESS_CLASSW, dwStyle};
     case WindowKind::UpDown:
         // The framework binds the buddy, places the control at its edge, writes the position
         // into it and steps it with the arrow keys; the native control keeps only its arrows.
@@ -135,6 +145,19 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
         // Template order is Z order from the top: each new control goes below the earlier ones.
         SetWindowPos(hNative, HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        // The control hides its focus frame while its dialog does.
+        HWND hDialog = NativeOf(info.hParent);
+        if (SendMessageW(hDialog, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+            SendMessageW(hNative, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+        m_mapControlProcs[hNative] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            hNative, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
+    }
+    else
+    {
+        // A dialog hides which control has the focus until the keyboard is used in it
+        // (ShowFocusCues). The state of a top-level window is set by the WM_UPDATEUISTATE that
+        // WM_CHANGEUISTATE comes to; sent directly, no system setting of cues overrides it.
+        SendMessageW(hNative, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
     }
 }
 
@@ -153,6 +176,42 @@ void CWin32WindowSystem::DestroyWindow(HWND hWnd)
     m_mapWindows.erase(it);
     m_mapCores.erase(hNative);
     ::DestroyWindow(hNative);
+}
+
+LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = m_mapControlProcs.find(hNative);
+    if (it == m_mapControlProcs.end())
+        return DefWindowProcW(hNative, message, wParam, lParam);
+    const WNDPROC pfnOwn = it->second;
+    switch (message)
+    {
+    case WM_SETFOCUS:
+    {
+        // A focus the user gave with the mouse, or the system gave back: the framework's
+        // default-button look follows it.
+        const LRESULT lResult = CallWindowProcW(pfnOwn, hNative, message, wParam, lParam);
+        if (HWND hWnd = CoreOf(hNative))
+            AfxGuardUserAction([hWnd]() { AfxNotifyFocusChanged(hWnd); });
+        return lResult;
+    }
+    case WM_CONTEXTMENU:
+        // The Menu key is the dialog manager's (it opens the system menu from every control):
+        // the control's own menu for it (an edit box's) does not open. A right click still
+        // opens it.
+        if (lParam == -1)
+            return 0;
+        break;
+    case WM_NCDESTROY:
+    {
+        const LRESULT lResult = CallWindowProcW(pfnOwn, hNative, message, wParam, lParam);
+        m_mapControlProcs.erase(hNative);
+        return lResult;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcW(pfnOwn, hNative, message, wParam, lParam);
 }
 
 void CWin32WindowSystem::HideTopLevel(HWND hNative)

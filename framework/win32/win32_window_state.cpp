@@ -4,6 +4,8 @@
 
 #include "framework/win32/win32_text.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 void CWin32WindowSystem::SetText(HWND hWnd, const std::u16string& str)
@@ -98,6 +100,28 @@ void CWin32WindowSystem::SetFocus(HWND hWnd)
 }
 
 HWND CWin32WindowSystem::GetFocus() const { return CoreOf(::GetFocus()); }
+
+void CWin32WindowSystem::ShowFocusCues(HWND hDlg)
+{
+    // The dialog passes the change on to its controls.
+    if (HWND hNative = NativeOf(hDlg))
+        SendMessageW(hNative, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+}
+
+void CWin32WindowSystem::SetDefaultButtonLook(HWND hButton, bool bDefault)
+{
+    if (HWND hNative = NativeOf(hButton))
+        SendMessageW(hNative, BM_SETSTYLE, bDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void CWin32WindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos)
+{
+    if (HWND hNative = NativeOf(hWnd))
+    {
+        SendMessageW(hNative, PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper);
+        SendMessageW(hNative, PBM_SETPOS, static_cast<WPARAM>(nPos), 0);
+    }
+}
 
 void CWin32WindowSystem::SelectAllText(HWND hWnd)
 {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const wchar_t* kDialogClass = L"AfxFrameworkDialog";
+constexpr const wchar_t* kPostedClass = L"AfxFrameworkPosted";
 
 CWin32WindowSystem* g_pWin32System = nullptr;
 
@@ -18,6 +19,13 @@ LRESULT CALLBACK DialogWindowProc(HWND hNative, UINT message, WPARAM wParam, LPA
     if (g_pWin32System == nullptr)
         return DefWindowProcW(hNative, message, wParam, lParam);
     return g_pWin32System->DialogProc(hNative, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PostedWindowProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_pWin32System == nullptr)
+        return DefWindowProcW(hNative, message, wParam, lParam);
+    return g_pWin32System->PostedProc(hNative, message, wParam, lParam);
 }
 
 }  // namespace
@@ -36,7 +44,7 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
 {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES;
+    controls.dwICC = ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
     InitCommonControlsEx(&controls);
 
     if (m_atomDialogClass == 0)
@@ -55,6 +63,25 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
         if (m_atomDialogClass == 0)
         {
             rstrError = "the dialog window class could not be registered (error " +
+                        std::to_string(GetLastError()) + ")";
+            return false;
+        }
+    }
+    if (m_hPostWindow == nullptr)
+    {
+        // A message-only window: it is never shown, and every message loop of the thread, the
+        // system's own included, delivers what is posted to it.
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = PostedWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kPostedClass;
+        if (RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+            m_hPostWindow = CreateWindowExW(0, kPostedClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                            nullptr, wc.hInstance, nullptr);
+        if (m_hPostWindow == nullptr)
+        {
+            rstrError = "the window for posted messages could not be made (error " +
                         std::to_string(GetLastError()) + ")";
             return false;
         }
@@ -365,6 +392,36 @@ void CWin32WindowSystem::QuitMessageLoop(int nExitCode)
     m_bQuit = true;
     m_nExitCode = nExitCode;
     PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void CWin32WindowSystem::PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Any thread: the queue is the only state touched, under its lock, and PostMessageW may be
+    // called from any thread.
+    {
+        std::lock_guard<std::mutex> lock(m_mutexPosted);
+        m_dequePosted.push_back(PostedMessage{hWnd, message, wParam, lParam});
+    }
+    PostMessageW(m_hPostWindow, AFX_WM_DELIVER_POSTED, 0, 0);
+}
+
+LRESULT CWin32WindowSystem::PostedProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != AFX_WM_DELIVER_POSTED)
+        return DefWindowProcW(hNative, message, wParam, lParam);
+    PostedMessage posted{};
+    {
+        std::lock_guard<std::mutex> lock(m_mutexPosted);
+        if (m_dequePosted.empty())
+            return 0;
+        posted = m_dequePosted.front();
+        m_dequePosted.pop_front();
+    }
+    // A message for a window that is gone by now finds no window to deliver it to.
+    AfxGuardUserAction([&posted]() {
+        AfxCallWindowProc(posted.hWnd, posted.message, posted.wParam, posted.lParam);
+    });
+    return 0;
 }
 
 PixelPoint CWin32WindowSystem::GetCursorPos() const

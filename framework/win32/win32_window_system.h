@@ -25,9 +25,11 @@
 #endif
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,11 +60,14 @@ public:
     void ActivateWindow(HWND hWnd) override;
     void SetFocus(HWND hWnd) override;
     HWND GetFocus() const override;
+    void ShowFocusCues(HWND hDlg) override;
+    void SetDefaultButtonLook(HWND hButton, bool bDefault) override;
     void SelectAllText(HWND hWnd) override;
     void SetWindowRect(HWND hWnd, const PixelRect& rc) override;
     PixelRect GetWindowRect(HWND hWnd) const override;
     PixelRect GetWorkArea(HWND hNear) const override;
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
+    void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
@@ -70,6 +75,7 @@ public:
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;
     bool DrawIcon(HDC hDC, int x, int y, HICON hIcon) override;
+    void PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void RunModalLoop(HWND hWnd) override;
     void EndModalLoop(HWND hWnd) override;
     int RunMessageLoop() override;
@@ -92,6 +98,12 @@ public:
 
     // The dialog class's window procedure, for the native dialogs the backend makes.
     LRESULT DialogProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam);
+    // The window procedure put in front of each native control's own: what the control does
+    // by itself that the framework must learn of, or does itself, is taken here.
+    LRESULT ControlProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure of the backend's message-only window, which delivers the messages that
+    // PostToWindow queued.
+    LRESULT PostedProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     struct WindowData
@@ -156,9 +168,24 @@ private:
     std::function<void()> m_onMenuOpen;
     std::unique_ptr<ICommonDialogs> m_pCommonDialogs;
     ATOM m_atomDialogClass = 0;
+    std::map<HWND, WNDPROC> m_mapControlProcs;  // each native control's own procedure
+    // Messages posted by any thread, delivered in their order on the interface thread; the
+    // message-only window is woken with one AFX_WM_DELIVER_POSTED per message.
+    struct PostedMessage
+    {
+        HWND hWnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::mutex m_mutexPosted;
+    std::deque<PostedMessage> m_dequePosted;
+    HWND m_hPostWindow = nullptr;
 };
 
 // The window message that closes the tracked menu once the keys pressed into it are taken.
 constexpr UINT AFX_WM_CLOSE_MENU = WM_APP + 1;
+// The window message that delivers the oldest message that PostToWindow queued.
+constexpr UINT AFX_WM_DELIVER_POSTED = WM_APP + 2;
 
 #endif

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct Utf8Case
 {
     const char* pszName;
@@ -35,14 +34,10 @@ const Utf8Case kUtf8Cases[] = {
     {"ShiftJis", "\x83\x65\x83\x58\x83\x67", false},
 };
 
-void PrintTo(const Utf8Case& test, std::ostream* pStream)
-{
-    *pStream << test.pszName;
-}
+void PrintTo(const Utf8Case& test, std::ostream* pStream) { *pStream << test.pszName; }
 
 class Utf8Test : public testing::TestWithParam<Utf8Case>
-{
-};
+{};
 
 TEST_P(Utf8Test, ValidityAndText)
 {
@@ -80,4 +75,4 @@ TEST(Base64Test, StandardVectors)
     EXPECT_EQ(EncodeBase64("foobar"), "Zm9vYmFy");
     EXPECT_EQ(EncodeBase64(std::string("\xFF\xFE\x00", 3)), "//4A");
 }
-} // namespace
+}  // namespace

@@ -23,14 +23,13 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 using Layout = std::map<std::string, std::string>;
 using Json = nlohmann::json;
 
 struct RunResult
 {
-    bool bExited = false; // false: ended by the signal nSignal
+    bool bExited = false;  // false: ended by the signal nSignal
     int nStatus = -1;
     int nSignal = 0;
     std::string strOut;
@@ -40,7 +39,7 @@ struct RunResult
 // Runs kovix-renumber with the arguments in folder strFolder, standard input from /dev/null,
 // LC_ALL=C, and the further environment variables given ("NAME=value").
 RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder,
-              const std::vector<std::string>& vecEnvironment = {})
+                     const std::vector<std::string>& vecEnvironment = {})
 {
     int outPipe[2];
     int errPipe[2];
@@ -124,8 +123,7 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     }
     int nWaitStatus = 0;
     while (waitpid(pid, &nWaitStatus, 0) < 0 && errno == EINTR)
-    {
-    }
+    {}
     result.bExited = WIFEXITED(nWaitStatus);
     result.nStatus = result.bExited ? WEXITSTATUS(nWaitStatus) : -1;
     result.nSignal = WIFSIGNALED(nWaitStatus) ? WTERMSIG(nWaitStatus) : 0;
@@ -135,14 +133,11 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
 std::string Describe(const RunResult& result)
 {
     return "status " + std::to_string(result.nStatus) + ", signal " +
-           std::to_string(result.nSignal) + "\n--- stdout:\n" + result.strOut +
-           "--- stderr:\n" + result.strErr;
+           std::to_string(result.nSignal) + "\n--- stdout:\n" + result.strOut + "--- stderr:\n" +
+           result.strErr;
 }
 
-std::string HooksPreload()
-{
-    return std::string("LD_PRELOAD=") + KOVIX_MOVE_HOOKS;
-}
+std::string HooksPreload() { return std::string("LD_PRELOAD=") + KOVIX_MOVE_HOOKS; }
 
 // Every line of the messages is introduced by the program's name.
 void ExpectIntroducedLines(const std::string& strErr)
@@ -198,8 +193,8 @@ private:
     std::vector<TestEntry> m_vecEntries;
 };
 
-const std::vector<std::string> kRun = {"img003.jpg", "img007.jpg", "img010.jpg", "img001.jpg",
-                                       "notes.txt", "img002.png"};
+const std::vector<std::string> kRun = {"img003.jpg", "img007.jpg", "img010.jpg",
+                                       "img001.jpg", "notes.txt",  "img002.png"};
 
 struct RunCase
 {
@@ -207,20 +202,16 @@ struct RunCase
     std::vector<std::string> vecArguments;
     std::vector<std::string> vecEnvironment;
     int nStatus;
-    const char* pszOut;                    // the whole standard output, or null for any
-    std::vector<std::string> vecErrParts;  // found in standard error, in this order
-    std::map<std::string, std::string> renamed; // old name -> new name in shots/ afterwards
-    std::vector<std::string> vecNames = kRun;   // the entries of shots/
+    const char* pszOut;                          // the whole standard output, or null for any
+    std::vector<std::string> vecErrParts;        // found in standard error, in this order
+    std::map<std::string, std::string> renamed;  // old name -> new name in shots/ afterwards
+    std::vector<std::string> vecNames = kRun;    // the entries of shots/
 };
 
-void PrintTo(const RunCase& test, std::ostream* pStream)
-{
-    *pStream << test.pszName;
-}
+void PrintTo(const RunCase& test, std::ostream* pStream) { *pStream << test.pszName; }
 
 class RunTest : public testing::TestWithParam<RunCase>
-{
-};
+{};
 
 const char kPlan[] = "img001.jpg (unchanged)\n"
                      "img003.jpg -> img002.jpg\n"
@@ -432,7 +423,8 @@ Json ParseOneDocument(const RunResult& result)
 TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
 {
     // "img\xFF5.jpg" is no UTF-8; "img3\xC3\xA9.jpg" is ("img3" and an e with an acute accent).
-    const std::string strLatin = "img\xFF" "5.jpg";
+    const std::string strLatin = "img\xFF"
+                                 "5.jpg";
     const std::string strUtf8 = "img3\xC3\xA9.jpg";
     CShots shots({strLatin, strUtf8, "img1.jpg"});
 
@@ -480,9 +472,9 @@ TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
     EXPECT_EQ(report["parked"], Json::array());
     EXPECT_EQ(report["message"], "renamed 3 files in shots/.");
 
-    EXPECT_EQ(shots.Read(), shots.After({{strLatin, "img1.jpg"},
-                                         {"img1.jpg", "img2.jpg"},
-                                         {strUtf8, "img3.jpg"}}));
+    EXPECT_EQ(
+        shots.Read(),
+        shots.After({{strLatin, "img1.jpg"}, {"img1.jpg", "img2.jpg"}, {strUtf8, "img3.jpg"}}));
 }
 
 TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
@@ -498,7 +490,8 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         EXPECT_EQ(document["plan"]["renames"].size(), 4u);
     }
     {
-        const RunResult result = RunProgram({"--json", "-y", "nowhere/img007.jpg"}, shots.GetRoot());
+        const RunResult result =
+            RunProgram({"--json", "-y", "nowhere/img007.jpg"}, shots.GetRoot());
         EXPECT_EQ(result.nStatus, 2) << Describe(result);
         const Json document = ParseOneDocument(result);
         EXPECT_EQ(document["plan"]["refused"], true);
@@ -517,7 +510,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
     }
     {
         const RunResult result = RunProgram({"--json", "-y", "shots/img007.jpg"}, shots.GetRoot(),
-                                     {HooksPreload(), "KOVIX_TEST_FAIL_MOVE=img007.jpg"});
+                                            {HooksPreload(), "KOVIX_TEST_FAIL_MOVE=img007.jpg"});
         EXPECT_EQ(result.nStatus, 1) << Describe(result);
         const Json document = ParseOneDocument(result);
         const Json& report = document["report"];
@@ -542,18 +535,14 @@ struct RecoverCase
 {
     const char* pszName;
     int nKillAtMove;
-    bool bNumbered; // the numbering was recorded: the entries take their new names
-    int nMoved;     // entries the recovery moves out of the work folder
+    bool bNumbered;  // the numbering was recorded: the entries take their new names
+    int nMoved;      // entries the recovery moves out of the work folder
 };
 
-void PrintTo(const RecoverCase& test, std::ostream* pStream)
-{
-    *pStream << test.pszName;
-}
+void PrintTo(const RecoverCase& test, std::ostream* pStream) { *pStream << test.pszName; }
 
 class RecoverTest : public testing::TestWithParam<RecoverCase>
-{
-};
+{};
 
 const RecoverCase kRecoverCases[] = {
     {"KilledWhileParking", 3, false, 2},
@@ -566,7 +555,7 @@ TEST_P(RecoverTest, CompletesWhatTheKilledPassLeft)
     CShots shots(kRun);
     const RunResult killed =
         RunProgram({"-y", "shots/img007.jpg"}, shots.GetRoot(),
-            {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=" + std::to_string(test.nKillAtMove)});
+                   {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=" + std::to_string(test.nKillAtMove)});
     ASSERT_EQ(killed.nSignal, SIGKILL) << Describe(killed);
     ASSERT_TRUE(fs::is_directory(shots.GetShots() + "/rename.tmp"));
 
@@ -600,7 +589,7 @@ TEST(RenumberRecoverTest, NextRenamingCompletesAKilledOneFirst)
 {
     CShots shots(kRun);
     const RunResult killed = RunProgram({"-y", "shots/img007.jpg"}, shots.GetRoot(),
-                                 {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=5"});
+                                        {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=5"});
     ASSERT_EQ(killed.nSignal, SIGKILL) << Describe(killed);
 
     // img003.jpg took its new name; img007.jpg and img010.jpg wait in the work folder.
@@ -630,4 +619,4 @@ TEST(RenumberRecoverTest, MissingFolderIsRefused)
     EXPECT_NE(result.strErr.find("No such file or directory"), std::string::npos)
         << Describe(result);
 }
-} // namespace
+}  // namespace

@@ -20,8 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace
-{
+namespace {
 using Layout = std::map<std::string, std::string>;
 using Json = nlohmann::json;
 
@@ -105,9 +104,8 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     startup.hStdOutput = hOutWrite;
     startup.hStdError = hErrWrite;
     PROCESS_INFORMATION process{};
-    const BOOL bStarted =
-        CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                       strFolder.c_str(), &startup, &process);
+    const BOOL bStarted = CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
+                                         nullptr, strFolder.c_str(), &startup, &process);
     CloseHandle(hOutWrite);
     CloseHandle(hErrWrite);
     CloseHandle(hNull);
@@ -190,8 +188,8 @@ public:
         }
         for (const std::string& strName : vecNames)
         {
-            HANDLE h = CreateFileA((GetShots() + "\\" + strName).c_str(), GENERIC_WRITE, 0,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE h = CreateFileA((GetShots() + "\\" + strName).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             DWORD dwWritten = 0;
             if (h == INVALID_HANDLE_VALUE ||
                 !WriteFile(h, strName.data(), static_cast<DWORD>(strName.size()), &dwWritten,
@@ -219,8 +217,7 @@ public:
     }
 
 private:
-    static void ReadInto(const std::string& strFolder, const std::string& strPrefix,
-                         Layout& layout)
+    static void ReadInto(const std::string& strFolder, const std::string& strPrefix, Layout& layout)
     {
         WIN32_FIND_DATAA found;
         HANDLE hFind = FindFirstFileA((strFolder + "\\*").c_str(), &found);
@@ -242,9 +239,9 @@ private:
                 continue;
             }
             std::string strContent;
-            HANDLE h = CreateFileA((strFolder + "\\" + strName).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE h =
+                CreateFileA((strFolder + "\\" + strName).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE)
             {
                 char buffer[256];
@@ -280,15 +277,12 @@ struct RunCase
     const char* pszName;
     std::vector<std::string> vecArguments;
     DWORD dwStatus;
-    const char* pszOut;                   // the whole standard output, or null for any
-    std::vector<std::string> vecErrParts; // found in standard error, in this order
-    bool bRenamed;                        // shots holds kRenamedLayout afterwards, else kRun
+    const char* pszOut;                    // the whole standard output, or null for any
+    std::vector<std::string> vecErrParts;  // found in standard error, in this order
+    bool bRenamed;                         // shots holds kRenamedLayout afterwards, else kRun
 };
 
-void PrintTo(const RunCase& test, std::ostream* pStream)
-{
-    *pStream << test.pszName;
-}
+void PrintTo(const RunCase& test, std::ostream* pStream) { *pStream << test.pszName; }
 
 const RunCase kRunCases[] = {
     {"CleanRenumbering",
@@ -322,8 +316,7 @@ const RunCase kRunCases[] = {
 };
 
 class RunTest : public testing::TestWithParam<RunCase>
-{
-};
+{};
 
 Layout Unchanged()
 {
@@ -366,9 +359,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunTest, testing::ValuesIn(kRunCases),
 TEST(RenumberTest, FileHeldOpenIsNotParkedAndNothingIsRenamed)
 {
     CShots shots(kRun);
-    HANDLE hHeld = CreateFileA((shots.GetShots() + "\\img007.jpg").c_str(), GENERIC_READ,
-                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+    HANDLE hHeld =
+        CreateFileA((shots.GetShots() + "\\img007.jpg").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     const RunResult result = RunProgram({"--json", "-y", "shots\\img007.jpg"}, shots.GetRoot());
     CloseHandle(hHeld);
@@ -411,4 +404,4 @@ TEST(RenumberTest, RecoverWithNothingToRecover)
     EXPECT_EQ(result.strErr,
               "kovix-renumber: nothing to recover: shots\\ holds no interrupted renaming.\n");
 }
-} // namespace
+}  // namespace

@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# End-to-end test of kovix on a virtual X display (Xvfb), driven with xdotool as a user would.
+# End-to-end test of kovix on a virtual X display (Xvfb), driven with xdotool as a user would,
+# either with no window manager or under openbox.
 #
-#   kovix_e2e.sh <kovix> <read_clipboard> <screenshot folder>
+#   kovix_e2e.sh <kovix> <read_clipboard> <screenshot folder> [plain|openbox]
 #
-# Run 1: the Open dialog is answered by typing a file's path; the main dialog must show the
-# chosen path, the base and the digit count (read back through the clipboard); OK must leave the
-# folder re-sequenced. Run 2, started with arguments that the program must ignore: the Open
-# dialog is cancelled, the About box is opened through the system menu with the keyboard
-# (Alt+Space, then A) and closed, and the main dialog is cancelled. Run 3: a pass that has to
-# leave an entry behind shows one message box, captioned kovix, before the program ends; its
-# file is chosen by typing the name of one that does not exist.
-# Screenshots: kovix-main-dialog.png, kovix-about-box.png and kovix-pass-report.png in the
-# screenshot folder.
+# Run 1, by keyboard alone: the Open dialog is answered by typing a file's path; the main dialog
+# must show the chosen path and the digit count (copied from the focused box to the clipboard);
+# Tab must move the focus visibly onto "...", which then looks like the default button; Tab on to
+# OK and Enter must leave the folder re-sequenced. Run 2, started with arguments that the
+# program must ignore: the Open dialog is cancelled, the About box is opened through the
+# program's system menu with the keyboard and closed, and the main dialog is cancelled. Without
+# a window manager the menu opens with Alt+Space; openbox keeps Alt+Space for its own menu, so
+# there it opens with Shift+F10 from the focused box. Run 3: a pass that cannot start shows one
+# message box, captioned kovix, before the program ends; its file is chosen by typing the name of
+# one that does not exist, and the Base box shows its base. Run 4: a folder of 150,000 files (on
+# tmpfs when /dev/shm is there, so that the run stays short) takes long enough for the progress
+# window to show, and every file is renamed.
+#
+# Screenshots in the screenshot folder, named kovix-<what>.png without a window manager and
+# kovix-openbox-<what>.png under openbox: main-dialog (the focus in the File box), focus-moved
+# (the focus on "..."), system-menu, about-box, pass-report and progress.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -19,8 +27,22 @@ set -euo pipefail
 kovix=$1
 read_clipboard=$2
 shot_dir=$3
+mode=${4:-plain}
 
-for tool in Xvfb xdotool import; do
+case "$mode" in
+    plain) shot_prefix=kovix- ;;
+    openbox) shot_prefix=kovix-openbox- ;;
+    *)
+        echo "e2e: the mode is plain or openbox, not $mode" >&2
+        exit 2
+        ;;
+esac
+
+tools=(Xvfb xdotool xwininfo xprop import compare)
+if [ "$mode" = openbox ]; then
+    tools+=(openbox)
+fi
+for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
         echo "e2e: $tool is missing; scripts/install-deps installs it" >&2
         exit 1
@@ -28,29 +50,43 @@ for tool in Xvfb xdotool import; do
 done
 
 # A failure screenshot from an earlier run would mislead.
-rm -f "$shot_dir/kovix-e2e-failure.png"
+rm -f "$shot_dir/${shot_prefix}e2e-failure.png"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kovix-e2e.XXXXXX")
+big=
 xvfb_pid=
+wm_pid=
 kovix_pid=
 
 cleanup() {
     if [ -n "$kovix_pid" ] && kill -0 "$kovix_pid" 2>/dev/null; then
         kill "$kovix_pid" 2>/dev/null || true
     fi
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
+    if [ -n "$big" ]; then
+        rm -rf "$big"
+    fi
 }
 trap cleanup EXIT
 
 fail() {
-    echo "e2e: FAILED: $*" >&2
+    echo "e2e ($mode): FAILED: $*" >&2
     if [ -n "${DISPLAY:-}" ]; then
-        import -display "$DISPLAY" -window root "$shot_dir/kovix-e2e-failure.png" 2>/dev/null || true
-        echo "e2e: the screen at the failure: $shot_dir/kovix-e2e-failure.png" >&2
+        import -display "$DISPLAY" -window root "$shot_dir/${shot_prefix}e2e-failure.png" \
+            2>/dev/null || true
+        echo "e2e: the screen at the failure: $shot_dir/${shot_prefix}e2e-failure.png" >&2
+    fi
+    if [ -s "$work/openbox.log" ]; then
+        echo "e2e: the window manager's output:" >&2
+        cat "$work/openbox.log" >&2
     fi
     if [ -s "$work/xvfb.log" ]; then
         echo "e2e: the virtual display's output:" >&2
@@ -105,6 +141,10 @@ kovix_window_other_than() {
     [ -n "$id" ] && echo "$id"
 }
 
+shows_kovix_window_other_than() {
+    kovix_window_other_than "$1" >/dev/null
+}
+
 window_gone() {
     ! window_of_kovix "$1" >/dev/null
 }
@@ -117,17 +157,22 @@ clipboard_is() {
     [ "$("$read_clipboard" 2>/dev/null)" = "$1" ]
 }
 
-# expect_box_text <x> <y> <cx> <cy> <text> <what>: clicks into the main dialog's box at the
-# given dialog-unit rectangle, selects its whole text, copies it and expects the clipboard to
-# hold the text. Without a window manager the window has no frame, so its size is the
-# template's 246 x 79 dialog units.
-expect_box_text() {
-    local x=$1 y=$2 cx=$3 cy=$4 expected=$5 what=$6
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$main_id")"
-    xdotool mousemove "$((X + (2 * x + cx) * WIDTH / 492))" "$((Y + (2 * y + cy) * HEIGHT / 158))" \
-        click 1
-    xdotool key --clearmodifiers ctrl+a ctrl+c
+# client_geometry <window>: sets X, Y, WIDTH and HEIGHT to the window's client area on the
+# screen. (xdotool's own answer is off by the frame under a window manager that reparents.)
+client_geometry() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+}
+
+# expect_copied <text> <what>: copies the focused box's selected text and expects the clipboard
+# to hold the text.
+expect_copied() {
+    local expected=$1 what=$2
+    xdotool key --clearmodifiers ctrl+c
     local deadline=$((SECONDS + 10))
     until clipboard_is "$expected"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
@@ -135,6 +180,50 @@ expect_box_text() {
         fi
         sleep 0.1
     done
+}
+
+# expect_box_text <x> <y> <cx> <cy> <text> <what>: clicks into the main dialog's box at the
+# given dialog-unit rectangle, selects its whole text, copies it and expects the clipboard to
+# hold the text. The geometry is the dialog's client area, the template's 246 x 79 dialog units.
+expect_box_text() {
+    local x=$1 y=$2 cx=$3 cy=$4 expected=$5 what=$6
+    local X Y WIDTH HEIGHT
+    client_geometry "$main_id"
+    xdotool mousemove "$((X + (2 * x + cx) * WIDTH / 492))" "$((Y + (2 * y + cy) * HEIGHT / 158))" \
+        click 1
+    xdotool key --clearmodifiers ctrl+a
+    expect_copied "$expected" "$what"
+}
+
+# shoot <window> <name>: a screenshot of the window, with its frame when it has one.
+shoot() {
+    import -frame -window "$1" "$shot_dir/$shot_prefix$2.png"
+}
+
+# shoot_control <file> <x> <y> <cx> <cy>: the main dialog's control at the given dialog-unit
+# rectangle, as it looks now.
+shoot_control() {
+    local file=$1 x=$2 y=$3 cx=$4 cy=$5
+    local X Y WIDTH HEIGHT
+    client_geometry "$main_id"
+    import -window root -crop "$((cx * WIDTH / 246))x$((cy * HEIGHT / 79))+$((X + x * WIDTH / 246))+$((Y + y * HEIGHT / 79))" "$file"
+}
+
+# Succeeds when the two images differ in any pixel.
+images_differ() {
+    local pixels
+    pixels=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    [ "${pixels%% *}" != 0 ]
+}
+
+# Succeeds when the "..." button looks otherwise than in the given image.
+browse_button_changed() {
+    shoot_control "$work/browse-now.png" 227 8 14 12
+    images_differ "$1" "$work/browse-now.png"
+}
+
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 start_kovix() {
@@ -163,7 +252,14 @@ xvfb_pid=$!
 wait_until "virtual display" 30 test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# --- Run 1: choose a file by typing its path, check the dialog, OK, check the folder. ---
+if [ "$mode" = openbox ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until "window manager" 30 wm_running
+fi
+
+# --- Run 1, by keyboard alone: choose a file by typing its path, look at the dialog, move the
+# focus, OK, check the folder. ---
 folder="$work/photos"
 mkdir "$folder"
 for name in img003.jpg img010.jpg img007.jpg img002.png notes.txt; do
@@ -183,14 +279,26 @@ xdotool key Return
 
 main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
-expect_box_text 28 8 197 12 "$folder/img003.jpg" "the File box"
-expect_box_text 28 31 53 12 "img" "the Base box"
-expect_box_text 120 30 23 12 "3" "the Digit box"
+# The focus starts in the File box, its text selected.
+expect_copied "$folder/img003.jpg" "the File box"
+shoot "$main_id" main-dialog
 
-import -window "$main_id" "$shot_dir/kovix-main-dialog.png"
+# Tab moves the focus onto "...", which shows it, and which Enter would now press: it takes the
+# default button's look from OK.
+shoot_control "$work/browse-before.png" 227 8 14 12
+shoot_control "$work/ok-before.png" 55 58 42 14
+xdotool key Tab
+wait_until "visible focus on \"...\"" 10 browse_button_changed "$work/browse-before.png"
+shoot_control "$work/ok-after.png" 55 58 42 14
+if ! images_differ "$work/ok-before.png" "$work/ok-after.png"; then
+    fail "OK still looks like the default button while \"...\" has the focus"
+fi
+shoot "$main_id" focus-moved
 
-# Enter presses OK, the default button.
-xdotool key Return
+xdotool key Tab
+expect_copied "3" "the Digit box"
+# On to OK (past the order group) and press it.
+xdotool key Tab Tab Return
 wait_until "end of the program after OK" 30 kovix_ended
 end_of_kovix "after OK"
 
@@ -204,7 +312,7 @@ $actual
 instead of
 $expected"
 fi
-echo "e2e: run 1 re-sequenced the folder"
+echo "e2e ($mode): run 1, by keyboard alone, showed the focus and re-sequenced the folder"
 
 # --- Run 2: arguments are ignored; cancel the Open dialog; About box through the system menu. ---
 start_kovix "$folder/img001.jpg" --help
@@ -218,13 +326,30 @@ xdotool windowfocus --sync "$main_id"
 expect_box_text 28 8 197 12 "" "the File box"
 expect_box_text 120 30 23 12 "1" "the Digit box"
 
-xdotool key --clearmodifiers alt+space
+if [ "$mode" = openbox ]; then
+    # openbox keeps Alt+Space for its own window menu, which has no About entry; Shift+F10 opens
+    # the program's own from any control.
+    xdotool key --clearmodifiers shift+F10
+else
+    xdotool key --clearmodifiers alt+space
+fi
 # The system menu is a window of its own; A is the mnemonic of the About entry.
 wait_until "system menu" 30 other_window_than "$main_id"
+menu_id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '' 2>/dev/null |
+    grep -vx "$main_id" | head -n 1)
+client_geometry "$menu_id"
+menu_right=$((X + WIDTH)) menu_bottom=$((Y + HEIGHT))
+client_geometry "$main_id"
+# The dialog and its menu together, with room for the frame above the dialog.
+left=$((X < 40 ? 0 : X - 40)) top=$((Y < 40 ? 0 : Y - 40))
+right=$((X + WIDTH > menu_right ? X + WIDTH : menu_right))
+bottom=$((Y + HEIGHT > menu_bottom ? Y + HEIGHT : menu_bottom))
+import -window root -crop "$((right - left + 10))x$((bottom - top + 10))+$left+$top" \
+    "$shot_dir/${shot_prefix}system-menu.png"
 xdotool key a
 about_id=$(wait_for_window '^About$' "About box")
 xdotool windowfocus --sync "$about_id"
-import -window "$about_id" "$shot_dir/kovix-about-box.png"
+shoot "$about_id" about-box
 xdotool key Return
 wait_until "About box to close" 30 window_gone '^About$'
 
@@ -237,7 +362,7 @@ if [ "$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')" != "img001.jpg img002
     fail "the cancelled run changed the folder"
 fi
 
-echo "e2e: run 2 showed the About box and left the folder as it was"
+echo "e2e ($mode): run 2 showed the About box through the system menu and left the folder as it was"
 
 # --- Run 3: a pass that cannot do everything says so in one message box. ---
 report="$work/report"
@@ -255,11 +380,12 @@ xdotool type --delay 15 "$report/img5.jpg"
 xdotool key Return
 main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
+expect_box_text 28 31 53 12 "img" "the Base box"
 xdotool key Return
 # The main dialog is gone before the pass runs; the message box has the same caption.
-wait_until "message box captioned kovix after the pass" 30 kovix_window_other_than "$main_id"
+wait_until "message box captioned kovix after the pass" 30 shows_kovix_window_other_than "$main_id"
 box_id=$(kovix_window_other_than "$main_id")
-import -window "$box_id" "$shot_dir/kovix-pass-report.png"
+shoot "$box_id" pass-report
 xdotool windowfocus --sync "$box_id"
 xdotool key Return
 wait_until "end of the program after the message" 30 kovix_ended
@@ -276,6 +402,38 @@ instead of
 $expected"
 fi
 
-echo "e2e: run 3 reported the entry it left behind"
-echo "e2e: screenshots in $shot_dir:" \
-    "kovix-main-dialog.png, kovix-about-box.png, kovix-pass-report.png"
+echo "e2e ($mode): run 3 said why the pass could not start"
+
+# --- Run 4: a large folder shows the progress window while the pass runs. ---
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
+else
+    big=$(mktemp -d "$work/big.XXXXXX")
+fi
+# page2.tif .. page150001.tif: every file moves down by one.
+(cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
+
+start_kovix
+open_id=$(wait_for_window '.*' "Open dialog")
+xdotool windowfocus --sync "$open_id"
+xdotool type --delay 15 "$big/page2.tif"
+xdotool key Return
+main_id=$(wait_for_window '^kovix$' "main dialog")
+xdotool windowfocus --sync "$main_id"
+xdotool key Return
+progress_id=$(wait_for_window '^kovix - renaming$' "progress window")
+shoot "$progress_id" progress
+wait_until "end of the program after the large pass" 120 kovix_ended
+end_of_kovix "after the large pass"
+
+count=$(find "$big" -mindepth 1 | wc -l)
+if [ "$count" -ne 150000 ] || [ ! -e "$big/page1.tif" ] || [ ! -e "$big/page150000.tif" ] ||
+    [ -e "$big/page150001.tif" ]; then
+    fail "the large folder holds $count entries, not page1.tif to page150000.tif"
+fi
+rm -rf "$big"
+big=
+
+echo "e2e ($mode): run 4 showed the progress window and renamed 150,000 files"
+echo "e2e ($mode): screenshots in $shot_dir:" \
+    "${shot_prefix}{main-dialog,focus-moved,system-menu,about-box,pass-report,progress}.png"

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 using Pair = std::pair<std::string, std::string>;
 
 // Walks the list from the head by its links and checks them against a walk from the tail:
@@ -53,7 +52,9 @@ std::vector<std::string> WalkNames(CNameList& list, bool bBackward)
 class CBudgetResource : public std::pmr::memory_resource
 {
 public:
-    explicit CBudgetResource(int nAllocations) : m_nLeft(nAllocations) {}
+    explicit CBudgetResource(int nAllocations)
+        : m_nLeft(nAllocations)
+    {}
 
 private:
     void* do_allocate(std::size_t nBytes, std::size_t nAlign) override
@@ -75,7 +76,7 @@ private:
     }
     int m_nLeft;
 };
-} // namespace
+}  // namespace
 
 TEST(NameList, SingleElementIsHeadAndTailAndHasNoNeighbours)
 {
@@ -152,9 +153,9 @@ TEST(NameList, MatchesStableSortOfManyInsertions)
         ASSERT_EQ(list.Insert(strKey.c_str(), strName.c_str()), 0);
         model.emplace_back(strKey, strName);
     }
-    std::stable_sort(model.begin(), model.end(),
-                     [](const Pair& a, const Pair& b)
-                     { return CompareKeys(a.first.c_str(), b.first.c_str()) < 0; });
+    std::stable_sort(model.begin(), model.end(), [](const Pair& a, const Pair& b) {
+        return CompareKeys(a.first.c_str(), b.first.c_str()) < 0;
+    });
     EXPECT_EQ(CheckedPairs(list), model);
 }
 

@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr PathSyntax kWin = PathSyntax::Windows;
 constexpr PathSyntax kPosix = PathSyntax::Posix;
 constexpr int kSingle = kCodePageSingleByte;
 
-const char* SyntaxName(PathSyntax eSyntax)
-{
-    return eSyntax == kWin ? "windows" : "posix";
-}
-} // namespace
+const char* SyntaxName(PathSyntax eSyntax) { return eSyntax == kWin ? "windows" : "posix"; }
+}  // namespace
 
 TEST(Naming, AnalyzeChosenFileFindsTitleBaseAndDigitCount)
 {
@@ -165,7 +161,7 @@ TEST(Naming, SeparatorsAreFoundByCharacters)
     const Case cases[] = {
         {kWin, kSingle, "a\\b", true},
         {kWin, kSingle, "a/b", true},
-        {kWin, kCodePageShiftJis, "\x95\x5c", false}, // 表
+        {kWin, kCodePageShiftJis, "\x95\x5c", false},  // 表
         {kWin, kSingle, "\x95\x5c", true},
         {kWin, kCodePageShiftJis, "\x95\x5c\\", true},
         {kPosix, kSingle, "a\\b", false},
@@ -275,17 +271,18 @@ TEST(Naming, OrderKeyReadsTheNumberAfterTheBasesLength)
         int nNumber;
     };
     const Case cases[] = {
-        {"img7.jpg", 7},    {"img0007.jpg", 7}, {"img 12.jpg", 12},   {"img+3.jpg", 3},
-        {"img-3.jpg", -3},  {"img.jpg", 0},     {"imgA1.jpg", 0},     {"img12.5.jpg", 12},
-        {"img1234.jpg", 1234}, {"img1.jpg", 1}, {"img01.jpg", 1},     {"img100.jpg", 100},
-        {"IMG5.JPG", 5},    {"im.jpg", 0},      {"xyz9", 9},
+        {"img7.jpg", 7},       {"img0007.jpg", 7}, {"img 12.jpg", 12}, {"img+3.jpg", 3},
+        {"img-3.jpg", -3},     {"img.jpg", 0},     {"imgA1.jpg", 0},   {"img12.5.jpg", 12},
+        {"img1234.jpg", 1234}, {"img1.jpg", 1},    {"img01.jpg", 1},   {"img100.jpg", 100},
+        {"IMG5.JPG", 5},       {"im.jpg", 0},      {"xyz9", 9},
     };
     for (const PathSyntax eSyntax : {kWin, kPosix})
     {
         for (const Case& c : cases)
         {
             // The key holds the number plus 2^31 in ten digits after the base.
-            const std::string strDigits = std::to_string(std::int64_t{c.nNumber} + (std::int64_t{1} << 31));
+            const std::string strDigits =
+                std::to_string(std::int64_t{c.nNumber} + (std::int64_t{1} << 31));
             EXPECT_EQ(MakeOrderKey(c.strEntry, "img", eSyntax, kSingle),
                       "img" + std::string(10 - strDigits.size(), '0') + strDigits)
                 << SyntaxName(eSyntax) << " " << c.strEntry;
@@ -371,7 +368,7 @@ TEST(Naming, LeadBytesOfEachCodePage)
     struct Case
     {
         int nCodePage;
-        std::vector<unsigned> leads; // ends of each range of lead bytes
+        std::vector<unsigned> leads;  // ends of each range of lead bytes
         std::vector<unsigned> notLeads;
     };
     const Case cases[] = {

@@ -1,17 +1,17 @@
-// The message that tells what a renaming pass left undone.
+// The messages that tell a person what a renaming pass did: one table row for each thing a pass
+// can report, with the whole text it gives.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/pass_report.h"
 
-namespace
-{
-std::error_code Error(std::errc eError)
-{
-    return std::make_error_code(eError);
-}
+namespace {
+
+std::error_code Error(std::errc eError) { return std::make_error_code(eError); }
 
 SequenceRequest Request()
 {
@@ -22,89 +22,385 @@ SequenceRequest Request()
     return request;
 }
 
-TEST(PassReport, CleanPassSaysNothing)
+SequenceReport Started()
 {
     SequenceReport report;
     report.bStarted = true;
-    report.nRenamed = 12;
-    EXPECT_EQ(FormatPassReport(Request(), report), "");
-}
-
-TEST(PassReport, RefusedPassSaysWhyAndThatNothingMoved)
-{
-    SequenceReport report;
-    report.strRefusal = "the work folder /photos/rename.tmp cannot be created: Not a directory";
-    EXPECT_EQ(FormatPassReport(Request(), report),
-              "The renaming in /photos/ did not start: the work folder /photos/rename.tmp cannot be "
-              "created: Not a directory.\nNothing was moved.");
-}
-
-TEST(PassReport, SaysWhatStayedWhere)
-{
-    SequenceReport report;
-    report.bStarted = true;
-    report.nRenamed = 1;
-    report.vecKept = {{"img9.jpg", "could not be parked: Permission denied",
-                       Error(std::errc::permission_denied)}};
-    report.vecParked = {
-        {"img4.jpg", "/photos/img02.jpg", "File exists", Error(std::errc::file_exists)},
-        {"img8.jpg", "/photos/img03.jpg", "File exists", Error(std::errc::file_exists)}};
-    report.bWorkFolderLeft = true;
+    report.strFolder = "/photos/";
     report.strWorkFolder = "/photos/rename.tmp";
-    report.strWorkFolderReason = "it still holds entries";
-    EXPECT_EQ(FormatPassReport(Request(), report),
-              "Not everything could be renamed: 1 entry received the new name.\n"
-              "\n"
-              "1 entry could not be moved into the work folder:\n"
-              "    img9.jpg (could not be parked: Permission denied)\n"
-              "\n"
-              "2 entries are still in the work folder /photos/rename.tmp under their old name:\n"
-              "    img4.jpg (not renamed to img02.jpg: File exists)\n"
-              "    img8.jpg (not renamed to img03.jpg: File exists)\n"
-              "\n"
-              "The work folder /photos/rename.tmp was left in place: it still holds entries.");
+    return report;
 }
 
-TEST(PassReport, AWorkFolderLeftAfterEveryEntryWasRenamedIsNoFailedRenaming)
+SequenceReport Refused(const std::string& strRefusal)
 {
     SequenceReport report;
-    report.bStarted = true;
-    report.nRenamed = 3;
-    report.bWorkFolderLeft = true;
-    report.strWorkFolder = "/photos/rename.tmp";
-    report.strWorkFolderReason = "it also holds entries of an earlier pass: Directory not empty";
-    EXPECT_EQ(FormatPassReport(Request(), report),
-              "The renaming is done: 3 entries received the new name.\n"
-              "\n"
-              "The work folder /photos/rename.tmp was left in place: it also holds entries of an "
-              "earlier pass: Directory not empty.");
+    report.strRefusal = strRefusal;
+    return report;
 }
 
-TEST(PassReport, ListsTheFirstTwentyNamesOfEachListAndCountsTheRest)
+struct ReportCase
 {
-    SequenceReport report;
-    report.bStarted = true;
+    const char* pszName;
+    std::function<SequenceReport()> makeReport;
+    const char* pszExpected;
+};
+
+const ReportCase kCases[] = {
+    {"CleanPass",
+     [] {
+         SequenceReport report = Started();
+         report.nRenamed = 12;
+         return report;
+     },
+     ""},
+    {"AnotherRenamingRunsInTheFolder",
+     [] { return Refused("another renaming is running in this folder"); },
+     "Nothing was renamed in /photos/. Another renaming is running in this folder, perhaps in "
+     "another kovix window. Wait until it has finished, then try again."},
+    // The system's "Not a directory" would only repeat the sentence.
+    {"AFileHasTheWorkFolderName",
+     [] {
+         return Refused("the work folder's name is taken by an entry that is not a folder: Not a "
+                        "directory");
+     },
+     "Nothing was renamed in /photos/. kovix moves the files aside into the folder "
+     "/photos/rename.tmp while it renames them, but a file of that name is in the way. Rename or "
+     "move that file, then try again."},
+    {"TheFolderCannotBeOpened",
+     [] { return Refused("the folder cannot be opened: Permission denied"); },
+     "Nothing was renamed in /photos/. kovix could not open the folder. Check that it still exists "
+     "and that you may read it, then try again.\n"
+     "\n"
+     "The system reported: Permission denied."},
+    {"AnInterruptedRenamingWouldMoveOntoATakenName",
+     [] {
+         return Refused("an unfinished renaming left img2.jpg in the work folder, and its name "
+                        "is taken in the folder");
+     },
+     "Nothing was renamed in /photos/. An earlier renaming in this folder was interrupted and left "
+     "img2.jpg in the folder /photos/rename.tmp, and another file named img2.jpg is in the folder "
+     "now. Move one of the two out of the way, then try again: kovix finishes the interrupted "
+     "renaming first."},
+    {"AnUnknownRefusalIsSaidAsItIs", [] { return Refused("the moon is in the way"); },
+     "Nothing was renamed in /photos/. The moon is in the way."},
+    {"AFileCouldNotBeMovedAside",
+     [] {
+         SequenceReport report = Started();
+         report.bUndone = true;
+         report.vecKept = {
+             {"img4.jpg", "an entry of that name is already in the work folder: File exists",
+              Error(std::errc::file_exists)},
+             {"img9.jpg", "it could not be moved into the work folder: Permission denied",
+              Error(std::errc::permission_denied)}};
+         return report;
+     },
+     "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "
+     "every file aside. Every file is back under its old name.\n"
+     "\n"
+     "These files could not be moved aside into /photos/rename.tmp:\n"
+     "    img4.jpg: a file of that name is already there\n"
+     "    img9.jpg: Permission denied\n"
+     "\n"
+     "What you can do: close any program that uses these files, make sure you may change them, "
+     "move away what is in their way, then try again."},
+    {"Cancelled",
+     [] {
+         SequenceReport report = Started();
+         report.bUndone = true;
+         report.bCancelled = true;
+         return report;
+     },
+     "Nothing was renamed in /photos/: you cancelled the renaming. Every file is back under its "
+     "old "
+     "name."},
+    {"CancelledButAFileCouldNotGoBack",
+     [] {
+         SequenceReport report = Started();
+         report.bUndone = true;
+         report.bCancelled = true;
+         report.vecParked = {{"img7.jpg", "/photos/img7.jpg",
+                              "it could not be moved back to its old name: Permission denied",
+                              Error(std::errc::permission_denied)}};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it still holds entries that could not be moved back";
+         return report;
+     },
+     "Nothing was renamed in /photos/: you cancelled the renaming. Every file went back under its "
+     "old name, except those listed below.\n"
+     "\n"
+     "These files are still in /photos/rename.tmp under their old names:\n"
+     "    img7.jpg: Permission denied\n"
+     "\n"
+     "What you can do: find out what keeps them there, then start kovix again with a file of this "
+     "folder: it first finishes what was left, before anything else."},
+    {"TheNumberingCouldNotBeWritten",
+     [] {
+         SequenceReport report = Started();
+         report.bUndone = true;
+         report.strUndoReason =
+             "the numbering could not be recorded in the work folder: No space left on device";
+         return report;
+     },
+     "Nothing was renamed in /photos/: kovix could not write down the new numbering in "
+     "/photos/rename.tmp. Make sure the disk is not full, then try again. Every file is back under "
+     "its old name.\n"
+     "\n"
+     "The system reported: No space left on device."},
+    {"ANewNameIsTaken",
+     [] {
+         SequenceReport report = Started();
+         report.nRenamed = 7;
+         report.vecParked = {{"img4.jpg", "/photos/img02.jpg",
+                              "the new name is already taken in the folder: File exists",
+                              Error(std::errc::file_exists)},
+                             {"img8.jpg", "/photos/img03.jpg",
+                              "it could not be moved back to the folder: Permission denied",
+                              Error(std::errc::permission_denied)}};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it still holds entries that could not be moved back";
+         return report;
+     },
+     "Not every file could be renamed in /photos/: 7 files have their new names, 2 have not.\n"
+     "\n"
+     "These files are still in /photos/rename.tmp under their old names:\n"
+     "    img4.jpg, to become img02.jpg: that name is taken\n"
+     "    img8.jpg, to become img03.jpg: Permission denied\n"
+     "\n"
+     "What you can do: move or rename the files in /photos/ that have those names, then start "
+     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "else."},
+    {"AFileDisappeared",
+     [] {
+         SequenceReport report = Started();
+         report.nRenamed = 1;
+         report.vecMissing = {"img6.jpg"};
+         return report;
+     },
+     "Not every file could be renamed in /photos/: 1 file has its new name, 1 has not.\n"
+     "\n"
+     "These files disappeared while kovix worked; another program moved or removed them:\n"
+     "    img6.jpg"},
+    {"TheWorkFolderHoldsFilesOfNoRenaming",
+     [] {
+         SequenceReport report = Started();
+         report.nRenamed = 3;
+         report.vecForeign = {"notes.txt"};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it also holds entries that are no part of the renaming";
+         return report;
+     },
+     "The renaming in /photos/ is done: 3 files have their new names.\n"
+     "\n"
+     "The folder /photos/rename.tmp, where kovix moves the files aside, also holds files that "
+     "belong to no renaming; kovix left them there:\n"
+     "    notes.txt\n"
+     "\n"
+     "Look at them, move them where they belong, then delete /photos/rename.tmp."},
+    {"TheWorkFolderCouldNotBeRemoved",
+     [] {
+         SequenceReport report = Started();
+         report.nRenamed = 1;
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it could not be removed: Device or resource busy";
+         return report;
+     },
+     "The renaming in /photos/ is done: 1 file has its new name.\n"
+     "\n"
+     "kovix could not remove the folder /photos/rename.tmp, where it moved the files aside. It is "
+     "empty; you can delete it.\n"
+     "\n"
+     "The system reported: Device or resource busy."},
+    {"AnInterruptedRenamingWasCompletedFirst",
+     [] {
+         SequenceReport report = Started();
+         report.bCompletedInterrupted = true;
+         report.bInterruptedNumbered = true;
+         report.nInterruptedMoved = 4;
+         report.nUnchanged = 4;
+         report.nRenamed = 1;
+         return report;
+     },
+     "kovix finished an earlier renaming in /photos/ that had been interrupted: 4 "
+     "files took the names they were to take.\n"
+     "\n"
+     "The renaming in /photos/ is done: 1 file has its new name."},
+    // A recovery: nothing of a renaming of its own to tell.
+    {"ARecoveryLeftAFileInTheWorkFolder",
+     [] {
+         SequenceReport report = Started();
+         report.bCompletedInterrupted = true;
+         report.bInterruptedNumbered = true;
+         report.nInterruptedMoved = 2;
+         report.vecParked = {{"img5.jpg", "/photos/img3.jpg",
+                              "the name it was to take is already taken in the folder: File exists",
+                              Error(std::errc::file_exists)}};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it still holds entries that could not be moved back";
+         return report;
+     },
+     "kovix finished an earlier renaming in /photos/ that had been interrupted: 2 "
+     "files took the names they were to take.\n"
+     "\n"
+     "These files are still in /photos/rename.tmp under their old names:\n"
+     "    img5.jpg, to become img3.jpg: that name is taken\n"
+     "\n"
+     "What you can do: move or rename the files in /photos/ that have those names, then start "
+     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "else."},
+    {"AnInterruptedRenamingWasUndoneButCouldNotBeCompleted",
+     [] {
+         SequenceReport report = Refused("an interrupted renaming in this folder could not be "
+                                         "completed");
+         report.strFolder = "/photos/";
+         report.strWorkFolder = "/photos/rename.tmp";
+         report.bCompletedInterrupted = true;
+         report.nInterruptedMoved = 1;
+         report.vecParked = {{"img5.jpg", "/photos/img5.jpg",
+                              "the name it was to take is already taken in the folder: File exists",
+                              Error(std::errc::file_exists)}};
+         report.bWorkFolderLeft = true;
+         report.strWorkFolderReason = "it still holds entries that could not be moved back";
+         return report;
+     },
+     "kovix undid an earlier renaming in /photos/ that had been interrupted "
+     "before "
+     "any file got its new name: 1 file is back under its old name.\n"
+     "\n"
+     "The new renaming did not start. An earlier renaming in this folder was interrupted, and "
+     "kovix could not finish it.\n"
+     "\n"
+     "These files are still in /photos/rename.tmp under their old names:\n"
+     "    img5.jpg: that name is taken\n"
+     "\n"
+     "What you can do: move or rename the files in /photos/ that have those names, then start "
+     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "else."},
+};
+
+class PassReportText : public ::testing::TestWithParam<ReportCase>
+{};
+
+TEST_P(PassReportText, SaysWhatHappenedWhatStayedWhereAndWhatToDo)
+{
+    EXPECT_EQ(FormatPassReport(Request(), GetParam().makeReport()), GetParam().pszExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassReportText, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ReportCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+TEST(PassReport, EachListNamesAtMostTheLimitAndCountsTheRest)
+{
+    SequenceReport report = Started();
+    report.bUndone = true;
     for (int i = 1; i <= 25; ++i)
     {
-        report.vecKept.push_back(
-            {"k" + std::to_string(i) + ".jpg", "busy", Error(std::errc::device_or_resource_busy)});
+        report.vecKept.push_back({"k" + std::to_string(i) + ".jpg",
+                                  "it could not be moved into the work folder: Device or resource "
+                                  "busy",
+                                  Error(std::errc::device_or_resource_busy)});
     }
-    for (int i = 1; i <= 21; ++i)
-    {
-        report.vecParked.push_back({"p" + std::to_string(i) + ".jpg", "/photos/x.jpg", "busy",
-                                    Error(std::errc::device_or_resource_busy)});
-    }
-    const std::string strText = FormatPassReport(Request(), report);
-    EXPECT_NE(strText.find("    k20.jpg (busy)\n    ... and 5 more entries.\n"), std::string::npos)
-        << strText;
-    EXPECT_EQ(strText.find("k21.jpg"), std::string::npos);
-    EXPECT_NE(strText.find("    p20.jpg (not renamed to x.jpg: busy)\n    ... and 1 more entry."),
+    const std::string strDefault = FormatPassReport(Request(), report);
+    EXPECT_NE(strDefault.find("    k20.jpg: Device or resource busy\n    ... and 5 more\n"),
               std::string::npos)
-        << strText;
-    EXPECT_EQ(strText.find("p21.jpg"), std::string::npos);
-    // Without the work folder's path in the report, the message names it from the request.
-    EXPECT_NE(strText.find("still in the work folder /photos/rename.tmp under"), std::string::npos)
-        << strText;
+        << strDefault;
+    EXPECT_EQ(strDefault.find("k21.jpg"), std::string::npos);
+
+    const std::string strShort = FormatPassReport(Request(), report, 3);
+    EXPECT_NE(strShort.find("    k3.jpg: Device or resource busy\n    ... and 22 more\n"),
+              std::string::npos)
+        << strShort;
+    EXPECT_EQ(strShort.find("k4.jpg"), std::string::npos);
+}
+
+TEST(PassReport, WithoutTheFoldersInTheReportTheRequestNamesThem)
+{
+    SequenceReport report = Refused("the work folder is a symbolic link: Too many levels of "
+                                    "symbolic links");
+    EXPECT_EQ(FormatPassReport(Request(), report),
+              "Nothing was renamed in /photos/. /photos/rename.tmp, where kovix moves the files "
+              "aside while it renames them, is a symbolic link, and kovix moves no file through a "
+              "link. Remove or rename the link, then try again.");
+}
+
+TEST(PassReport, NothingFoundSaysWhereAndWhatWasLookedFor)
+{
+    struct Case
+    {
+        const char* pszPath;
+        const char* pszBase;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {"/photos/imgg3.jpg", "imgg",
+         "Nothing was renamed: no file in /photos/ begins with \"imgg\" and ends with \".jpg\".\n"
+         "\n"
+         "Check the name of the file you chose. kovix renames the files whose names begin with the "
+         "text before its number and end with its extension."},
+        {"/photos/scan7", "scan", "Nothing was renamed: no file in /photos/ begins with \"scan\"."},
+        {"/photos/7.png", "", "Nothing was renamed: no file in /photos/ ends with \".png\"."},
+    };
+    for (const Case& c : cases)
+    {
+        SequenceRequest request = Request();
+        request.strPath = c.pszPath;
+        request.strBase = c.pszBase;
+        SequenceReport report = Started();
+        const std::string strText = FormatNothingFound(request, report);
+        EXPECT_EQ(strText.substr(0, std::string(c.pszExpected).size()), c.pszExpected) << c.pszPath;
+        EXPECT_EQ(FormatPassReport(request, report), "") << c.pszPath;
+    }
+}
+
+TEST(PassReport, OnlyAPassThatFoundNoFileAtAllFoundNothing)
+{
+    SequenceReport inOrder = Started();
+    inOrder.nUnchanged = 3;
+    SequenceReport kept = Started();
+    kept.bUndone = true;
+    kept.vecKept = {{"img1.jpg", "its name is too long for the work folder",
+                     Error(std::errc::filename_too_long)}};
+    SequenceReport completedOnly = Started();
+    completedOnly.bCompletedInterrupted = true;
+    completedOnly.nInterruptedMoved = 2;
+
+    EXPECT_TRUE(FoundNothing(Started()));
+    EXPECT_TRUE(FoundNothing(completedOnly));
+    EXPECT_FALSE(FoundNothing(inOrder));
+    EXPECT_FALSE(FoundNothing(kept));
+    EXPECT_FALSE(FoundNothing(Refused("the folder cannot be opened")));
+    EXPECT_EQ(FormatNothingFound(Request(), inOrder), "");
+    // A completed interruption is told by the report; the nothing-found text follows it.
+    EXPECT_EQ(FormatPassReport(Request(), completedOnly),
+              "kovix undid an earlier renaming in /photos/ that had been "
+              "interrupted before any file got its new name: 2 files are back under their old "
+              "names.");
+}
+
+TEST(PassReport, TroubleIsWhatThePersonHasToSeeTo)
+{
+    SequenceReport cancelled = Started();
+    cancelled.bUndone = true;
+    cancelled.bCancelled = true;
+    SequenceReport cancelledWithLeftover = cancelled;
+    cancelledWithLeftover.vecParked = {
+        {"img1.jpg", "/photos/img1.jpg", "busy", Error(std::errc::device_or_resource_busy)}};
+    SequenceReport undone = Started();
+    undone.bUndone = true;
+    undone.vecKept = {{"img1.jpg", "busy", Error(std::errc::device_or_resource_busy)}};
+    SequenceReport completed = Started();
+    completed.bCompletedInterrupted = true;
+    SequenceReport left = Started();
+    left.bWorkFolderLeft = true;
+
+    EXPECT_FALSE(PassReportIsTrouble(Started()));
+    EXPECT_FALSE(PassReportIsTrouble(cancelled));
+    EXPECT_FALSE(PassReportIsTrouble(completed));
+    EXPECT_TRUE(PassReportIsTrouble(cancelledWithLeftover));
+    EXPECT_TRUE(PassReportIsTrouble(undone));
+    EXPECT_TRUE(PassReportIsTrouble(left));
+    EXPECT_TRUE(PassReportIsTrouble(Refused("another renaming is running in this folder")));
 }
 
 // Messages as systems give them: Windows ends its sentences with a full stop and a line break,
@@ -123,7 +419,7 @@ public:
             return "No such file or directory";
         case 3:
             return "Version 1.2 of the file is missing. \r\n";
-        case 4: // "Access is denied." in Japanese, in Shift-JIS
+        case 4:  // "Access is denied." in Japanese, in Shift-JIS
             return "\x83\x41\x83\x4e\x83\x5a\x83\x58\x82\xaa\x8b\x91\x94\xdb\x82\xb3\x82\xea"
                    "\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n";
         default:

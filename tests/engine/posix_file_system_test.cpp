@@ -25,18 +25,14 @@ namespace fs = std::filesystem;
 
 using MoveMethod = CPosixFileSystem::MoveMethod;
 
-namespace
-{
+namespace {
 const MoveMethod kMoveMethods[] = {MoveMethod::Auto, MoveMethod::LinkAndUnlink};
 
 // The result of a step that succeeded.
 const std::error_code kSuccess;
 
 // An errno value as the POSIX file system gives it.
-std::error_code Errno(int nError)
-{
-    return std::error_code(nError, std::generic_category());
-}
+std::error_code Errno(int nError) { return std::error_code(nError, std::generic_category()); }
 
 const char* MethodName(MoveMethod eMethod)
 {
@@ -82,7 +78,7 @@ struct ChildProcess
         }
     }
 };
-} // namespace
+}  // namespace
 
 // Each test gets a real temporary folder, opened as the pass opens its folder.
 class PosixFileSystem : public ::testing::Test
@@ -355,9 +351,10 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
     {
         GTEST_SKIP() << "this file system has no symbolic links";
     }
-    for (const auto& [pszName, nMode] :
-         {std::pair<const char*, mode_t>{"shared", 0777}, {"group", 0770}, {"others", 0702},
-          {"readable", 0755}})
+    for (const auto& [pszName, nMode] : {std::pair<const char*, mode_t>{"shared", 0777},
+                                         {"group", 0770},
+                                         {"others", 0702},
+                                         {"readable", 0755}})
     {
         fs::create_directory(m_folder / pszName);
         ASSERT_EQ(chmod((m_folder / pszName).c_str(), nMode), 0) << pszName;
@@ -396,9 +393,11 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
     }
     EXPECT_EQ(PermissionsOf(m_folder / "new"), 0700u);
     // Who may change a folder opened, by its mode.
-    for (const auto& [pszName, bWritable] :
-         {std::pair<const char*, bool>{"shared", true}, {"group", true}, {"others", true},
-          {"readable", false}, {"new", false}})
+    for (const auto& [pszName, bWritable] : {std::pair<const char*, bool>{"shared", true},
+                                             {"group", true},
+                                             {"others", true},
+                                             {"readable", false},
+                                             {"new", false}})
     {
         const std::unique_ptr<CFolder> pSub = OpenSub(pszName);
         ASSERT_NE(pSub, nullptr) << pszName;
@@ -483,8 +482,7 @@ TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
         // Holds the lock until killed; the end of the pipe ends it should the parent die first.
         char cByte;
         while (read(toChild[0], &cByte, 1) > 0)
-        {
-        }
+        {}
         _exit(0);
     }
     close(toParent[1]);

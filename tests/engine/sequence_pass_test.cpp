@@ -28,8 +28,7 @@ namespace fs = std::filesystem;
 
 // Allocation failure on demand: while g_nAllocationsLeft is not negative, each allocation
 // counts it down, and once it reaches zero every allocation fails until a test lowers it again.
-namespace
-{
+namespace {
 std::atomic<long> g_nAllocationsLeft{-1};
 std::atomic<bool> g_bAllocationFailed{false};
 
@@ -52,16 +51,10 @@ void* Allocate(std::size_t nBytes)
     }
     return p;
 }
-} // namespace
+}  // namespace
 
-void* operator new(std::size_t nBytes)
-{
-    return Allocate(nBytes);
-}
-void* operator new[](std::size_t nBytes)
-{
-    return Allocate(nBytes);
-}
+void* operator new(std::size_t nBytes) { return Allocate(nBytes); }
+void* operator new[](std::size_t nBytes) { return Allocate(nBytes); }
 void* operator new(std::size_t nBytes, const std::nothrow_t&) noexcept
 {
     try
@@ -77,54 +70,36 @@ void* operator new[](std::size_t nBytes, const std::nothrow_t& tag) noexcept
 {
     return operator new(nBytes, tag);
 }
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace
-{
+namespace {
 using Layout = std::map<std::string, std::string>;
 
-std::error_code Error(std::errc eError)
-{
-    return std::make_error_code(eError);
-}
+std::error_code Error(std::errc eError) { return std::make_error_code(eError); }
 
 // Passes every step on to another file system, except those told to fail, records the moves
 // as "folder/NAME -> work/NAME", and lets a test act before any step.
 class CFaultyFileSystem : public CFileSystem
 {
 public:
-    explicit CFaultyFileSystem(CFileSystem& inner) : m_inner(inner) {}
+    explicit CFaultyFileSystem(CFileSystem& inner)
+        : m_inner(inner)
+    {}
 
     class CFaultyFolder : public CFolder
     {
     public:
-        CFaultyFolder(CFaultyFileSystem& owner, std::unique_ptr<CFolder> pInner, std::string strRole)
-            : m_owner(owner), m_pInner(std::move(pInner)), m_strRole(std::move(strRole))
-        {
-        }
+        CFaultyFolder(CFaultyFileSystem& owner, std::unique_ptr<CFolder> pInner,
+                      std::string strRole)
+            : m_owner(owner)
+            , m_pInner(std::move(pInner))
+            , m_strRole(std::move(strRole))
+        {}
         std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
         {
             if (m_strRole == "folder" && m_owner.m_ecSearch)
@@ -228,7 +203,8 @@ public:
     std::error_code m_ecCreate;
     std::error_code m_ecRemove;
     std::error_code m_ecRecord;
-    std::map<std::string, std::error_code> m_mapMoveErrors; // "folder/NAME" or "work/NAME" -> error
+    std::map<std::string, std::error_code>
+        m_mapMoveErrors;  // "folder/NAME" or "work/NAME" -> error
     int m_nCreations = 0;
     int m_nSteps = 0;
     std::vector<std::string> m_vecMoves;
@@ -283,9 +259,9 @@ public:
     {
     public:
         CMemoryFolder(CMemoryFileSystem& owner, std::string strPath)
-            : m_owner(owner), m_strPath(std::move(strPath))
-        {
-        }
+            : m_owner(owner)
+            , m_strPath(std::move(strPath))
+        {}
         std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
         {
             for (const auto& [strName, bFolder] : Names())
@@ -486,13 +462,13 @@ std::map<std::string, std::string> PlannedNames(const SequencePlan& plan)
     }
     return names;
 }
-} // namespace
+}  // namespace
 
 struct PassCase
 {
     const char* pszWhat;
     std::vector<TestEntry> entries;
-    std::string strChosen; // file name of the chosen file
+    std::string strChosen;  // file name of the chosen file
     std::string strBase;
     int nWidth;
     bool bDescending;
@@ -550,7 +526,12 @@ const PassCase kPassCases[] = {
      2,
      true,
      {{"img5.jpg", "img01.jpg"}, {"img05.jpg", "img02.jpg"}}},
-    {"only the chosen file", Files({"img007.jpg"}), "img007.jpg", "img", 3, false,
+    {"only the chosen file",
+     Files({"img007.jpg"}),
+     "img007.jpg",
+     "img",
+     3,
+     false,
      {{"img007.jpg", "img001.jpg"}}},
     {"numbers grow past the width",
      Files({"n11", "n12", "n13", "n14", "n15", "n16", "n17", "n18", "n19", "n20"}),
@@ -628,7 +609,8 @@ TEST(SequencePass, RenamesInNumericOrderAsPlanned)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), c.entries);
-        const SequenceRequest request = Request(folder / c.strChosen, c.strBase, c.nWidth, c.bDescending);
+        const SequenceRequest request =
+            Request(folder / c.strChosen, c.strBase, c.nWidth, c.bDescending);
         const SequencePlan plan = PlanSequencePass(request);
         EXPECT_FALSE(plan.bRefused) << c.pszWhat << ": " << plan.strRefusal;
         EXPECT_EQ(PlannedNames(plan), c.finalNames) << c.pszWhat;
@@ -665,9 +647,9 @@ TEST(SequencePass, ManyEntriesFollowAStableNumericSort)
                      ".dat");
     }
     std::vector<std::string> order(names.begin(), names.end());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const std::string& a, const std::string& b)
-                     { return std::stoi(a.substr(1)) < std::stoi(b.substr(1)); });
+    std::stable_sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a.substr(1)) < std::stoi(b.substr(1));
+    });
     for (const bool bDescending : {false, true})
     {
         CTempFolder folder;
@@ -716,10 +698,10 @@ TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
     struct Case
     {
         const char* pszWhat;
-        std::map<std::string, std::errc> failures; // "folder/NAME" or "work/NAME" -> error
+        std::map<std::string, std::errc> failures;  // "folder/NAME" or "work/NAME" -> error
         std::vector<Kept> kept;
         std::vector<std::string> missing;
-        std::vector<std::string> parked; // left in the work folder by a failed way back
+        std::vector<std::string> parked;  // left in the work folder by a failed way back
     };
     const char* const pszNotParked = "it could not be moved into the work folder";
     const Case cases[] = {
@@ -761,7 +743,8 @@ TEST(SequencePass, AnEntryThatCannotBeParkedUndoesEverything)
     for (const Case& c : cases)
     {
         CTempFolder folder;
-        const std::vector<TestEntry> entries = Files({"img2.jpg", "img10.jpg", "img7.jpg", "x.jpg"});
+        const std::vector<TestEntry> entries =
+            Files({"img2.jpg", "img10.jpg", "img7.jpg", "x.jpg"});
         BuildEntries(folder.GetPath(), entries);
         const Layout before = ReadLayout(folder.GetPath());
         CFaultyFileSystem faulty(GetNativeFileSystem());
@@ -825,8 +808,9 @@ TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
         EXPECT_EQ(plan.interrupted.vecMoves[0].strNewName, "img5.jpg");
         EXPECT_EQ(plan.interrupted.vecForeign, std::vector<std::string>{"notes.txt"});
         EXPECT_EQ(PlannedNames(plan),
-                  (std::map<std::string, std::string>{
-                      {"img3.jpg", "img1.jpg"}, {"img5.jpg", "img2.jpg"}, {"img9.jpg", "img3.jpg"}}));
+                  (std::map<std::string, std::string>{{"img3.jpg", "img1.jpg"},
+                                                      {"img5.jpg", "img2.jpg"},
+                                                      {"img9.jpg", "img3.jpg"}}));
 
         const SequenceReport report = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
         EXPECT_TRUE(report.bStarted);
@@ -836,7 +820,8 @@ TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
         EXPECT_EQ(report.nRenamed, 3u);
         EXPECT_EQ(report.vecForeign, std::vector<std::string>{"notes.txt"});
         EXPECT_TRUE(report.bWorkFolderLeft);
-        EXPECT_EQ(report.strWorkFolderReason, "it also holds entries that are no part of the renaming");
+        EXPECT_EQ(report.strWorkFolderReason,
+                  "it also holds entries that are no part of the renaming");
         EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img3.jpg"},
                                                         {"img2.jpg", "img5.jpg"},
                                                         {"img3.jpg", "img9.jpg"},
@@ -888,14 +873,11 @@ TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
         std::error_code ecRefusal;
     };
     const Case cases[] = {
-        {"file",
-         "the work folder's name is taken by an entry that is not a folder",
+        {"file", "the work folder's name is taken by an entry that is not a folder",
          Error(std::errc::not_a_directory)},
-        {"link to a folder",
-         "the work folder is a symbolic link",
+        {"link to a folder", "the work folder is a symbolic link",
          Error(std::errc::too_many_symbolic_link_levels)},
-        {"dangling link",
-         "the work folder is a symbolic link",
+        {"dangling link", "the work folder is a symbolic link",
          Error(std::errc::too_many_symbolic_link_levels)},
         {"writable by others", "other users may write to the work folder",
          Error(std::errc::permission_denied)},
@@ -942,9 +924,11 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
     };
     const Case cases[] = {
         {Request("", "img", 1), "no file was chosen", {}},
-        {Request(folder / "img1.jpg", "img", 0), "the digit width must be a number from 1 to 9",
+        {Request(folder / "img1.jpg", "img", 0),
+         "the digit width must be a number from 1 to 9",
          {}},
-        {Request(folder / "img1.jpg", "img", 10), "the digit width must be a number from 1 to 9",
+        {Request(folder / "img1.jpg", "img", 10),
+         "the digit width must be a number from 1 to 9",
          {}},
         {Request(folder / "img1.jpg", "../img", 1), "the base holds a path separator", {}},
         {Request(folder / "missing/img1.jpg", "img", 1),
@@ -1042,8 +1026,9 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
     EXPECT_EQ(next.nInterruptedMoved, 1u);
     EXPECT_EQ(next.nRenamed, 0u);
     EXPECT_EQ(next.nUnchanged, 3u);
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
+    EXPECT_EQ(
+        ReadLayout(folder.GetPath()),
+        (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
 }
 
 // The reason given for a work folder that stays comes from what is true. A system's ESTALE (a
@@ -1078,9 +1063,8 @@ TEST(SequencePass, AnEntryTakenAwayMidPassIsReportedAsNotFound)
     CTempFolder folder;
     BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg"}));
     CFaultyFileSystem faulty(GetNativeFileSystem());
-    faulty.m_onStep = [&](int nStep)
-    {
-        if (nStep == 3) // parking 2 moves and the record are done
+    faulty.m_onStep = [&](int nStep) {
+        if (nStep == 3)  // parking 2 moves and the record are done
         {
             fs::rename(folder / "rename.tmp/img6.jpg", folder / "taken.jpg");
         }
@@ -1108,16 +1092,17 @@ TEST(SequencePass, ObserverFollowsAndCanStopOnlyTheFirstPhase)
         SequenceOptions options;
         options.pObserver = &observer;
 
-        const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1),
-                                                      GetNativeFileSystem(), PathSyntax::Posix,
-                                                      kCodePageUtf8, options);
+        const SequenceReport report =
+            RunSequencePass(Request(folder / "img5.jpg", "img", 1), GetNativeFileSystem(),
+                            PathSyntax::Posix, kCodePageUtf8, options);
         if (eStop == Phase::Parking)
         {
             EXPECT_TRUE(report.bCancelled);
             EXPECT_TRUE(report.bUndone);
             EXPECT_EQ(report.nRenamed, 0u);
-            EXPECT_EQ(ReadLayout(folder.GetPath()),
-                      (Layout{{"img5.jpg", "img5.jpg"}, {"img6.jpg", "img6.jpg"}, {"img7.jpg", "img7.jpg"}}));
+            EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img5.jpg", "img5.jpg"},
+                                                            {"img6.jpg", "img6.jpg"},
+                                                            {"img7.jpg", "img7.jpg"}}));
         }
         else
         {
@@ -1146,8 +1131,7 @@ TEST(SequencePass, OnePassPerFolderAtATime)
     CFaultyFileSystem faulty(GetNativeFileSystem());
     SequenceReport second;
     SequencePlan secondPlan;
-    faulty.m_onStep = [&](int nStep)
-    {
+    faulty.m_onStep = [&](int nStep) {
         if (nStep == 1)
         {
             second = RunSequencePass(Request(folder / "img5.jpg", "img", 1));
@@ -1159,7 +1143,8 @@ TEST(SequencePass, OnePassPerFolderAtATime)
     ExpectRefused(second, "another renaming is running in this folder",
                   Error(std::errc::operation_would_block));
     EXPECT_EQ(secondPlan.strRefusal, "another renaming is running in this folder");
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}}));
+    EXPECT_EQ(ReadLayout(folder.GetPath()),
+              (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}}));
 }
 
 // Another program that replaces the work folder, or the folder itself, by a symbolic link in the
@@ -1175,8 +1160,7 @@ TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
         BuildEntries(root / "photos", Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
         CFaultyFileSystem faulty(GetNativeFileSystem());
         bool bSwapped = false;
-        faulty.m_onStep = [&](int nStep)
-        {
+        faulty.m_onStep = [&](int nStep) {
             if (nStep != 2)
             {
                 return;
@@ -1233,15 +1217,15 @@ TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
     struct Case
     {
         int nEntries;
-        std::vector<int> vecKillSteps; // empty: every step of the pass
+        std::vector<int> vecKillSteps;  // empty: every step of the pass
     };
     std::mt19937 random(7);
     const int nLarge = 2000;
     const Case cases[] = {
         {5, {}},
         {nLarge,
-         {static_cast<int>(random() % nLarge), static_cast<int>(nLarge + random() % nLarge),
-          nLarge, nLarge + 1, 2 * nLarge + 1}},
+         {static_cast<int>(random() % nLarge), static_cast<int>(nLarge + random() % nLarge), nLarge,
+          nLarge + 1, 2 * nLarge + 1}},
     };
     for (const Case& c : cases)
     {
@@ -1274,8 +1258,7 @@ TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
             if (pid == 0)
             {
                 CFaultyFileSystem killing(GetNativeFileSystem());
-                killing.m_onStep = [nKill](int nStep)
-                {
+                killing.m_onStep = [nKill](int nStep) {
                     if (nStep == nKill)
                     {
                         raise(SIGKILL);
@@ -1313,9 +1296,8 @@ TEST(SequencePass, RecoveryCompletesAnInterruptedRenamingOnly)
     if (pid == 0)
     {
         CFaultyFileSystem killing(GetNativeFileSystem());
-        killing.m_onStep = [](int nStep)
-        {
-            if (nStep == 4) // three parked, the record written, none named
+        killing.m_onStep = [](int nStep) {
+            if (nStep == 4)  // three parked, the record written, none named
             {
                 raise(SIGKILL);
             }
@@ -1348,8 +1330,8 @@ TEST(SequencePass, TheReportSaysWhenTheFolderChangedAfterThePlan)
     WriteFile(folder / "img4.jpg", "img4.jpg");
     SequenceOptions options;
     options.pShownPlan = &plan;
-    const SequenceReport report = RunSequencePass(request, GetNativeFileSystem(),
-                                                  PathSyntax::Posix, kCodePageUtf8, options);
+    const SequenceReport report =
+        RunSequencePass(request, GetNativeFileSystem(), PathSyntax::Posix, kCodePageUtf8, options);
     EXPECT_TRUE(report.bFolderChanged);
     EXPECT_EQ(report.nRenamed, 3u);
 }
@@ -1369,8 +1351,8 @@ TEST(SequencePass, RunningOutOfMemoryAnywhereLeavesNoEntryOutOfPlace)
         const SequenceRequest request = Request(folder / "img5.jpg", "img", 1);
         g_bAllocationFailed = false;
         g_nAllocationsLeft = nAllowed;
-        const SequenceReport report = RunSequencePass(request, GetNativeFileSystem(),
-                                                      PathSyntax::Posix, kCodePageUtf8);
+        const SequenceReport report =
+            RunSequencePass(request, GetNativeFileSystem(), PathSyntax::Posix, kCodePageUtf8);
         g_nAllocationsLeft = -1;
         const Layout after = ReadLayout(folder.GetPath());
         if (!g_bAllocationFailed)
@@ -1409,9 +1391,10 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
                                        "work/img7.jpg -> folder/img002.jpg",
                                        "work/img10.jpg -> folder/img003.jpg",
                                    }));
-    EXPECT_EQ(memory.Paths(),
-              (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
-                                     "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+    EXPECT_EQ(
+        memory.Paths(),
+        (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
+                               "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
 }
 
 // The 0x5C byte that ends a two-byte character is no separator in Windows syntax: a base and
@@ -1439,7 +1422,7 @@ TEST(SequencePass, WindowsSyntaxReadsTrailBytesAsPartOfTheirCharacter)
 // a GBK locale is the folder the pass works in, and the entries of its parent stay untouched.
 TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
 {
-    const std::string strSub = "\xe5\x86\x99"; // 写 in UTF-8; 0x99 is a lead byte in GBK
+    const std::string strSub = "\xe5\x86\x99";  // 写 in UTF-8; 0x99 is a lead byte in GBK
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"img5.jpg"}, {strSub, true}});
     BuildEntries(folder / strSub, {{"img3.jpg"}, {"img8.jpg"}});
@@ -1497,8 +1480,8 @@ TEST(SequencePass, RecoveryNamesTheWorkFolderInsideTheFolderGiven)
     memory.AddFolder(strFolder + "\\");
     memory.AddSubfolder(strFolder + "\\", "rename.tmp");
     memory.AddFile(strFolder + "\\rename.tmp\\", "img4.jpg");
-    const SequenceReport report = RecoverInterruptedPass(strFolder, memory, PathSyntax::Windows,
-                                                         kCodePageShiftJis);
+    const SequenceReport report =
+        RecoverInterruptedPass(strFolder, memory, PathSyntax::Windows, kCodePageShiftJis);
     EXPECT_EQ(report.strWorkFolder, strFolder + "\\rename.tmp");
     EXPECT_TRUE(report.bCompletedInterrupted);
     EXPECT_EQ(report.nInterruptedMoved, 1u);

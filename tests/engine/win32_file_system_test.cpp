@@ -27,8 +27,7 @@
 #include <system_error>
 #include <vector>
 
-namespace
-{
+namespace {
 // 表 in Shift-JIS: its trail byte is the value of '\'.
 const std::string kHyou = "\x95\x5C";
 
@@ -42,10 +41,7 @@ std::error_code Win32Error(DWORD dwError)
 }
 
 // An outcome the file system decides itself, the same on every platform.
-std::error_code Error(std::errc eError)
-{
-    return std::make_error_code(eError);
-}
+std::error_code Error(std::errc eError) { return std::make_error_code(eError); }
 
 // A reason as the pass words it: the phrase, ": " and the error's message without the line
 // break and full stop that end the system's messages.
@@ -60,10 +56,7 @@ std::string ErrorText(const char* pszPhrase, const std::error_code& ec)
     return std::string(pszPhrase) + ": " + strMessage;
 }
 
-bool IsShiftJisActive()
-{
-    return GetActiveCodePage() == kCodePageShiftJis;
-}
+bool IsShiftJisActive() { return GetActiveCodePage() == kCodePageShiftJis; }
 
 bool Exists(const std::string& strPath)
 {
@@ -83,10 +76,10 @@ void MakeFile(const std::string& strPath, const std::string& strContent)
     HANDLE h = CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD dwWritten = 0;
-    const bool bWritten =
-        h != INVALID_HANDLE_VALUE &&
-        WriteFile(h, strContent.data(), static_cast<DWORD>(strContent.size()), &dwWritten, nullptr) &&
-        dwWritten == strContent.size();
+    const bool bWritten = h != INVALID_HANDLE_VALUE &&
+                          WriteFile(h, strContent.data(), static_cast<DWORD>(strContent.size()),
+                                    &dwWritten, nullptr) &&
+                          dwWritten == strContent.size();
     if (h != INVALID_HANDLE_VALUE)
     {
         CloseHandle(h);
@@ -108,7 +101,8 @@ std::string ContentOf(const std::string& strPath)
     }
     std::string strContent(4096, '\0');
     DWORD dwRead = 0;
-    const BOOL bRead = ::ReadFile(h, &strContent[0], static_cast<DWORD>(strContent.size()), &dwRead, nullptr);
+    const BOOL bRead =
+        ::ReadFile(h, &strContent[0], static_cast<DWORD>(strContent.size()), &dwRead, nullptr);
     CloseHandle(h);
     strContent.resize(bRead ? dwRead : 0);
     return bRead ? strContent : "(none)";
@@ -222,7 +216,7 @@ bool Holds(const std::vector<std::string>& names, const std::string& strName)
 // makes nothing, and Windows wants a privilege or developer mode).
 bool MakeFolderLink(const std::string& strTarget, const std::string& strLink)
 {
-    constexpr DWORD kAllowUnprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    constexpr DWORD kAllowUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
     CreateSymbolicLinkA(strLink.c_str(), strTarget.c_str(),
                         SYMBOLIC_LINK_FLAG_DIRECTORY | kAllowUnprivileged);
     const DWORD dwAttributes = GetFileAttributesA(strLink.c_str());
@@ -263,7 +257,7 @@ std::string PreparedLinkFolder()
     const char* pszFolder = std::getenv("KOVIX_TEST_LINK_FOLDER");
     return pszFolder != nullptr ? pszFolder : "";
 }
-} // namespace
+}  // namespace
 
 // The Windows tests run with the code page their environment names (932, Shift-JIS, under
 // scripts/test-windows); a program that found another one would scan names by the wrong
@@ -294,8 +288,8 @@ protected:
 
 TEST_F(Win32FileSystem, SearchKeepsTheLongNamesThatMatchWithoutRegardToAsciiCase)
 {
-    for (const char* pszName : {"img1.jpg", "Img2.Jpg", "IMG3.JPG", "imgfile.jpgx", "img4.png",
-                                "other.jpg"})
+    for (const char* pszName :
+         {"img1.jpg", "Img2.Jpg", "IMG3.JPG", "imgfile.jpgx", "img4.png", "other.jpg"})
     {
         MakeFile(m_temp / pszName, pszName);
     }
@@ -347,12 +341,12 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
     struct Case
     {
         const char* pszTo;
-        const char* pszTaken; // the existing entry the target name falls on
+        const char* pszTaken;  // the existing entry the target name falls on
         bool bFolder;
     };
     const Case cases[] = {
         {"b.txt", "b.txt", false},
-        {"B.TXT", "b.txt", false}, // a name that differs only in case is the same name
+        {"B.TXT", "b.txt", false},  // a name that differs only in case is the same name
         {"d", "d", true},
     };
     for (const Case& c : cases)
@@ -441,9 +435,8 @@ TEST_F(Win32FileSystem, FolderMadeForTheUserAloneIsTrustedAndOneOpenToEveryoneIs
 
     // Full access for everyone (WD).
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:P(A;OICI;FA;;;WD)",
-                                                                     SDDL_REVISION_1, &pDescriptor,
-                                                                     nullptr));
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "D:P(A;OICI;FA;;;WD)", SDDL_REVISION_1, &pDescriptor, nullptr));
     SECURITY_ATTRIBUTES attributes = {sizeof(attributes), pDescriptor, FALSE};
     const BOOL bMade = CreateDirectoryA((m_temp / "open").c_str(), &attributes);
     LocalFree(pDescriptor);
@@ -616,8 +609,7 @@ TEST_F(Win32SequencePass, WorkFolderThatIsAReparsePointIsRefused)
     const SequenceReport report = Run(strRun + "\\img5.jpg", "img", 1);
     EXPECT_FALSE(report.bStarted);
     EXPECT_EQ(report.ecRefusal, Error(std::errc::too_many_symbolic_link_levels));
-    EXPECT_EQ(report.strRefusal,
-              "the work folder is a symbolic link");
+    EXPECT_EQ(report.strRefusal, "the work folder is a symbolic link");
     EXPECT_EQ(ContentOf(strRun + "\\img5.jpg"), "img5.jpg");
 }
 

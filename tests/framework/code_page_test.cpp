@@ -97,8 +97,15 @@ TEST(CodePage, ActiveCodePageFollowsTheLocale)
     EXPECT_EQ(GetActiveCharset(), "UTF-8");
     EXPECT_EQ(ConvertToActiveCodePage(u"整数"), u8"整数");
     EXPECT_EQ(ConvertFromActiveCodePage(u8"整数"), u"整数");
-    std::setlocale(LC_CTYPE, "C");
-    EXPECT_EQ(ConvertToActiveCodePage(u"a整"), "a?");
+    // The C and POSIX locales' ASCII is taken as UTF-8: Japanese texts and UTF-8 file names
+    // keep their characters there.
+    for (const char* pszLocale : {"C", "POSIX"})
+    {
+        ASSERT_TRUE(std::setlocale(LC_CTYPE, pszLocale)) << pszLocale;
+        EXPECT_EQ(GetActiveCharset(), "UTF-8") << pszLocale;
+        EXPECT_EQ(ConvertToActiveCodePage(u"a整"), u8"a整") << pszLocale;
+        EXPECT_EQ(ConvertFromActiveCodePage(u8"写真5.jpg"), u"写真5.jpg") << pszLocale;
+    }
     std::setlocale(LC_CTYPE, strSaved.c_str());
 }
 

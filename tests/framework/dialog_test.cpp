@@ -3,6 +3,7 @@
 
 #include "framework/window_registry.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -289,6 +290,134 @@ TEST_F(DialogTest, TabFollowsTemplateOrderAndRadioGroups)
         d.GetDlgItem(IDOK)->SetFocus();
         AfxPressKey(&d, 'B');
         EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_FILE));
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+// The push button that looks like the default one is the one Enter presses: the focused push
+// button, else the template's default button.
+TEST_F(DialogTest, TheDefaultButtonLookFollowsTheFocus)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    RunModal(dlg, [](CDialog& d) {
+        auto& probe = static_cast<CProbeDlg&>(d);
+        auto looksDefault = [&d](int nID) {
+            const bool bStyle = (d.GetDlgItem(nID)->GetStyle() & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+            const bool bNative = NativeIsDefaultButton(d.GetDlgItem(nID)->m_hWnd);
+            EXPECT_EQ(bStyle, bNative) << nID;
+            return bStyle;
+        };
+        auto defaultLook = [&]() {
+            std::vector<int> vec;
+            for (int nID : {IDC_BROWSE, IDOK, IDCANCEL})
+            {
+                if (looksDefault(nID))
+                    vec.push_back(nID);
+            }
+            return vec;
+        };
+        struct Step
+        {
+            int nFocus;  // reached with Tab from the one before
+            std::vector<int> vecDefault;
+        } const steps[] = {
+            {IDC_FILE, {IDOK}}, {IDC_BROWSE, {IDC_BROWSE}}, {IDC_DIGIT, {IDOK}}, {IDC_ASC, {IDOK}},
+            {IDOK, {IDOK}},     {IDCANCEL, {IDCANCEL}},     {IDC_FILE, {IDOK}},
+        };
+        for (size_t i = 0; i < std::size(steps); ++i)
+        {
+            if (i > 0)
+                AfxPressKey(&d, VK_TAB);
+            ASSERT_EQ(CWnd::GetFocus(), d.GetDlgItem(steps[i].nFocus)) << i;
+            EXPECT_EQ(defaultLook(), steps[i].vecDefault) << "focus on " << steps[i].nFocus;
+        }
+
+        // Enter presses the button that looks default.
+        d.GetDlgItem(IDC_BROWSE)->SetFocus();
+        EXPECT_EQ(defaultLook(), std::vector<int>{IDC_BROWSE});
+        AfxPressKey(&d, VK_RETURN);
+        EXPECT_EQ(probe.m_nBrowse, 1);
+        EXPECT_FALSE(probe.IsEnded());
+
+        // A focus the user gives by clicking is followed too.
+        NativeGiveFocus(d.GetDlgItem(IDCANCEL)->m_hWnd);
+        EXPECT_EQ(defaultLook(), std::vector<int>{IDCANCEL});
+        AfxNotifyFocusChanged(d.GetDlgItem(IDC_DIGIT)->m_hWnd);
+        EXPECT_EQ(defaultLook(), std::vector<int>{IDOK});
+        d.EndDialog(IDCANCEL);
+    });
+}
+
+// The focus frame shows once the keyboard has moved the focus in a dialog, and from the start in
+// a dialog that a key opened.
+TEST_F(DialogTest, TheFocusShowsOnceTheKeyboardIsUsed)
+{
+    if (!NativeKeepsFocusCueState())
+        GTEST_SKIP() << "the window system keeps no state of the focus cues (Wine: every window "
+                        "answers that it shows them)";
+    auto showsFocus = [](CDialog& d) { return NativeShowsFocusCues(d.m_hWnd); };
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    std::vector<bool> vecNested;
+    RunModal(dlg, [&](CDialog& d) {
+        auto& probe = static_cast<CProbeDlg&>(d);
+        probe.m_onBrowse = [&]() {
+            CProbeDlg nested(IDD_CLASSIC);
+            RunModal(nested, [&](CDialog& n) {
+                vecNested.push_back(showsFocus(n));
+                n.EndDialog(IDCANCEL);
+            });
+        };
+        EXPECT_FALSE(showsFocus(d));
+        AfxClickButton(&d, IDC_BROWSE);
+        EXPECT_FALSE(showsFocus(d));
+        AfxPressKey(&d, VK_TAB);
+        EXPECT_TRUE(showsFocus(d));
+        ASSERT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_BROWSE));
+        AfxPressKey(&d, VK_RETURN);
+        d.EndDialog(IDCANCEL);
+    });
+    // Opened by a click, then by Enter.
+    EXPECT_EQ(vecNested, (std::vector<bool>{false, true}));
+
+    for (UINT nKey : {static_cast<UINT>(VK_DOWN), static_cast<UINT>('B')})
+    {
+        CProbeDlg other(IDD_ALL_CONTROLS);
+        RunModal(other, [&](CDialog& d) {
+            d.GetDlgItem(IDC_ASC)->SetFocus();
+            EXPECT_FALSE(showsFocus(d));
+            AfxPressKey(&d, nKey, nKey == 'B' ? AFX_KEY_ALT : 0);
+            EXPECT_TRUE(showsFocus(d)) << nKey;
+            d.EndDialog(IDCANCEL);
+        });
+    }
+}
+
+// Alt with a letter or digit is a mnemonic key: it never types into an edit box, whether a
+// control answers to it or not.
+TEST_F(DialogTest, AltWithALetterNeverTypesIntoAnEditBox)
+{
+    CProbeDlg dlg(IDD_ALL_CONTROLS);
+    RunModal(dlg, [](CDialog& d) {
+        d.SetDlgItemText(IDC_FILE, "photos");
+        d.SetDlgItemText(IDC_DIGIT, "3");
+        for (int nID : {IDC_FILE, IDC_DIGIT})
+        {
+            d.GetDlgItem(nID)->SetFocus();
+            AfxPressKey(&d, 'X', AFX_KEY_ALT);
+            AfxPressKey(&d, '7', AFX_KEY_ALT);
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(nID));
+        }
+        CString strFile, strDigit;
+        d.GetDlgItemText(IDC_FILE, strFile);
+        d.GetDlgItemText(IDC_DIGIT, strDigit);
+        EXPECT_EQ(strFile.Str(), "photos");
+        EXPECT_EQ(strDigit.Str(), "3");
+        // The letter alone still types (at the end, where End puts the caret).
+        d.GetDlgItem(IDC_FILE)->SetFocus();
+        AfxPressKey(&d, VK_END);
+        AfxPressKey(&d, 'X');
+        d.GetDlgItemText(IDC_FILE, strFile);
+        EXPECT_EQ(strFile.Str(), "photosx");
         d.EndDialog(IDCANCEL);
     });
 }

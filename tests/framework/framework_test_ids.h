@@ -7,14 +7,16 @@
 #define IDD_ALL_CONTROLS 200
 #define IDD_CLASSIC      201
 #define IDD_PLACED       202
+#define IDD_PROGRESS_BAR 203
 #define IDD_MISSING      299
 
-#define IDC_BROWSE     1003
-#define IDC_FILE       1006
-#define IDC_DIGIT_SPIN 1007
-#define IDC_DIGIT      1008
-#define IDC_ASC        1009
-#define IDC_DESC       1010
-#define IDC_BASE       1011
+#define IDC_BROWSE       1003
+#define IDC_FILE         1006
+#define IDC_DIGIT_SPIN   1007
+#define IDC_DIGIT        1008
+#define IDC_ASC          1009
+#define IDC_DESC         1010
+#define IDC_BASE         1011
+#define IDC_PROGRESS_BAR 1012
 
 #endif

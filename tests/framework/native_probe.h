@@ -28,6 +28,7 @@ enum class NativeKind
     GroupBox,
     Static,
     UpDown,
+    ProgressBar,
     Other,
 };
 
@@ -54,6 +55,19 @@ PixelPoint NativeIconSize(HWND hWnd);
 bool NativeHasWindowIcon(HWND hWnd);
 // Edit boxes: the selected part of the text.
 std::u16string NativeSelectedText(HWND hWnd);
+// The text the window shows, as the window system holds it.
+std::u16string NativeText(HWND hWnd);
+// Dialogs: whether the dialog shows which control has the keyboard focus (the focus frame).
+bool NativeShowsFocusCues(HWND hDlg);
+// Whether the window system keeps the state of the focus cues that a dialog is given at all
+// (Wine keeps none: its windows answer that they show them, whatever they were told).
+bool NativeKeepsFocusCueState();
+// Progress bars: the range and position shown.
+struct NativeProgress
+{
+    int nLower = 0, nUpper = 0, nPos = 0;
+};
+NativeProgress NativeProgressOf(HWND hWnd);
 
 // A click of the left mouse button on a button.
 void NativeClick(HWND hButton);
@@ -61,6 +75,12 @@ void NativeClick(HWND hButton);
 void NativeClickUpDownArrow(HWND hUpDown, bool bUp);
 // A click of a dialog's close box.
 void NativeClickCloseBox(HWND hDlg);
+// The keyboard focus given to a control by the user (a click of the mouse), which the window
+// system reports to the framework.
+void NativeGiveFocus(HWND hWnd);
+// The window system's own context-menu request of the keyboard (the Menu key) for a control;
+// true when the control opened a menu of its own for it (which is closed again).
+bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl);
 // A click of the right mouse button at a point of a dialog's client area, on whatever window
 // is there.
 void NativeRightClick(HWND hDlg, PixelPoint ptClient);

@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <clocale>
@@ -46,6 +48,8 @@ NativeKind NativeKindOf(HWND hWnd)
         return NativeKind::Static;
     if (qobject_cast<CQtUpDownWidget*>(pWidget))
         return NativeKind::UpDown;
+    if (qobject_cast<QProgressBar*>(pWidget))
+        return NativeKind::ProgressBar;
     return NativeKind::Other;
 }
 
@@ -97,6 +101,65 @@ std::u16string NativeSelectedText(HWND hWnd)
 {
     auto* pEdit = qobject_cast<QLineEdit*>(AfxQtWidgetOf(hWnd));
     return pEdit ? AfxFromQString(pEdit->selectedText()) : std::u16string();
+}
+
+std::u16string NativeText(HWND hWnd)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hWnd);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+        return AfxFromQString(pEdit->text());
+    if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+        return AfxFromQString(pButton->text());
+    if (auto* pLabel = qobject_cast<QLabel*>(pWidget))
+        return AfxFromQString(pLabel->text());
+    return pWidget ? AfxFromQString(pWidget->windowTitle()) : std::u16string();
+}
+
+bool NativeShowsFocusCues(HWND hDlg)
+{
+    QWidget* pWidget = AfxQtWidgetOf(hDlg);
+    return pWidget != nullptr && pWidget->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool NativeKeepsFocusCueState() { return true; }
+
+NativeProgress NativeProgressOf(HWND hWnd)
+{
+    auto* pBar = qobject_cast<QProgressBar*>(AfxQtWidgetOf(hWnd));
+    if (pBar == nullptr)
+        return {};
+    return NativeProgress{pBar->minimum(), pBar->maximum(), pBar->value()};
+}
+
+void NativeGiveFocus(HWND hWnd)
+{
+    if (QWidget* pWidget = AfxQtWidgetOf(hWnd))
+    {
+        QApplication::processEvents();
+        pWidget->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+}
+
+bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl)
+{
+    QWidget* pControl = AfxQtWidgetOf(hControl);
+    if (pControl == nullptr)
+        return false;
+    // A control's own menu would wait for a choice: one left open is closed.
+    bool bOwnMenu = false;
+    QTimer::singleShot(0, [&bOwnMenu]() {
+        if (QWidget* pPopup = QApplication::activePopupWidget())
+        {
+            bOwnMenu = true;
+            pPopup->close();
+        }
+    });
+    const QPoint pt = pControl->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, pt, pControl->mapToGlobal(pt));
+    QApplication::sendEvent(pControl, &event);
+    QApplication::processEvents();
+    return bOwnMenu;
 }
 
 void NativeClick(HWND hButton)

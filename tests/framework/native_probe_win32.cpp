@@ -56,6 +56,8 @@ NativeKind NativeKindOf(HWND hWnd)
         return NativeKind::Edit;
     if (strClass == u"MSCTLS_UPDOWN32")
         return NativeKind::UpDown;
+    if (strClass == u"MSCTLS_PROGRESS32")
+        return NativeKind::ProgressBar;
     if (strClass == u"STATIC")
         return NativeKind::Static;
     if (strClass == u"BUTTON")
@@ -179,6 +181,85 @@ std::u16string NativeSelectedText(HWND hWnd)
     return strText.substr(dwStart, dwEnd - dwStart);
 }
 
+std::u16string NativeText(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    return hNative ? TextOf(hNative) : std::u16string();
+}
+
+bool NativeShowsFocusCues(HWND hDlg)
+{
+    HWND hNative = Native(hDlg);
+    return hNative != nullptr && !(SendMessageW(hNative, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+}
+
+bool NativeKeepsFocusCueState()
+{
+    HWND hScratch = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                    nullptr, nullptr);
+    if (hScratch == nullptr)
+        return false;
+    SendMessageW(hScratch, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+    const bool bKept = (SendMessageW(hScratch, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
+    DestroyWindow(hScratch);
+    return bKept;
+}
+
+NativeProgress NativeProgressOf(HWND hWnd)
+{
+    HWND hNative = Native(hWnd);
+    if (hNative == nullptr)
+        return {};
+    PBRANGE range{};
+    SendMessageW(hNative, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    return NativeProgress{range.iLow, range.iHigh,
+                          static_cast<int>(SendMessageW(hNative, PBM_GETPOS, 0, 0))};
+}
+
+void NativeGiveFocus(HWND hWnd)
+{
+    // The system sets the focus of a clicked control itself, as SetFocus does.
+    if (HWND hNative = Native(hWnd))
+        SetFocus(hNative);
+}
+
+namespace {
+
+// Set while a context-menu request is tried: the menus that open meanwhile are noted and
+// closed again.
+bool g_bMenuOpened = false;
+
+LRESULT CALLBACK NoteMenus(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_CREATEWND)
+    {
+        wchar_t szClass[16] = {};
+        GetClassNameW(reinterpret_cast<HWND>(wParam), szClass, 16);
+        if (std::wstring(szClass) == L"#32768")
+        {
+            g_bMenuOpened = true;
+            // The menu's loop takes the thread's keys: Esc closes it as soon as it runs.
+            PostMessageW(reinterpret_cast<HWND>(wParam), WM_KEYDOWN, VK_ESCAPE, 1);
+        }
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+}  // namespace
+
+bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl)
+{
+    HWND hNative = Native(hControl);
+    if (hNative == nullptr)
+        return false;
+    g_bMenuOpened = false;
+    HHOOK hHook = SetWindowsHookExW(WH_CBT, NoteMenus, nullptr, GetCurrentThreadId());
+    // What the system sends once the Menu key is released: a context menu at no position.
+    SendMessageW(hNative, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hNative), -1);
+    UnhookWindowsHookEx(hHook);
+    return g_bMenuOpened;
+}
+
 void NativeClick(HWND hButton)
 {
     // BM_CLICK is the button's own click: the mouse button pressed and released over it.
@@ -211,11 +292,14 @@ void NativeRightClick(HWND hDlg, PixelPoint ptClient)
     if (hNative == nullptr)
         return;
     POINT pt{ptClient.x, ptClient.y};
+    // The window under the mouse, found as the system finds it but among the dialog's own
+    // windows only (the tests' programs run side by side on one desktop): the control there,
+    // unless it lets the click through (a static text or a group box answers HTTRANSPARENT).
+    HWND hTarget = ChildWindowFromPointEx(hNative, pt, CWP_SKIPINVISIBLE);
     ClientToScreen(hNative, &pt);
-    // The window under the mouse, as the system finds it (a static text or a group box lets
-    // the click through to the dialog).
-    HWND hTarget = WindowFromPoint(pt);
-    if (hTarget == nullptr || (hTarget != hNative && !IsChild(hNative, hTarget)))
+    if (hTarget == nullptr ||
+        (hTarget != hNative &&
+         SendMessageW(hTarget, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTTRANSPARENT))
         hTarget = hNative;
     POINT ptTarget = pt;
     ScreenToClient(hTarget, &ptTarget);

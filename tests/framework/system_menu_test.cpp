@@ -137,6 +137,37 @@ TEST_F(SystemMenuTest, EveryWayOfOpeningItDeliversTheChosenCommand)
     }
 }
 
+// The Menu key and Shift+F10 open the system menu from every control of the dialog, edit boxes
+// included. The X server's Menu key also comes as a keyboard context-menu event before the key
+// itself; no control opens a menu of its own for it.
+TEST_F(SystemMenuTest, TheMenuKeysReachItFromEveryControl)
+{
+    for (int nID : {IDC_FILE, IDC_BROWSE, IDC_DIGIT, IDC_ASC, IDOK})
+    {
+        for (UINT nKey : {static_cast<UINT>(VK_APPS), static_cast<UINT>(VK_F10)})
+        {
+            SCOPED_TRACE(testing::Message() << "control " << nID << ", key " << nKey);
+            CMenuDlg dlg;
+            int nMenus = 0;
+            AfxSetPopupMenuHook([&nMenus](CMenu&) {
+                ++nMenus;
+                ChooseTheEntry();
+            });
+            RunModal(dlg, [&](CDialog& d) {
+                d.GetDlgItem(nID)->SetFocus();
+                if (nKey == VK_APPS)
+                {
+                    EXPECT_FALSE(NativeKeyboardContextMenuOpensOwnMenu(d.GetDlgItem(nID)->m_hWnd));
+                }
+                AfxPressKey(&d, nKey, nKey == VK_F10 ? AFX_KEY_SHIFT : 0);
+                d.EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(nMenus, 1);
+            EXPECT_EQ(dlg.m_vecCommands, std::vector<UINT>{IDM_TEST_ENTRY});
+        }
+    }
+}
+
 TEST_F(SystemMenuTest, RightClickOnAControlOpensNothing)
 {
     CMenuDlg dlg;

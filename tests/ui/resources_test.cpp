@@ -62,6 +62,7 @@ TEST(Resources, EveryResourceIsInTheJapaneseSet)
     const std::pair<uint16_t, uint16_t> resources[] = {
         {RT_DIALOG, IDD_MAIN},
         {RT_DIALOG, IDD_ABOUTBOX},
+        {RT_DIALOG, IDD_PROGRESS},
         {RT_STRING, IDS_ABOUTBOX / 16 + 1},
         {RT_GROUP_ICON, IDR_MAINFRAME},
         {RT_VERSION, 1},
@@ -153,6 +154,30 @@ TEST(Resources, AboutBoxTemplate)
             {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0, 40, 25, 119, 8},
             {IDOK, C::Button, u"OK", 0x50030001, 0, 178, 7, 32, 14},
         });
+}
+
+TEST(Resources, ProgressWindowTemplate)
+{
+    DialogTemplate tmpl;
+    ASSERT_TRUE(LoadDialogTemplate(AfxGetResourceImage(), ResourceId::FromOrdinal(IDD_PROGRESS),
+                                   kJapanese, tmpl));
+    EXPECT_EQ(tmpl.dwStyle, static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU |
+                                                  WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT));
+    EXPECT_EQ(tmpl.dwExStyle, static_cast<uint32_t>(WS_EX_APPWINDOW));
+    EXPECT_EQ(tmpl.x, 0);
+    EXPECT_EQ(tmpl.y, 0);
+    EXPECT_EQ(tmpl.strCaption, u"kovix - renaming");
+    EXPECT_EQ(tmpl.strFaceName, u"ＭＳ ゴシック");
+
+    using C = DialogControlClass;
+    ExpectControls(
+        tmpl, {
+                  {IDC_PROGRESS_TEXT, C::Static, u"Looking for the files to rename...",
+                   kChild | SS_NOPREFIX, 0, 7, 7, 236, 8},
+                  {IDC_PROGRESS_BAR, C::ProgressBar, u"", kChild | WS_BORDER, 0, 7, 18, 236, 10},
+                  {IDC_PROGRESS_COUNT, C::Static, u"", kChild | SS_NOPREFIX, 0, 7, 31, 236, 8},
+                  {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 104, 44, 42, 14},
+              });
 }
 
 TEST(Resources, AboutMenuTextAndIconSizes)

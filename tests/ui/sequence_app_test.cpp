@@ -1,5 +1,6 @@
 // The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
-// a real temporary folder, says what a pass left undone, and routes F1 to the help handler.
+// a real temporary folder, says what a pass left undone or that it found nothing, and routes F1
+// to the help handler.
 #include <gtest/gtest.h>
 
 #include "app/sequence_app.h"
@@ -134,9 +135,10 @@ TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
     const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
     EXPECT_EQ(box.strCaption, "kovix");
     EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(box.strText.rfind("The renaming in " + (folder / "") + " did not start: ", 0), 0u)
+    EXPECT_EQ(box.strText.rfind("Nothing was renamed in " + (folder / "") + ". ", 0), 0u)
         << box.strText;
-    EXPECT_NE(box.strText.find("Nothing was moved."), std::string::npos) << box.strText;
+    EXPECT_NE(box.strText.find("a file of that name is in the way"), std::string::npos)
+        << box.strText;
     EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
@@ -167,10 +169,36 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
     const std::string strFolder = folder / "";
     // clang-format off
     EXPECT_EQ(box.strText,
-              "The renaming in " + strFolder + " did not start: an unfinished renaming left "
-              "img9.jpg in the work folder, and its name is taken in the folder.\n"
-              "Nothing was moved.");
+              "Nothing was renamed in " + strFolder + ". An earlier renaming in this folder was "
+              "interrupted and left img9.jpg in the folder " + strFolder + "rename.tmp, and "
+              "another file named img9.jpg is in the folder now. Move one of the two out of the "
+              "way, then try again: kovix finishes the interrupted renaming first.");
     // clang-format on
+}
+
+TEST(SequenceApp, APassThatFindsNothingSaysSoAndChangesNothing)
+{
+    CTempFolder folder;
+    WriteFile(folder / "img1.jpg", "img1.jpg");
+    WriteFile(folder / "img3.jpg", "img3.jpg");
+    const auto before = ReadLayout(folder.GetPath());
+    CDialogRunner runner;
+    // A mistyped name: no file of the folder begins with its base.
+    runner.Dialogs().QueueOpenFile(folder / "imgg3.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 1u);
+    const RecordedMessageBox& box = runner.Dialogs().m_messages[0];
+    EXPECT_EQ(box.strCaption, "kovix");
+    EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(box.strText.rfind("Nothing was renamed: no file in " + (folder / "") +
+                                    " begins with \"imgg\" and ends with \".jpg\".",
+                                0),
+              0u)
+        << box.strText;
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
 TEST(SequenceApp, HelpCommandOfTheMainDialogReachesTheApplication)

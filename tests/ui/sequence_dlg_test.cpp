@@ -1,5 +1,6 @@
 // The main dialog: browsing, the checks at OK, data exchange of the Digit box and the order,
 // and the minimised icon's position.
+#include <clocale>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -86,6 +87,31 @@ TEST(SequenceDlg, BrowseShowsTheAnalysisOfTheChosenFile)
     EXPECT_EQ(dlg.m_strBase, "img");
     EXPECT_EQ(dlg.m_nDigit, 4);
     EXPECT_EQ(dlg.m_nOrder, 0);
+}
+
+// Under the C locale, whose ASCII is taken as UTF-8, a UTF-8 file name and the Japanese menu
+// entry keep their characters on the screen.
+TEST(SequenceDlg, TheCLocaleShowsUtf8NamesAndTheMenuEntry)
+{
+    if (kWindowsBuild)
+        GTEST_SKIP() << "on Windows the code page is the system's ANSI code page, whatever the "
+                        "locale of the C library";
+    struct CLocaleScope
+    {
+        std::string strSaved = std::setlocale(LC_CTYPE, nullptr);
+        CLocaleScope() { std::setlocale(LC_CTYPE, "C"); }
+        ~CLocaleScope() { std::setlocale(LC_CTYPE, strSaved.c_str()); }
+    } cLocale;
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(u8"/写真/旅行5.jpg");
+    CPresetDlg dlg;
+    runner.OnDialog(IDD_MAIN, [&](CDialog& d) {
+        EXPECT_EQ(NativeText(d.GetDlgItem(IDC_FILE)->m_hWnd), u"/写真/旅行5.jpg");
+        const std::vector<MenuItem>& items = d.GetSystemMenu(FALSE)->GetItems();
+        EXPECT_EQ(items.back().strText, u8"ﾊﾞｰｼﾞｮﾝ情報(kovix) (&A)...");
+        AfxClickButton(&d, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
 TEST(SequenceDlg, FileWithoutNumberIsRefusedWhateverTheDigitBoxSays)

@@ -91,7 +91,11 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
         EXPECT_TRUE(common.RunFileDialog(request, strPath));
         EXPECT_EQ(strPath, strMissing);
 
-        OnNextModal<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+        // The next Open dialog starts in the chosen file's folder.
+        OnNextModal<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.directory().absolutePath(), strFolder);
+            dialog.reject();
+        });
         strPath.clear();
         EXPECT_FALSE(common.RunFileDialog(request, strPath));
         EXPECT_TRUE(strPath.empty());

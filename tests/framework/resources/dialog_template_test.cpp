@@ -164,6 +164,7 @@ TEST(DialogTemplate, ControlClassesByAtomAndByNameInAnyCase)
         {ResourceId::FromOrdinal(0x0086), DialogControlClass::Other},
         {ResourceId::FromName(u"msctls_updown32"), DialogControlClass::UpDown},
         {ResourceId::FromName(u"MSCTLS_UPDOWN32"), DialogControlClass::UpDown},
+        {ResourceId::FromName(u"msctls_progress32"), DialogControlClass::ProgressBar},
         {ResourceId::FromName(u"Button"), DialogControlClass::Button},
         {ResourceId::FromName(u"EDIT"), DialogControlClass::Edit},
         {ResourceId::FromName(u"msctls_updown3"), DialogControlClass::Other},
