@@ -91,6 +91,13 @@ void CWin32WindowSystem::ActivateWindow(HWND hWnd)
     SetForegroundWindow(hNative);
     if (GetActiveWindow() != hNative)
         SetActiveWindow(hNative);
+    // As the system's dialogs do: the control that had the focus when the window last lost it
+    // (to a modal window it owned, say) has it again.
+    const HWND hFocus = ::GetFocus();
+    const HWND hLast = m_mapWindows[hWnd].hLastFocus;
+    if ((hFocus == nullptr || (hFocus != hNative && !IsChild(hNative, hFocus))) &&
+        hLast != nullptr && IsWindow(hLast) && IsChild(hNative, hLast))
+        ::SetFocus(hLast);
 }
 
 void CWin32WindowSystem::SetFocus(HWND hWnd)

@@ -513,6 +513,23 @@ TEST_F(DialogTest, PlacementCentringAndOwners)
     });
 }
 
+TEST_F(DialogTest, AModalDialogGivesTheFocusBackToTheControlThatHadIt)
+{
+    CProbeDlg main(IDD_ALL_CONTROLS);
+    g_testApp.m_pMainWnd = &main;
+    RunModal(
+        main,
+        [](CDialog& d) {
+            d.GetDlgItem(IDC_DIGIT)->SetFocus();
+            CProbeDlg nested(IDD_CLASSIC);
+            EXPECT_EQ(nested.DoModal(), IDOK);
+            EXPECT_TRUE(d.IsWindowEnabled());
+            EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_DIGIT));
+            d.EndDialog(IDCANCEL);
+        },
+        [](CDialog& nested) { nested.EndDialog(IDOK); });
+}
+
 TEST_F(DialogTest, HelpKeyReachesTheApplicationsMap)
 {
     CProbeDlg dlg(IDD_ALL_CONTROLS);
