@@ -16,16 +16,11 @@ using Phase = CSequenceObserver::Phase;
 
 std::error_code Generic(std::errc eCondition) { return std::make_error_code(eCondition); }
 
-std::string Reason(const char* pszPhrase, const std::error_code& ec)
-{
-    return PassReason(pszPhrase, ec);
-}
-
 void Refuse(SequenceReport& report, const char* pszPhrase, const std::error_code& ec,
             bool bWithErrorText = true)
 {
     report.bStarted = false;
-    report.strRefusal = Reason(pszPhrase, bWithErrorText ? ec : std::error_code());
+    report.strRefusal = PassReason(pszPhrase, bWithErrorText ? ec : std::error_code());
     report.ecRefusal = ec;
 }
 
@@ -59,7 +54,7 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
         }
     }
     report.bWorkFolderLeft = true;
-    report.strWorkFolderReason = Reason(pszPhrase, ecShown);
+    report.strWorkFolderReason = PassReason(pszPhrase, ecShown);
     report.ecWorkFolder = ecRemove;
 }
 
@@ -256,7 +251,7 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
             {
                 report.vecParked.push_back(
                     {pszName, setup.strFolder + pszName,
-                     Reason("it could not be moved back to its old name", ecMove), ecMove});
+                     PassReason("it could not be moved back to its old name", ecMove), ecMove});
             }
             catch (const std::bad_alloc&)
             {
@@ -276,6 +271,29 @@ bool PathsFit(const PassSetup& setup, std::size_t nNameLength, std::size_t nLong
     return setup.strFolder.size() + nNameLength <= nLimit &&
            setup.strWorkFolder.size() + 1 + nNameLength <= nLimit &&
            setup.strFolder.size() + nLongestTarget <= nLimit;
+}
+
+// Reads what an existing work folder holds for the run of setup, refusing as the pass does when
+// it cannot be read or when an entry of an unfinished renaming cannot go back under its old name.
+bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Completion& completion,
+                    SequenceReport& report)
+{
+    if (const std::error_code ecRead =
+            AnalyzeWorkFolder(folder, work, &setup, setup.strWorkFolder, completion))
+    {
+        Refuse(report, "the work folder cannot be read", ecRead);
+        return false;
+    }
+    if (!completion.strBlocked.empty())
+    {
+        Refuse(report,
+               ("an unfinished renaming left " + completion.strBlocked +
+                " in the work folder, and its name is taken in the folder")
+                   .c_str(),
+               std::error_code());
+        return false;
+    }
+    return true;
 }
 
 void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
@@ -304,19 +322,8 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     if (pWork)
     {
         Completion completion;
-        if (const std::error_code ecRead =
-                AnalyzeWorkFolder(folder, *pWork, &setup, setup.strWorkFolder, completion))
+        if (!ReadWorkFolder(folder, *pWork, setup, completion, report))
         {
-            Refuse(report, "the work folder cannot be read", ecRead);
-            return;
-        }
-        if (!completion.strBlocked.empty())
-        {
-            Refuse(report,
-                   ("an unfinished renaming left " + completion.strBlocked +
-                    " in the work folder, and its name is taken in the folder")
-                       .c_str(),
-                   std::error_code());
             return;
         }
         if (completion.interrupted.bFound)
@@ -405,7 +412,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         {
             report.bUndone = true;
             report.vecKept.push_back(
-                {numbering.GetName(i), Reason(ParkFailure(ecTooLong), ecTooLong), ecTooLong});
+                {numbering.GetName(i), PassReason(ParkFailure(ecTooLong), ecTooLong), ecTooLong});
         }
     }
     if (report.bUndone)
@@ -495,7 +502,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         if (ecRecord)
         {
             report.strUndoReason =
-                Reason("the numbering could not be recorded in the work folder", ecRecord);
+                PassReason("the numbering could not be recorded in the work folder", ecRecord);
             report.ecUndo = ecRecord;
         }
         const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked, setup,
@@ -517,7 +524,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                 else if (ecMove)
                 {
                     report.vecKept.push_back(
-                        {numbering.GetName(i), Reason(ParkFailure(ecMove), ecMove), ecMove});
+                        {numbering.GetName(i), PassReason(ParkFailure(ecMove), ecMove), ecMove});
                 }
             }
         }
@@ -574,13 +581,13 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         }
         else if (ecMove)
         {
-            report.vecParked.push_back({numbering.GetName(i),
-                                        setup.strFolder + namer.Name(static_cast<int>(i + 1)),
-                                        Reason(ecMove == std::errc::file_exists
-                                                   ? "the new name is already taken in the folder"
-                                                   : "it could not be moved back to the folder",
-                                               ecMove),
-                                        ecMove});
+            report.vecParked.push_back(
+                {numbering.GetName(i), setup.strFolder + namer.Name(static_cast<int>(i + 1)),
+                 PassReason(ecMove == std::errc::file_exists
+                                ? "the new name is already taken in the folder"
+                                : "it could not be moved back to the folder",
+                            ecMove),
+                 ecMove});
         }
     }
 }
@@ -608,22 +615,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
             if (pWork)
             {
                 Completion completion;
-                if (const std::error_code ecRead = AnalyzeWorkFolder(
-                        *pFolder, *pWork, &setup, setup.strWorkFolder, completion))
-                {
-                    Refuse(refusal, "the work folder cannot be read", ecRead);
-                    bOk = false;
-                }
-                else if (!completion.strBlocked.empty())
-                {
-                    Refuse(refusal,
-                           ("an unfinished renaming left " + completion.strBlocked +
-                            " in the work folder, and its name is taken in the folder")
-                               .c_str(),
-                           std::error_code());
-                    bOk = false;
-                }
-                else
+                bOk = ReadWorkFolder(*pFolder, *pWork, setup, completion, refusal);
+                if (bOk)
                 {
                     plan.interrupted = std::move(completion.interrupted);
                 }

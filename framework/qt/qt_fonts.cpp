@@ -1,4 +1,4 @@
-// Fonts on the Qt window system: the font of a specification, its measure for the dialog
+// Fonts on the Qt window system: the font a FontSpec asks for, its measure for the dialog
 // manager's base units, and the installed families.
 #include "framework/qt/qt_window_system.h"
 

@@ -1,4 +1,4 @@
-// Fonts on the Win32 window system: the font of a specification, and its measure for the dialog
+// Fonts on the Win32 window system: the font a FontSpec asks for, and its measure for the dialog
 // manager's base units. The template's face is asked for as it is: the system has the Japanese
 // faces (or, under Wine, maps them to installed ones itself).
 #include "framework/win32/win32_window_system.h"

@@ -69,19 +69,8 @@ fail() {
     exit 1
 }
 
-# wait_until <what> <seconds> <command...>: polls the command every tenth of a second until it
-# succeeds, and fails the test when the deadline passes first.
-wait_until() {
-    local what=$1 seconds=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "no $what within $seconds seconds"
-        fi
-        sleep 0.1
-    done
-}
+# shellcheck source=../support/wait_until.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 # The visible X windows whose name matches the pattern (Wine gives each top-level window one,
 # named by its caption, and each open menu one without a name).

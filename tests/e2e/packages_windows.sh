@@ -52,18 +52,8 @@ start_program() {
     echo "packages: $1 started and showed its window \"$title\""
 }
 
-# wait_until <what> <seconds> <command...>
-wait_until() {
-    local what=$1 seconds=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "no $what within $seconds seconds"
-        fi
-        sleep 0.1
-    done
-}
+# shellcheck source=../support/wait_until.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 # --- The portable zip. ---
 listing=$(unzip -Z1 "$zip")
