@@ -144,6 +144,35 @@ Json ErrorKind(const std::error_code& error)
     return error.category().name();
 }
 
+namespace {
+// The stable names of the move methods and the lock's reach in the document.
+const char* MoveMethodName(MoveMethod eMethod)
+{
+    switch (eMethod)
+    {
+    case MoveMethod::NoReplaceRename:
+        return "rename-noreplace";
+    case MoveMethod::LinkAndUnlink:
+        return "link-unlink";
+    case MoveMethod::CheckThenRename:
+        return "check-then-rename";
+    }
+    return "rename-noreplace";
+}
+
+const char* LockReachName(LockReach eReach)
+{
+    switch (eReach)
+    {
+    case LockReach::Everywhere:
+        return "everywhere";
+    case LockReach::ThisComputerOnly:
+        return "this-computer";
+    }
+    return "everywhere";
+}
+}  // namespace
+
 Json PlanToJson(const SequencePlan& plan)
 {
     Json json = Json::object();
@@ -165,6 +194,8 @@ Json PlanToJson(const SequencePlan& plan)
     {
         json["interrupted"] = nullptr;
     }
+    json["work_folder_found"] = plan.bWorkFolderFound;
+    json["lock_reach"] = LockReachName(plan.eLockReach);
     const std::size_t nMoves = plan.CountMoves();
     json["moves"] = nMoves;
     json["unchanged"] = plan.vecRenames.size() - nMoves;
@@ -225,6 +256,10 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["foreign"] = ArrayOf(report.vecForeign, JsonText);
     json["work_folder_left"] = report.bWorkFolderLeft;
     json["work_folder_reason"] = TextOrNull(report.strWorkFolderReason);
+    json["move_method"] = MoveMethodName(report.eMoveMethod);
+    json["lock_reach"] = LockReachName(report.eLockReach);
+    json["flush_error"] = report.ecFlush.value();
+    json["flush_error_kind"] = ErrorKind(report.ecFlush);
     json["message"] = JsonText(strMessage);
     return json;
 }

@@ -50,6 +50,25 @@ SequenceReport RefusalOf(const SequencePlan& plan)
     return report;
 }
 
+// How the files were moved, where the file system made kovix use a weaker way than one
+// rename that refuses to replace.
+std::string MoveMethodNote(MoveMethod eMethod)
+{
+    switch (eMethod)
+    {
+    case MoveMethod::NoReplaceRename:
+        break;
+    case MoveMethod::LinkAndUnlink:
+        return " (this file system cannot refuse to replace a name in a rename, so each file got "
+               "its new name as a second name before the old one was removed)";
+    case MoveMethod::CheckThenRename:
+        return " (this file system can neither refuse to replace a name in a rename nor give a "
+               "file two names, so kovix checked that each new name was free just before the "
+               "rename)";
+    }
+    return std::string();
+}
+
 int StatusOf(const SequenceReport& report)
 {
     if (report.bCancelled)
@@ -217,8 +236,25 @@ int RenumberFile(const RenumberOptions& options)
         PrintPlan(plan, options.bListAll);
     }
     PrintMessage(PlanSummary(plan, request.strBase, strExtension));
+    if (plan.eLockReach == LockReach::ThisComputerOnly && plan.CountMoves() > 0)
+    {
+        PrintMessage("other computers are not kept out of this folder during the renaming: "
+                     "make sure no one else renames files in it meanwhile.");
+    }
     if (plan.CountMoves() == 0 && !plan.interrupted.bFound)
     {
+        // An empty work folder left behind is taken away by a pass, which moves nothing else.
+        if (plan.bWorkFolderFound && !options.bDryRun)
+        {
+            const SequenceReport report = RunSequencePass(request);
+            const std::string strMessage = FormatPassReport(request, report);
+            if (!strMessage.empty())
+            {
+                PrintMessage(strMessage);
+            }
+            document["report"] = ReportToJson(report, strMessage);
+            return document.Finish(StatusOf(report));
+        }
         return document.Finish(kExitDone);
     }
     if (options.bDryRun)
@@ -259,7 +295,8 @@ int RenumberFile(const RenumberOptions& options)
         strMessage = report.nRenamed == 0
                          ? "nothing was renamed: every file already held its new name."
                          : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
-                               FolderText(report.strFolder) + ".";
+                               FolderText(report.strFolder) + MoveMethodNote(report.eMoveMethod) +
+                               ".";
     }
     PrintMessage(strMessage);
     document["report"] = ReportToJson(report, strMessage);

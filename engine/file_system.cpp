@@ -15,6 +15,8 @@ public:
         {
         case FolderError::Replaced:
             return "Another entry has taken the folder's name";
+        case FolderError::CannotMove:
+            return "The file system cannot rename entries without the risk of replacing others";
         }
         return "Unknown folder error";
     }

@@ -27,6 +27,8 @@ enum class FolderError
     // The name of a held folder now belongs to another entry: another program renamed or removed
     // the folder and put something else under its name.
     Replaced = 1,
+    // The file system refused every way of moving the entry without replacing another.
+    CannotMove = 2,
 };
 
 const std::error_category& FolderErrorCategory();
@@ -74,6 +76,32 @@ private:
     std::vector<std::size_t> m_vecStarts;
 };
 
+// How a file system moves an entry without replacing another, strongest first. A pass learns
+// on its first move which one the file system supports and uses it for the rest.
+enum class MoveMethod
+{
+    // One call that fails when the target exists (renameat2 with RENAME_NOREPLACE, MoveFile).
+    NoReplaceRename,
+    // A hard link under the new name, then the old name taken away: nothing is replaced, but
+    // between the two steps the entry has both names. Folders have no hard links and are moved
+    // as by CheckThenRename.
+    LinkAndUnlink,
+    // A look-up that the target name is free, then a rename that would replace. Another program
+    // that creates that very name between the two steps loses its entry; the pass holds the
+    // folder's lock against other renamings, which is all that can be done.
+    CheckThenRename,
+};
+
+// How far the folder's lock reaches.
+enum class LockReach
+{
+    // A file system of this computer's own: every program that reaches the folder is kept out.
+    Everywhere,
+    // A network share or a FUSE file system that other computers may reach too: programs of
+    // this computer are kept out, those of other computers are not.
+    ThisComputerOnly,
+};
+
 // One folder, held open from OpenFolder until the object is destroyed. Names are single
 // components; a name holding a separator is never passed.
 class CFolder
@@ -91,6 +119,9 @@ public:
     // is given back when the object is destroyed, and by the system when the process ends in
     // any way.
     virtual std::error_code Lock() = 0;
+
+    // How far Lock keeps other renamings out.
+    virtual LockReach GetLockReach() = 0;
 
     // The longest name, in bytes, that the folder's file system accepts.
     virtual std::error_code GetNameLimit(std::size_t& nLimit) = 0;
@@ -110,8 +141,32 @@ public:
 
     // Moves the entry pszFrom of this folder to the name pszTo in folder to (this one or
     // another of the same file system). Never replaces: when pszTo exists the move fails
-    // (file_exists) and both entries stay as they were.
+    // (file_exists) and both entries stay as they were. Where the file system can do none of
+    // the methods of MoveMethod, fails with FolderError::CannotMove.
     virtual std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) = 0;
+
+    // The weakest method the moves from and into this folder and the folders opened with it
+    // have used so far (NoReplaceRename before the first move).
+    virtual MoveMethod GetMoveMethod() const = 0;
+
+    // Whether an entry pszName is in this folder, looked up through the file system, so that
+    // its own rule for letter case applies (on FAT, exFAT and SMB, img1.jpg finds IMG1.JPG).
+    // A symbolic link is found as itself.
+    virtual std::error_code FindEntry(const char* pszName, bool& bFound) = 0;
+
+    // Whether pszName of this folder and pszOther of folder other are two names of one entry,
+    // as a kill between the two steps of LinkAndUnlink leaves them. Where the file system
+    // reports each entry's identity faithfully this compares identities; where it makes them
+    // up (FUSE file systems such as sshfs give every name an identity of its own and a link
+    // count of 1), two regular files are taken for one when size, modification time and
+    // content agree: keeping one of them then loses nothing.
+    virtual std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
+                                        bool& bSame) = 0;
+
+    // Returns once every change of this folder's entries so far (names made, moved in or out,
+    // removed) is on stable storage. A file system that cannot flush a folder (one that keeps
+    // it durable by itself, or has no such call) succeeds.
+    virtual std::error_code Flush() = 0;
 
     // Removes the empty folder pszName of this folder, provided it is still the folder sub was
     // opened on; fails, leaving it in place, when it holds anything (directory_not_empty) or
@@ -148,33 +203,31 @@ public:
 // The POSIX file system, in Posix path syntax.
 //
 // ReadNames reads the folder with large directory reads into the snapshot, in the order the
-// file system gives. The lock is flock on the folder's own descriptor. Letters match
-// case-sensitively, the file system's own rule.
+// file system gives. Letters match case-sensitively; where the file system itself ignores
+// case (FAT, exFAT, SMB shares), FindEntry and the moves follow its rule. The lock is flock on
+// the folder's own descriptor; its reach follows from the file system's type (fstatfs).
 //
-// MoveEntry uses renameat2 with RENAME_NOREPLACE between the two folders' descriptors. Where
-// the file system refuses that flag, an entry that is not a directory is moved by linkat and
-// unlinkat, which cannot replace either but is not atomic: between the two steps the entry has
-// both names, and when the unlink fails the new name is removed again. A directory move the
-// flag cannot protect fails with the refusal's error. Plain rename is never used, since it
-// replaces.
+// MoveEntry tries the methods of MoveMethod in order on its first move and keeps the first the
+// file system supports: renameat2 with RENAME_NOREPLACE; where the flag is refused (EINVAL,
+// ENOSYS, EOPNOTSUPP), linkat and unlinkat, which cannot replace either but is not atomic
+// (when the unlink fails the new name is removed again); where hard links are refused too
+// (EPERM, EOPNOTSUPP, ENOSYS), fstatat to see that the name is free and then renameat. A folder
+// has no hard links: where the flag is refused it is moved by fstatat and renameat. Plain
+// rename is never used without that check, since it replaces.
 class CPosixFileSystem : public CFileSystem
 {
 public:
-    enum class MoveMethod
-    {
-        Auto,           // renameat2 with RENAME_NOREPLACE, link and unlink where refused
-        LinkAndUnlink,  // always the fallback, as on a file system that refuses the flag
-    };
-
-    explicit CPosixFileSystem(MoveMethod eMoveMethod = MoveMethod::Auto)
-        : m_eMoveMethod(eMoveMethod)
+    // eFirstMethod is the method a folder's first move tries first; a test starts further down
+    // to have a weaker method on a file system that supports a stronger one.
+    explicit CPosixFileSystem(MoveMethod eFirstMethod = MoveMethod::NoReplaceRename)
+        : m_eFirstMethod(eFirstMethod)
     {}
 
     std::error_code OpenFolder(const std::string& strPath,
                                std::unique_ptr<CFolder>& pFolder) override;
 
 private:
-    MoveMethod m_eMoveMethod;
+    MoveMethod m_eFirstMethod;
 };
 
 // The Windows file system, in Windows path syntax, through the Win32 API; names and paths are

@@ -12,11 +12,14 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
     InterruptedPass& interrupted = completion.interrupted;
     interrupted.strWorkFolder = strWorkFolder;
 
+    // A file of the record's name that holds a whole record, or what a record's writing cut
+    // short by a kill or a power cut leaves (nothing, zero bytes, the record's beginning), is
+    // the record; anything else of that name is not the pass's and is left alone.
     std::string strRecord;
     PassRecord record;
     const std::error_code ecRecord = work.ReadFile(kRecordName, strRecord);
     bool bRecordIsOurs = false;
-    if (!ecRecord && LooksLikeRecord(strRecord))
+    if (!ecRecord && (LooksLikeRecord(strRecord) || IsRecordRemnant(strRecord)))
     {
         completion.bRecordFile = true;
         bRecordIsOurs = true;
@@ -33,9 +36,14 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
     for (std::size_t i = 0; i < inWork.GetCount(); ++i)
     {
         const std::string_view strName(inWork.GetName(i), inWork.GetLength(i));
-        if (!(bRecordIsOurs && strName == kRecordName))
+        if (strName != kRecordName)
         {
             vecPresent.push_back(strName);
+        }
+        else if (!bRecordIsOurs)
+        {
+            completion.bForeignRecord = true;
+            interrupted.vecForeign.emplace_back(strName);
         }
     }
     std::sort(vecPresent.begin(), vecPresent.end());
@@ -57,18 +65,6 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
     }
     else
     {
-        CNameSnapshot inFolder;
-        if (const std::error_code ecRead = folder.ReadNames("*", inFolder))
-        {
-            return ecRead;
-        }
-        std::vector<std::string_view> vecTaken;
-        vecTaken.reserve(inFolder.GetCount());
-        for (std::size_t i = 0; i < inFolder.GetCount(); ++i)
-        {
-            vecTaken.emplace_back(inFolder.GetName(i), inFolder.GetLength(i));
-        }
-        std::sort(vecTaken.begin(), vecTaken.end());
         for (std::size_t i = 0; i < vecPresent.size(); ++i)
         {
             if (pRun != nullptr && !IsPassCandidate(vecPresent[i], *pRun))
@@ -78,10 +74,24 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
             vecClaimed[i] = true;
             interrupted.vecMoves.push_back(
                 {std::string(vecPresent[i]), std::string(vecPresent[i])});
-            if (completion.strBlocked.empty() &&
-                std::binary_search(vecTaken.begin(), vecTaken.end(), vecPresent[i]))
+            if (!completion.strBlocked.empty())
             {
-                completion.strBlocked = std::string(vecPresent[i]);
+                continue;
+            }
+            // Looked up through the file system, whose rule for letter case then applies. A
+            // name that is the entry itself (a kill between the link and the unlink of a move
+            // left it both names) blocks nothing: completing keeps one of the two.
+            const std::string& strName = interrupted.vecMoves.back().strOldName;
+            bool bTaken = false;
+            if (const std::error_code ecFind = folder.FindEntry(strName.c_str(), bTaken))
+            {
+                return ecFind;
+            }
+            bool bSame = false;
+            if (bTaken &&
+                (work.IsSameEntry(strName.c_str(), folder, strName.c_str(), bSame) || !bSame))
+            {
+                completion.strBlocked = strName;
             }
         }
     }
@@ -109,8 +119,17 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     std::size_t nDone = 0;
     for (const PlannedRename& move : interrupted.vecMoves)
     {
-        const std::error_code ecMove =
+        std::error_code ecMove =
             work.MoveEntry(move.strOldName.c_str(), folder, move.strNewName.c_str());
+        bool bSame = false;
+        if (ecMove == std::errc::file_exists &&
+            !work.IsSameEntry(move.strOldName.c_str(), folder, move.strNewName.c_str(), bSame) &&
+            bSame)
+        {
+            // A kill between the link and the unlink of a move left the entry under both names:
+            // the name in the work folder is the one to take away.
+            ecMove = work.RemoveFile(move.strOldName.c_str());
+        }
         if (!ecMove)
         {
             ++report.nInterruptedMoved;
@@ -132,8 +151,11 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
         progress.Step(++nDone);
     }
     progress.Finish(nDone);
+    report.eMoveMethod = work.GetMoveMethod();
     if (report.vecParked.empty() && completion.bRecordFile)
     {
+        // Every move above on stable storage before the record that ordered them goes.
+        report.ecFlush = folder.Flush();
         work.RemoveFile(kRecordName);
     }
 }

@@ -118,3 +118,26 @@ void CNumbering::Order(const PassSetup& setup)
         std::reverse(m_vecOrder.begin(), m_vecOrder.end());
     }
 }
+
+bool CNumbering::Holds(const char* pszName, const PassSetup& setup) const
+{
+    const std::string_view strName(pszName);
+    if (!IsPassCandidate(strName, setup))
+    {
+        return false;
+    }
+    const std::int32_t nNumber =
+        ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage);
+    // The order of Order: by number, equal numbers by the names' bytes; descending reversed.
+    const auto before = [&](std::uint32_t nIndex) {
+        const char* pszOther = m_snapshot.GetName(nIndex);
+        const std::int32_t nOther =
+            ReadNumberAfterBase(std::string_view(pszOther, m_snapshot.GetLength(nIndex)),
+                                setup.strBase.size(), setup.eSyntax, setup.nCodePage);
+        const int nCompare =
+            nOther != nNumber ? (nOther < nNumber ? -1 : 1) : std::strcmp(pszOther, pszName);
+        return setup.bDescending ? nCompare > 0 : nCompare < 0;
+    };
+    const auto it = std::partition_point(m_vecOrder.begin(), m_vecOrder.end(), before);
+    return it != m_vecOrder.end() && std::strcmp(m_snapshot.GetName(*it), pszName) == 0;
+}

@@ -146,6 +146,10 @@ public:
     // Keeps the candidates among the names read and puts them in numbering order.
     void Order(const PassSetup& setup);
 
+    // Whether an entry of the run has exactly the name pszName (found in the order, without
+    // going through every entry).
+    bool Holds(const char* pszName, const PassSetup& setup) const;
+
     std::size_t GetCount() const { return m_vecOrder.size(); }
     const char* GetName(std::size_t nPosition) const
     {
@@ -216,8 +220,9 @@ private:
 struct Completion
 {
     InterruptedPass interrupted;
-    bool bRecordFile = false;  // the work folder holds a record file (whole or cut short)
-    std::string strBlocked;    // an entry that cannot go back: its old name is taken
+    bool bRecordFile = false;     // the work folder holds a record file (whole or cut short)
+    bool bForeignRecord = false;  // it holds an entry of the record's name that is none
+    std::string strBlocked;       // an entry that cannot go back: its old name is taken
 };
 
 // Reads what the work folder holds. pRun is the run the entries without a record must belong

@@ -109,6 +109,17 @@ bool LooksLikeRecord(const std::string& strText)
     return strText.compare(0, sizeof kRecordMagic, kRecordMagic, sizeof kRecordMagic) == 0;
 }
 
+bool IsRecordRemnant(const std::string& strText)
+{
+    std::size_t nAt = 0;
+    while (nAt < strText.size() && nAt < sizeof kRecordMagic - 1 &&
+           strText[nAt] == kRecordMagic[nAt])
+    {
+        ++nAt;
+    }
+    return strText.find_first_not_of('\0', nAt) == std::string::npos;
+}
+
 bool ParseRecord(const std::string& strText, PassRecord& record)
 {
     record = PassRecord();

@@ -46,6 +46,11 @@ private:
 // Whether strText begins as a record does (written by this program, whether whole or cut short).
 bool LooksLikeRecord(const std::string& strText);
 
+// Whether strText is what the writing of a record can leave when a kill or a power cut stops
+// it before the record's first field is whole: nothing, zero bytes where blocks were never
+// written, or the beginning of that field followed by zero bytes.
+bool IsRecordRemnant(const std::string& strText);
+
 // Reads a whole record; false when strText is no record or one cut short or damaged. The
 // entries point into strText, which must outlive record.
 bool ParseRecord(const std::string& strText, PassRecord& record);

@@ -69,6 +69,20 @@ const Wording kRefusals[] = {
      "them, so kovix does not put your files there. Remove it, or take away the others' "
      "permission to write to it, then try again.",
      false},
+    {"the work folder's name is taken by an entry of another spelling",
+     "The folder holds %T, and this file system does not tell capital letters from small ones, so "
+     "to it %T is the name of the folder %W, where kovix moves the files aside while it renames "
+     "them. kovix does not put your files into a folder of your own. Rename or move %T, then try "
+     "again.",
+     false},
+    {"a new name is taken by an entry that is not part of the run",
+     "%T is in the folder but is not one of the files being renumbered, and it holds the name %K "
+     "that a file of the run is to take%C. Rename or move %T, then try again.",
+     false},
+    {"the work folder holds a file of the numbering record's name",
+     "The folder %W, where kovix moves the files aside while it renames them, holds a file named "
+     "rename.tmp that kovix did not write. Move that file out of %W, then try again.",
+     false},
     {"the work folder cannot be opened",
      "kovix could not open the folder %W, where it moves the files aside while it renames them. "
      "Check that you may read and change it, then try again.",
@@ -108,6 +122,12 @@ const Wording kParkFailures[] = {
     {"it is no longer there; another program moved or removed it",
      "it is gone; another program moved or removed it", false},
     {"its name is too long for the work folder", "its name is too long to be moved there", false},
+    {"the file system cannot move this folder into the work folder",
+     "the file system cannot move this folder (an overlay cannot rename a folder of its lower "
+     "layer)",
+     false},
+    {"the file system cannot rename entries without the risk of replacing others",
+     "this file system cannot rename it without the risk of replacing another file", false},
     {"it could not be moved into the work folder", "it could not be moved", true},
 };
 
@@ -373,6 +393,17 @@ void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
     {
         plain.strText = AsSentence(strRefusal);
     }
+    else
+    {
+        // The names of a refusal for a name taken; the spellings differ where the file system
+        // ignores letter case.
+        ReplaceAll(plain.strText, "%C",
+                   report.strTakenBy == report.strTakenName
+                       ? std::string()
+                       : ", since this file system does not tell capital letters from small ones");
+        ReplaceAll(plain.strText, "%T", report.strTakenBy);
+        ReplaceAll(plain.strText, "%K", report.strTakenName);
+    }
     writer.Paragraph(std::string(report.bCompletedInterrupted ? "The new renaming did not start."
                                                               : "Nothing was renamed in %F.") +
                      " " + plain.strText);
@@ -389,8 +420,18 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
                     [](const KeptEntry& entry) {
                         return entry.strName + ": " + ShortReason(entry.strReason, kParkFailures);
                     });
-        writer.Paragraph("What you can do: close any program that uses these files, make sure "
-                         "you may change them, move away what is in their way, then try again.");
+        const bool bFileSystemRefuses =
+            std::all_of(report.vecKept.begin(), report.vecKept.end(), [](const KeptEntry& entry) {
+                return entry.ecError == std::errc::cross_device_link ||
+                       entry.ecError == FolderError::CannotMove;
+            });
+        writer.Paragraph(
+            bFileSystemRefuses
+                ? "What you can do: the file system itself refuses these moves, and no program is "
+                  "in the way. Copy the folder to another disk, renumber the files there, then "
+                  "copy them back."
+                : "What you can do: close any program that uses these files, make sure you may "
+                  "change them, move away what is in their way, then try again.");
     }
     if (!report.vecMissing.empty())
     {
@@ -508,6 +549,13 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
                          "files as it found them when it began.");
     }
     WriteLeftovers(writer, report);
+    if (report.ecFlush)
+    {
+        writer.Paragraph("The system could not confirm that the new names are safely on the disk. "
+                         "Before you remove the disk, eject it as the system asks, so that "
+                         "everything is written.");
+        writer.SystemReason(ErrorMessage(report.ecFlush));
+    }
     if (report.bOutOfMemory)
     {
         writer.Paragraph("There was not enough memory to tell everything.");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -46,12 +48,67 @@ bool IsDotOrDotDot(const char* pszName)
     return pszName[0] == '.' && (pszName[1] == '\0' || (pszName[1] == '.' && pszName[2] == '\0'));
 }
 
+// Magic numbers of statfs's f_type (linux/magic.h) for the file systems that other computers
+// may reach too.
+constexpr unsigned long kFuseMagic = 0x65735546;
+constexpr unsigned long kSharedFileSystems[] = {
+    kFuseMagic,  // sshfs, smbnetfs, ntfs-3g, exfat-fuse and every other FUSE file system
+    0x6969,      // NFS
+    0x517B,      // SMB
+    0xFF534D42,  // CIFS
+    0xFE534D42,  // SMB2
+    0x73757245,  // Coda
+    0x5346414F,  // AFS
+    0x00C36400,  // Ceph
+    0x01021997,  // 9P
+};
+
+// The method the moves of one folder and the folders opened with it have found, shared by all
+// of them, so that the file system is probed once per pass rather than once per move.
+struct MoveState
+{
+    MoveMethod eMethod = MoveMethod::NoReplaceRename;  // the method tried first
+    bool bMethodWorked = false;  // a move by eMethod succeeded: its refusals are real errors
+    MoveMethod eWeakestUsed = MoveMethod::NoReplaceRename;
+
+    void Used(MoveMethod eUsed)
+    {
+        if (static_cast<int>(eUsed) > static_cast<int>(eWeakestUsed))
+        {
+            eWeakestUsed = eUsed;
+        }
+    }
+    // The file system refused eRefused in a way that says it does not have it; the next method
+    // is tried, unless eRefused has worked before and the refusal is an error of this entry.
+    bool MovesOn(MoveMethod eRefused)
+    {
+        if (eMethod != eRefused || bMethodWorked)
+        {
+            return false;
+        }
+        eMethod = static_cast<MoveMethod>(static_cast<int>(eRefused) + 1);
+        return true;
+    }
+};
+
+// Whether renameat2 refused RENAME_NOREPLACE itself: EINVAL (FUSE file systems without it,
+// also any file system that has no rename with flags), ENOSYS (a kernel or C library without
+// renameat2), EOPNOTSUPP.
+bool RefusesNoReplace(int nError)
+{
+    return nError == EINVAL || nError == ENOSYS || nError == ENOTSUP;
+}
+
+// Whether linkat refused hard links as such: EPERM (FAT, exFAT, SMB shares: "the file system
+// does not support the creation of hard links"), EOPNOTSUPP, ENOSYS.
+bool RefusesLinks(int nError) { return nError == EPERM || nError == ENOTSUP || nError == ENOSYS; }
+
 class CPosixFolder : public CFolder
 {
 public:
-    CPosixFolder(int nDescriptor, CPosixFileSystem::MoveMethod eMoveMethod)
+    CPosixFolder(int nDescriptor, std::shared_ptr<MoveState> pMoves)
         : m_nDescriptor(nDescriptor)
-        , m_eMoveMethod(eMoveMethod)
+        , m_pMoves(std::move(pMoves))
     {}
     ~CPosixFolder() override { close(m_nDescriptor); }
     CPosixFolder(const CPosixFolder&) = delete;
@@ -120,6 +177,23 @@ public:
         return std::error_code();
     }
 
+    LockReach GetLockReach() override
+    {
+        struct statfs st;
+        if (fstatfs(m_nDescriptor, &st) != 0)
+        {
+            return LockReach::ThisComputerOnly;
+        }
+        for (const unsigned long nMagic : kSharedFileSystems)
+        {
+            if (static_cast<unsigned long>(st.f_type) == nMagic)
+            {
+                return LockReach::ThisComputerOnly;
+            }
+        }
+        return LockReach::Everywhere;
+    }
+
     std::error_code GetNameLimit(std::size_t& nLimit) override
     {
         errno = 0;
@@ -173,7 +247,7 @@ public:
         }
         try
         {
-            pSub = std::make_unique<CPosixFolder>(nSub, m_eMoveMethod);
+            pSub = std::make_unique<CPosixFolder>(nSub, m_pMoves);
         }
         catch (...)
         {
@@ -203,22 +277,96 @@ public:
     std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
     {
         const int nTo = static_cast<CPosixFolder&>(to).m_nDescriptor;
-        if (m_eMoveMethod == CPosixFileSystem::MoveMethod::LinkAndUnlink)
+        MoveState& moves = *m_pMoves;
+        if (moves.eMethod == MoveMethod::NoReplaceRename)
         {
-            return MoveByLink(pszFrom, nTo, pszTo, EINVAL);
+            if (renameat2(m_nDescriptor, pszFrom, nTo, pszTo, RENAME_NOREPLACE) == 0)
+            {
+                moves.bMethodWorked = true;
+                return std::error_code();
+            }
+            const int nError = errno;
+            // EINVAL also answers a folder moved into itself, which the pass never asks for.
+            if (!RefusesNoReplace(nError) || !moves.MovesOn(MoveMethod::NoReplaceRename))
+            {
+                return ErrnoError(nError);
+            }
         }
-        if (renameat2(m_nDescriptor, pszFrom, nTo, pszTo, RENAME_NOREPLACE) == 0)
+        struct stat st;
+        if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            return LastError();
+        }
+        if (moves.eMethod == MoveMethod::LinkAndUnlink && !S_ISDIR(st.st_mode))
+        {
+            const std::error_code ecLink = MoveByLink(pszFrom, nTo, pszTo);
+            if (!ecLink || !RefusesLinks(ecLink.value()) ||
+                !moves.MovesOn(MoveMethod::LinkAndUnlink))
+            {
+                return ecLink;
+            }
+        }
+        return MoveByCheckedRename(pszFrom, nTo, pszTo);
+    }
+
+    MoveMethod GetMoveMethod() const override { return m_pMoves->eWeakestUsed; }
+
+    std::error_code FindEntry(const char* pszName, bool& bFound) override
+    {
+        struct stat st;
+        if (fstatat(m_nDescriptor, pszName, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            bFound = true;
+            return std::error_code();
+        }
+        bFound = false;
+        return errno == ENOENT ? std::error_code() : LastError();
+    }
+
+    std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
+                                bool& bSame) override
+    {
+        bSame = false;
+        const int nOther = static_cast<CPosixFolder&>(other).m_nDescriptor;
+        struct stat st;
+        struct stat stOther;
+        if (fstatat(m_nDescriptor, pszName, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            fstatat(nOther, pszOther, &stOther, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            return LastError();
+        }
+        if (st.st_dev == stOther.st_dev && st.st_ino == stOther.st_ino)
+        {
+            bSame = true;
+            return std::error_code();
+        }
+        // A FUSE file system may make up an identity for every name (sshfs gives two links of
+        // one file two inode numbers and a link count of 1 each), so identities that differ
+        // prove nothing there. Two regular files of equal size, modification time and content
+        // are then taken for one; where they are in fact two, keeping one of them loses no
+        // data, since the other holds the very same bytes and time.
+        struct statfs stfs;
+        if (fstatfs(m_nDescriptor, &stfs) != 0 ||
+            static_cast<unsigned long>(stfs.f_type) != kFuseMagic || !S_ISREG(st.st_mode) ||
+            !S_ISREG(stOther.st_mode) || st.st_nlink != 1 || stOther.st_nlink != 1 ||
+            st.st_size != stOther.st_size || st.st_mtim.tv_sec != stOther.st_mtim.tv_sec ||
+            st.st_mtim.tv_nsec != stOther.st_mtim.tv_nsec)
         {
             return std::error_code();
         }
-        const int nError = errno;
-        // EINVAL also answers a directory moved into itself; the fallback refuses directories,
-        // so that case still fails with EINVAL.
-        if (nError == EINVAL || nError == ENOSYS || nError == ENOTSUP)
+        return SameContent(m_nDescriptor, pszName, nOther, pszOther, bSame);
+    }
+
+    std::error_code Flush() override
+    {
+        // Some file systems cannot flush a folder and say so with EINVAL (or EROFS, ENOTSUP on
+        // FUSE); what they hold is then as durable as they make it.
+        if (fsync(m_nDescriptor) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP &&
+            errno != ENOSYS)
         {
-            return MoveByLink(pszFrom, nTo, pszTo, nError);
+            return LastError();
         }
-        return ErrnoError(nError);
+        return std::error_code();
     }
 
     std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
@@ -347,23 +495,14 @@ public:
 private:
     // Moves a non-directory by giving it the new name and then taking the old one away. linkat
     // fails when the new name exists, so nothing is replaced; it does not follow a symbolic link.
-    // A directory fails with the errno value nRefusal, the flag's refusal.
-    std::error_code MoveByLink(const char* pszFrom, int nTo, const char* pszTo, int nRefusal)
+    std::error_code MoveByLink(const char* pszFrom, int nTo, const char* pszTo)
     {
-        struct stat st;
-        if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        {
-            return LastError();
-        }
-        if (S_ISDIR(st.st_mode))
-        {
-            // A directory cannot be linked; moving it without the flag could replace an empty one.
-            return ErrnoError(nRefusal);
-        }
         if (linkat(m_nDescriptor, pszFrom, nTo, pszTo, 0) != 0)
         {
             return LastError();
         }
+        m_pMoves->bMethodWorked = true;
+        m_pMoves->Used(MoveMethod::LinkAndUnlink);
         if (unlinkat(m_nDescriptor, pszFrom, 0) != 0)
         {
             const std::error_code ecUnlink = LastError();
@@ -373,8 +512,102 @@ private:
         return std::error_code();
     }
 
+    // Looks up the new name and renames only when it is free. This has a race between the
+    // look-up and the rename: an entry that another program creates under that very name in
+    // between is replaced (a folder only when it is empty). The pass holds the folder's lock,
+    // which keeps other renamings out; nothing keeps out a program that creates files.
+    std::error_code MoveByCheckedRename(const char* pszFrom, int nTo, const char* pszTo)
+    {
+        struct stat st;
+        if (fstatat(nTo, pszTo, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        {
+            return ErrnoError(EEXIST);
+        }
+        if (errno != ENOENT)
+        {
+            return LastError();
+        }
+        if (renameat(m_nDescriptor, pszFrom, nTo, pszTo) != 0)
+        {
+            // A file system without any rename (ENOSYS, EOPNOTSUPP) has no way left.
+            return errno == ENOSYS || errno == ENOTSUP ? make_error_code(FolderError::CannotMove)
+                                                       : LastError();
+        }
+        m_pMoves->Used(MoveMethod::CheckThenRename);
+        return std::error_code();
+    }
+
+    // Whether the regular files pszA of folder nA and pszB of folder nB hold the same bytes.
+    static std::error_code SameContent(int nA, const char* pszA, int nB, const char* pszB,
+                                       bool& bSame)
+    {
+        bSame = false;
+        const int nFileA = openat(nA, pszA, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (nFileA < 0)
+        {
+            return LastError();
+        }
+        const int nFileB = openat(nB, pszB, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (nFileB < 0)
+        {
+            const std::error_code ecOpen = LastError();
+            close(nFileA);
+            return ecOpen;
+        }
+        std::error_code ecRead;
+        char bufferA[65536];
+        char bufferB[65536];
+        for (;;)
+        {
+            const ssize_t nReadA = ReadFull(nFileA, bufferA, sizeof bufferA);
+            const ssize_t nReadB = ReadFull(nFileB, bufferB, sizeof bufferB);
+            if (nReadA < 0 || nReadB < 0)
+            {
+                ecRead = LastError();
+                break;
+            }
+            if (nReadA != nReadB ||
+                std::memcmp(bufferA, bufferB, static_cast<std::size_t>(nReadA)) != 0)
+            {
+                break;
+            }
+            if (nReadA == 0)
+            {
+                bSame = true;
+                break;
+            }
+        }
+        close(nFileA);
+        close(nFileB);
+        return ecRead;
+    }
+
+    // Reads until the buffer is full or the file ends; -1 on an error.
+    static ssize_t ReadFull(int nFile, char* pBuffer, std::size_t nSize)
+    {
+        std::size_t nAt = 0;
+        while (nAt < nSize)
+        {
+            const ssize_t nRead = read(nFile, pBuffer + nAt, nSize - nAt);
+            if (nRead < 0 && errno == EINTR)
+            {
+                continue;
+            }
+            if (nRead < 0)
+            {
+                return -1;
+            }
+            if (nRead == 0)
+            {
+                break;
+            }
+            nAt += static_cast<std::size_t>(nRead);
+        }
+        return static_cast<ssize_t>(nAt);
+    }
+
     int m_nDescriptor;
-    CPosixFileSystem::MoveMethod m_eMoveMethod;
+    std::shared_ptr<MoveState> m_pMoves;
 };
 }  // namespace
 
@@ -390,7 +623,9 @@ std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
     }
     try
     {
-        pFolder = std::make_unique<CPosixFolder>(nFolder, m_eMoveMethod);
+        auto pMoves = std::make_shared<MoveState>();
+        pMoves->eMethod = m_eFirstMethod;
+        pFolder = std::make_unique<CPosixFolder>(nFolder, std::move(pMoves));
     }
     catch (...)
     {

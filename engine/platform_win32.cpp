@@ -186,6 +186,28 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
     return std::error_code();
 }
 
+// The identity of the entry strPath, without following a reparse point.
+std::error_code ReadIdentity(const std::string& strPath, FolderIdentity& identity)
+{
+    CHandle entry(CreateFileA(strPath.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.IsOpen())
+    {
+        return LastError();
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(entry.Get(), &info))
+    {
+        return LastError();
+    }
+    identity.dwVolume = info.dwVolumeSerialNumber;
+    identity.dwIndexHigh = info.nFileIndexHigh;
+    identity.dwIndexLow = info.nFileIndexLow;
+    return std::error_code();
+}
+
 // The user the process runs as, in a buffer that holds the token's answer.
 class CProcessUser
 {
@@ -480,6 +502,79 @@ public:
         const std::string strFrom = m_strPrefix + pszFrom;
         const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
         return MoveFileA(strFrom.c_str(), strTo.c_str()) ? std::error_code() : LastError();
+    }
+
+    MoveMethod GetMoveMethod() const override { return MoveMethod::NoReplaceRename; }
+
+    std::error_code FindEntry(const char* pszName, bool& bFound) override
+    {
+        const std::string strPath = m_strPrefix + pszName;
+        bFound = GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (bFound)
+        {
+            return std::error_code();
+        }
+        const DWORD dwError = GetLastError();
+        return dwError == ERROR_FILE_NOT_FOUND || dwError == ERROR_PATH_NOT_FOUND
+                   ? std::error_code()
+                   : Win32Error(dwError);
+    }
+
+    std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
+                                bool& bSame) override
+    {
+        // MoveFileA is one step, so no entry ever has two names of the pass's making; two names
+        // are one entry only as hard links, told by the volume and the file's index.
+        bSame = false;
+        FolderIdentity one;
+        FolderIdentity two;
+        if (const std::error_code ecOne = ReadIdentity(m_strPrefix + pszName, one))
+        {
+            return ecOne;
+        }
+        if (const std::error_code ecTwo =
+                ReadIdentity(static_cast<CWin32Folder&>(other).m_strPrefix + pszOther, two))
+        {
+            return ecTwo;
+        }
+        bSame = one == two;
+        return std::error_code();
+    }
+
+    std::error_code Flush() override
+    {
+        // Flushing a folder needs a handle with write access, which the held one has not.
+        CHandle folder(CreateFileA(m_strPrefix.empty() ? "." : m_strPrefix.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folder.IsOpen())
+        {
+            // Without the right to open it so, the system's own writing-back is all there is.
+            const DWORD dwError = GetLastError();
+            return dwError == ERROR_ACCESS_DENIED ? std::error_code() : Win32Error(dwError);
+        }
+        if (!FlushFileBuffers(folder.Get()))
+        {
+            const DWORD dwError = GetLastError();
+            // A file system that has no flushing of folders (FAT, some network shares) says so.
+            return dwError == ERROR_INVALID_FUNCTION || dwError == ERROR_ACCESS_DENIED
+                       ? std::error_code()
+                       : Win32Error(dwError);
+        }
+        return std::error_code();
+    }
+
+    LockReach GetLockReach() override
+    {
+        // The lock is a named object of this computer: a folder on another computer's share is
+        // reached by other computers past it.
+        FILE_REMOTE_PROTOCOL_INFO info;
+        if (GetFileInformationByHandleEx(m_folder.Get(), FileRemoteProtocolInfo, &info,
+                                         sizeof info))
+        {
+            return LockReach::ThisComputerOnly;
+        }
+        return LockReach::Everywhere;
     }
 
     std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override

@@ -73,6 +73,15 @@ const char* ParkFailure(const std::error_code& ec)
     {
         return "its name is too long for the work folder";
     }
+    if (ec == std::errc::cross_device_link)
+    {
+        // An overlay moves no folder of its lower layer unless it is mounted to redirect them.
+        return "the file system cannot move this folder into the work folder";
+    }
+    if (ec == FolderError::CannotMove)
+    {
+        return "the file system cannot rename entries without the risk of replacing others";
+    }
     return "it could not be moved into the work folder";
 }
 
@@ -96,30 +105,107 @@ void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, const c
     }
 }
 
-// Whether a work folder found or made can be trusted with the user's entries: one that belongs
-// to another user, or that others may write to, would hand them over; the pass refuses it.
-bool TrustWorkFolder(CFolder& work, SequenceReport& report)
+// Whether a work folder that the pass found, rather than made, can be trusted with the user's
+// entries: one that belongs to another user, or that others may write to, would hand them over,
+// unless the folder itself is as open. A file system without permissions (FAT, exFAT, NTFS
+// through ntfs-3g) shows every entry with the same owner and mode, and the entries of a folder
+// that others may write to are in their reach anyway: the work folder then adds no exposure.
+bool TrustWorkFolder(CFolder& folder, CFolder& work, SequenceReport& report)
 {
     bool bOwnedByUser = false;
     bool bWritableByOthers = true;
-    if (const std::error_code ecOwnership = work.GetOwnership(bOwnedByUser, bWritableByOthers))
+    bool bFolderOwnedByUser = true;
+    bool bFolderWritableByOthers = false;
+    std::error_code ecOwnership = work.GetOwnership(bOwnedByUser, bWritableByOthers);
+    if (!ecOwnership)
+    {
+        ecOwnership = folder.GetOwnership(bFolderOwnedByUser, bFolderWritableByOthers);
+    }
+    if (ecOwnership)
     {
         Refuse(report, "the work folder cannot be examined", ecOwnership);
         return false;
     }
-    if (!bOwnedByUser)
+    if (!bOwnedByUser && bFolderOwnedByUser)
     {
         Refuse(report, "the work folder belongs to another user",
                Generic(std::errc::operation_not_permitted), false);
         return false;
     }
-    if (bWritableByOthers)
+    if (bWritableByOthers && !bFolderWritableByOthers)
     {
         Refuse(report, "other users may write to the work folder",
                Generic(std::errc::permission_denied), false);
         return false;
     }
     return true;
+}
+
+// Whether ASCII letters aside, the names are one.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        const auto fold = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (fold(a[i]) != fold(b[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name under which the folder holds the entry that a look-up of strName found: on a file
+// system that ignores letter case, a name that differs from strName in case only. strName
+// itself when the folder holds no other spelling.
+std::string FindSpelling(CFolder& folder, const std::string& strName)
+{
+    CNameSnapshot names;
+    if (folder.ReadNames("*", names))
+    {
+        return strName;
+    }
+    for (std::size_t i = 0; i < names.GetCount(); ++i)
+    {
+        const std::string_view strFound(names.GetName(i), names.GetLength(i));
+        if (strFound != strName && EqualIgnoringAsciiCase(strFound, strName))
+        {
+            return std::string(strFound);
+        }
+    }
+    return strName;
+}
+
+// Whether the work folder that a look-up of its name opened is spelled as the pass spells it. A
+// file system that ignores letter case opens the user's own RENAME.TMP for rename.tmp; that
+// folder is no work folder and is refused.
+bool CheckWorkFolderSpelling(CFolder& folder, SequenceReport& report)
+{
+    CNameSnapshot names;
+    if (const std::error_code ecRead = folder.ReadNames(kWorkFolderName, names))
+    {
+        Refuse(report, "the folder cannot be searched", ecRead);
+        return false;
+    }
+    for (std::size_t i = 0; i < names.GetCount(); ++i)
+    {
+        if (std::string_view(names.GetName(i), names.GetLength(i)) == kWorkFolderName)
+        {
+            return true;
+        }
+    }
+    report.strTakenName = kWorkFolderName;
+    report.strTakenBy = names.GetCount() > 0 ? std::string(names.GetName(0), names.GetLength(0))
+                                             : FindSpelling(folder, kWorkFolderName);
+    Refuse(report, "the work folder's name is taken by an entry of another spelling",
+           Generic(std::errc::file_exists), false);
+    return false;
 }
 
 // Opens the folder of a pass and, when it has one, its work folder, refusing as the pass does.
@@ -147,6 +233,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
             return false;
         }
     }
+    report.eLockReach = pFolder->GetLockReach();
     bool bCreated = false;
     const std::error_code ecWork = pFolder->OpenSubfolder(kWorkFolderName, false, pWork, bCreated);
     if (ecWork == std::errc::no_such_file_or_directory)
@@ -155,7 +242,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
     }
     if (!ecWork)
     {
-        if (TrustWorkFolder(*pWork, report))
+        if (CheckWorkFolderSpelling(*pFolder, report) && TrustWorkFolder(*pFolder, *pWork, report))
         {
             return true;
         }
@@ -173,7 +260,11 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
     const std::error_code ecWork = folder.OpenSubfolder(kWorkFolderName, true, pWork, bCreated);
     if (!ecWork)
     {
-        if (TrustWorkFolder(*pWork, report))
+        // A folder made now is the user's own as far as the file system keeps owners at all
+        // (where a mode of 0700 does not stick, it keeps none); one found instead, made by
+        // another program in between, is examined as any other.
+        if (bCreated ||
+            (CheckWorkFolderSpelling(folder, report) && TrustWorkFolder(folder, *pWork, report)))
         {
             return true;
         }
@@ -284,6 +375,12 @@ bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Comp
         Refuse(report, "the work folder cannot be read", ecRead);
         return false;
     }
+    if (completion.bForeignRecord)
+    {
+        Refuse(report, "the work folder holds a file of the numbering record's name",
+               Generic(std::errc::file_exists), false);
+        return false;
+    }
     if (!completion.strBlocked.empty())
     {
         Refuse(report,
@@ -295,6 +392,43 @@ bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Comp
     }
     return true;
 }
+
+// Looks up every new name before the first move, through the file system. One that the folder
+// holds, and that is not an entry of the run (which moves out of its way), is a clash: IMG1.JPG
+// on a file system that ignores letter case holds img1.jpg, and so does an entry that another
+// program made since the folder was read. The pass then refuses, with nothing moved.
+// bUnchanged(i) says whether entry i keeps its name.
+template <typename Unchanged>
+bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
+               CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
+{
+    for (std::size_t i = 0; i < numbering.GetCount(); ++i)
+    {
+        if (bUnchanged(i))
+        {
+            continue;
+        }
+        const char* pszTarget = namer.Name(static_cast<int>(i + 1));
+        bool bFound = false;
+        if (const std::error_code ecFind = folder.FindEntry(pszTarget, bFound))
+        {
+            Refuse(report, "the folder cannot be searched", ecFind);
+            return true;
+        }
+        if (bFound && !numbering.Holds(pszTarget, setup))
+        {
+            report.strTakenName = pszTarget;
+            report.strTakenBy = FindSpelling(folder, report.strTakenName);
+            Refuse(report, "a new name is taken by an entry that is not part of the run",
+                   Generic(std::errc::file_exists), false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Flushes the folder at the end of a pass and keeps the outcome in the report.
+void FlushAtEnd(CFolder& folder, SequenceReport& report) { report.ecFlush = folder.Flush(); }
 
 void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
@@ -390,6 +524,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         if (pWork)
         {
             RemoveWorkFolder(folder, *pWork, false, report);
+            FlushAtEnd(folder, report);
         }
         return;
     }
@@ -416,6 +551,12 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         }
     }
     if (report.bUndone)
+    {
+        return;
+    }
+    if (FindClash(
+            folder, numbering, [&](std::size_t i) { return bool(states.vecUnchanged[i]); }, namer,
+            setup, report))
     {
         return;
     }
@@ -471,9 +612,16 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         report.bCancelled = progress.IsStopRequested();
     }
 
-    // The numbering record, flushed before the first entry takes its new name.
+    // The numbering record, flushed before the first entry takes its new name. The work folder
+    // is flushed first: a record that trusts its contents must not reach the disk before every
+    // entry it names does, or a power cut could leave a record that sends entries still in the
+    // folder nowhere and the rest forward.
     std::error_code ecRecord;
     if (!bFailed && !bOutOfMemory && !report.bCancelled)
+    {
+        ecRecord = work.Flush();
+    }
+    if (!bFailed && !bOutOfMemory && !report.bCancelled && !ecRecord)
     {
         try
         {
@@ -505,15 +653,15 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                 PassReason("the numbering could not be recorded in the work folder", ecRecord);
             report.ecUndo = ecRecord;
         }
+        // No record of this pass exists here: it is written last and removes itself when its
+        // writing fails, and whatever else has its name is not the pass's to remove.
         const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked, setup,
                                               options.pObserver, report);
-        if (nLeft == 0)
-        {
-            work.RemoveFile(kRecordName);
-        }
+        report.eMoveMethod = work.GetMoveMethod();
         try
         {
             RemoveWorkFolder(folder, work, nLeft != 0, report);
+            FlushAtEnd(folder, report);
             for (std::size_t i = 0; i < nEnd; ++i)
             {
                 const std::error_code& ecMove = states.vecError[i];
@@ -560,8 +708,12 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         progress.Finish(nDone);
     }
 
+    report.eMoveMethod = work.GetMoveMethod();
+
     // While entries wait in the work folder, the record stays, so that the next pass on this
-    // folder gives them the names they were to take.
+    // folder gives them the names they were to take. Before it goes, the folder is flushed:
+    // otherwise the record's removal could reach the disk before some of the new names, and
+    // after a power cut the next pass would send those entries back to their old names.
     bool bLeftParked = false;
     for (std::size_t i = 0; i < nCount; ++i)
     {
@@ -569,9 +721,16 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
     if (!bLeftParked)
     {
+        // A flush that fails is reported; the record goes all the same, since the names are
+        // given and a record left would only stop the next pass.
+        report.ecFlush = folder.Flush();
         work.RemoveFile(kRecordName);
     }
     RemoveWorkFolder(folder, work, bLeftParked, report);
+    if (!report.ecFlush)
+    {
+        FlushAtEnd(folder, report);
+    }
     for (std::size_t i = 0; i < nCount; ++i)
     {
         const std::error_code& ecMove = states.vecError[i];
@@ -612,6 +771,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
         {
             CNumbering numbering;
             bool bOk = true;
+            plan.eLockReach = refusal.eLockReach;
+            plan.bWorkFolderFound = pWork != nullptr;
             if (pWork)
             {
                 Completion completion;
@@ -657,6 +818,15 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                     Refuse(refusal, "the new names would be too long for this file system",
                            Generic(std::errc::filename_too_long));
                 }
+                else
+                {
+                    FindClash(
+                        *pFolder, numbering,
+                        [&](std::size_t i) {
+                            return plan.vecRenames[i].strOldName == plan.vecRenames[i].strNewName;
+                        },
+                        namer, setup, refusal);
+                }
             }
         }
     }
@@ -665,6 +835,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
         plan.bRefused = true;
         plan.strRefusal = refusal.strRefusal;
         plan.ecRefusal = refusal.ecRefusal;
+        plan.strTakenName = refusal.strTakenName;
+        plan.strTakenBy = refusal.strTakenBy;
     }
 }
 
@@ -714,7 +886,9 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     {
         report.vecForeign = completion.interrupted.vecForeign;
     }
+    report.eMoveMethod = pWork->GetMoveMethod();
     RemoveWorkFolder(*pFolder, *pWork, !report.vecParked.empty(), report);
+    FlushAtEnd(*pFolder, report);
 }
 }  // namespace
 

@@ -44,11 +44,16 @@ struct InterruptedPass
 // What a pass would do now, on the folder as it is. Nothing is moved to make it.
 struct SequencePlan
 {
-    bool bRefused = false;        // the pass would refuse to start
-    std::string strRefusal;       // why, a short English phrase with the system's reason
-    std::error_code ecRefusal;    // the error of the refusal, empty when none
+    bool bRefused = false;      // the pass would refuse to start
+    std::string strRefusal;     // why, a short English phrase with the system's reason
+    std::error_code ecRefusal;  // the error of the refusal, empty when none
+    std::string strTakenName;   // as in SequenceReport, for the refusal of a name taken
+    std::string strTakenBy;
     std::string strFolder;        // the folder the pass works in, as composed from the chosen path
     InterruptedPass interrupted;  // completed first, when bFound
+    bool bWorkFolderFound = false;  // a work folder exists, also an empty one the pass removes
+    // How far the folder's lock keeps other renamings out while the pass runs.
+    LockReach eLockReach = LockReach::Everywhere;
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
     // that already holds its new name has both equal and is not moved.
     std::vector<PlannedRename> vecRenames;
@@ -112,11 +117,26 @@ struct SequenceReport
     std::string strWorkFolderReason;
     std::error_code ecWorkFolder;
 
+    // The refusal "a new name is taken by an entry that is not part of the run": the new name,
+    // and the entry that holds it as the folder spells it (on a file system that ignores letter
+    // case, IMG1.JPG holds img1.jpg).
+    std::string strTakenName;
+    std::string strTakenBy;
+
+    // How the entries were moved (the weakest method any move needed) and how far the lock
+    // reached.
+    MoveMethod eMoveMethod = MoveMethod::NoReplaceRename;
+    LockReach eLockReach = LockReach::Everywhere;
+
+    // The last flush of the folder failed: the system could not confirm that the new names are
+    // on stable storage, and a power cut may still undo some of them.
+    std::error_code ecFlush;
+
     // True exactly when the pass started and everything was done.
     bool IsClean() const
     {
         return bStarted && !bUndone && vecKept.empty() && vecParked.empty() && vecMissing.empty() &&
-               vecForeign.empty() && !bWorkFolderLeft;
+               vecForeign.empty() && !bWorkFolderLeft && !ecFlush;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,10 +24,11 @@
 
 namespace fs = std::filesystem;
 
-using MoveMethod = CPosixFileSystem::MoveMethod;
-
 namespace {
-const MoveMethod kMoveMethods[] = {MoveMethod::Auto, MoveMethod::LinkAndUnlink};
+// Each method as the first one tried: on a file system that has RENAME_NOREPLACE and hard
+// links, the folder then keeps to it.
+const MoveMethod kMoveMethods[] = {MoveMethod::NoReplaceRename, MoveMethod::LinkAndUnlink,
+                                   MoveMethod::CheckThenRename};
 
 // The result of a step that succeeded.
 const std::error_code kSuccess;
@@ -36,7 +38,16 @@ std::error_code Errno(int nError) { return std::error_code(nError, std::generic_
 
 const char* MethodName(MoveMethod eMethod)
 {
-    return eMethod == MoveMethod::Auto ? "renameat2" : "link+unlink";
+    switch (eMethod)
+    {
+    case MoveMethod::NoReplaceRename:
+        return "renameat2";
+    case MoveMethod::LinkAndUnlink:
+        return "link+unlink";
+    case MoveMethod::CheckThenRename:
+        return "fstatat+renameat";
+    }
+    return "";
 }
 
 // The names of a snapshot, sorted, since the file system gives them in an order of its own.
@@ -262,31 +273,81 @@ TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
     }
 }
 
-// A folder cannot be linked, and renaming it without the no-replace flag could replace an empty
-// folder, so only the flag moves it.
-TEST_F(PosixFileSystem, FolderMovesOnlyWithTheNoReplaceFlag)
+// A folder cannot be linked: where the flag is refused it is moved after a look-up of the
+// target, which keeps an empty folder of the target's name from being replaced. The folder
+// tells which method its moves needed.
+TEST_F(PosixFileSystem, FolderMovesWithoutReplacingByEveryMethod)
 {
-    BuildEntries(m_folder.GetPath(), {{"dir", true}});
-    fs::create_directory(m_folder / "empty");
-    const auto before = ReadLayout(m_folder.GetPath());
-
-    std::unique_ptr<CFolder> pLinking;
-    ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pLinking),
-              kSuccess);
-    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "moved"), Errno(EINVAL));
-    EXPECT_EQ(pLinking->MoveEntry("dir", *pLinking, "empty"), Errno(EINVAL));
-    EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
-
-    const std::error_code ecMove = m_pFolder->MoveEntry("dir", *m_pFolder, "moved");
-    if (ecMove == std::errc::invalid_argument)
+    const struct
     {
-        GTEST_SKIP() << "this file system refuses RENAME_NOREPLACE";
+        MoveMethod eFirst;
+        MoveMethod eFileMoves;    // what moving a file takes
+        MoveMethod eFolderMoves;  // what moving a folder then takes
+    } kCases[] = {
+        {MoveMethod::NoReplaceRename, MoveMethod::NoReplaceRename, MoveMethod::NoReplaceRename},
+        {MoveMethod::LinkAndUnlink, MoveMethod::LinkAndUnlink, MoveMethod::CheckThenRename},
+        {MoveMethod::CheckThenRename, MoveMethod::CheckThenRename, MoveMethod::CheckThenRename},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(MethodName(c.eFirst));
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), {{"a"}, {"dir", true}});
+        fs::create_directory(folder / "empty");
+        std::unique_ptr<CFolder> pFolder;
+        ASSERT_EQ(CPosixFileSystem(c.eFirst).OpenFolder(folder.GetPath(), pFolder), kSuccess);
+        EXPECT_EQ(pFolder->GetMoveMethod(), MoveMethod::NoReplaceRename);
+
+        const std::error_code ecFile = pFolder->MoveEntry("a", *pFolder, "b");
+        if (c.eFirst == MoveMethod::NoReplaceRename && ecFile == std::errc::invalid_argument)
+        {
+            GTEST_SKIP() << "this file system refuses RENAME_NOREPLACE";
+        }
+        EXPECT_EQ(ecFile, kSuccess);
+        EXPECT_EQ(pFolder->GetMoveMethod(), c.eFileMoves);
+        EXPECT_EQ(pFolder->MoveEntry("dir", *pFolder, "empty"), Errno(EEXIST));
+        EXPECT_EQ(pFolder->MoveEntry("dir", *pFolder, "moved"), kSuccess);
+        EXPECT_EQ(pFolder->GetMoveMethod(), c.eFolderMoves);
+        EXPECT_EQ(ReadLayout(folder.GetPath()),
+                  (std::map<std::string, std::string>{
+                      {"b", "a"}, {"empty/", ""}, {"moved/", ""}, {"moved/inside", "dir/inside"}}));
     }
-    EXPECT_EQ(ecMove, kSuccess);
-    EXPECT_EQ(m_pFolder->MoveEntry("moved", *m_pFolder, "empty"), Errno(EEXIST));
-    EXPECT_EQ(ReadLayout(m_folder.GetPath()),
-              (std::map<std::string, std::string>{
-                  {"empty/", ""}, {"moved/", ""}, {"moved/inside", "dir/inside"}}));
+}
+
+// The look-up goes through the file system and does not follow a link; two names are one entry
+// when they are links of one file, never when they are two files, even of equal content.
+TEST_F(PosixFileSystem, FindEntryAndIsSameEntry)
+{
+    BuildEntries(m_folder.GetPath(), {{"a"}, {"sub", true}});
+    {
+        std::ofstream(m_folder / "copy") << "a";
+    }
+    ASSERT_EQ(link((m_folder / "a").c_str(), (m_folder / "sub/a2").c_str()), 0);
+    const bool bLinks = MakeSymlink("nowhere", m_folder / "dangling");
+    std::unique_ptr<CFolder> pSub;
+    bool bCreated = false;
+    ASSERT_EQ(m_pFolder->OpenSubfolder("sub", false, pSub, bCreated), kSuccess);
+
+    bool bFound = false;
+    EXPECT_EQ(m_pFolder->FindEntry("a", bFound), kSuccess);
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(m_pFolder->FindEntry("missing", bFound), kSuccess);
+    EXPECT_FALSE(bFound);
+    if (bLinks)
+    {
+        EXPECT_EQ(m_pFolder->FindEntry("dangling", bFound), kSuccess);
+        EXPECT_TRUE(bFound);
+    }
+
+    bool bSame = false;
+    EXPECT_EQ(m_pFolder->IsSameEntry("a", *pSub, "a2", bSame), kSuccess);
+    EXPECT_TRUE(bSame);
+    EXPECT_EQ(m_pFolder->IsSameEntry("a", *m_pFolder, "copy", bSame), kSuccess);
+    EXPECT_FALSE(bSame);
+    EXPECT_EQ(m_pFolder->IsSameEntry("a", *pSub, "missing", bSame), Errno(ENOENT));
+    EXPECT_FALSE(bSame);
+    EXPECT_EQ(m_pFolder->Flush(), kSuccess);
+    EXPECT_EQ(pSub->Flush(), kSuccess);
 }
 
 // Another program renames the open subfolder away and puts a symbolic link to another folder

@@ -109,10 +109,23 @@ public:
             return m_pInner->ReadNames(strPattern, snapshot);
         }
         std::error_code Lock() override { return m_pInner->Lock(); }
+        LockReach GetLockReach() override { return m_pInner->GetLockReach(); }
         std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
         }
+        MoveMethod GetMoveMethod() const override { return m_pInner->GetMoveMethod(); }
+        std::error_code FindEntry(const char* pszName, bool& bFound) override
+        {
+            return m_pInner->FindEntry(pszName, bFound);
+        }
+        std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
+                                    bool& bSame) override
+        {
+            return m_pInner->IsSameEntry(pszName, *static_cast<CFaultyFolder&>(other).m_pInner,
+                                         pszOther, bSame);
+        }
+        std::error_code Flush() override { return m_pInner->Flush(); }
         std::error_code GetNameLimit(std::size_t& nLimit) override
         {
             return m_pInner->GetNameLimit(nLimit);
@@ -274,12 +287,26 @@ public:
             return std::error_code();
         }
         std::error_code Lock() override { return std::error_code(); }
+        LockReach GetLockReach() override { return LockReach::Everywhere; }
         std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             bOwnedByUser = true;
             bWritableByOthers = false;
             return std::error_code();
         }
+        MoveMethod GetMoveMethod() const override { return MoveMethod::NoReplaceRename; }
+        std::error_code FindEntry(const char* pszName, bool& bFound) override
+        {
+            bFound = Names().count(pszName) != 0;
+            return std::error_code();
+        }
+        std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
+                                    bool& bSame) override
+        {
+            bSame = this == &other && std::string(pszName) == pszOther;
+            return std::error_code();
+        }
+        std::error_code Flush() override { return std::error_code(); }
         std::error_code GetNameLimit(std::size_t& nLimit) override
         {
             nLimit = 255;
