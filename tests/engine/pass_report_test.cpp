@@ -81,6 +81,48 @@ const ReportCase kCases[] = {
      "img2.jpg in the folder /photos/rename.tmp, and another file named img2.jpg is in the folder "
      "now. Move one of the two out of the way, then try again: kovix finishes the interrupted "
      "renaming first."},
+    {"AFileOfAnotherSpellingHoldsANewName",
+     [] {
+         SequenceReport report =
+             Refused("a new name is taken by an entry that is not part of the run");
+         report.strTakenName = "img1.jpg";
+         report.strTakenBy = "IMG1.JPG";
+         return report;
+     },
+     "Nothing was renamed in /photos/. IMG1.JPG is in the folder but is not one of the files "
+     "being renumbered, and it holds the name img1.jpg that a file of the run is to take, since "
+     "this file system does not tell capital letters from small ones. Rename or move IMG1.JPG, "
+     "then try again."},
+    {"TheUsersOwnFolderOfTheWorkFoldersName",
+     [] {
+         SequenceReport report =
+             Refused("the work folder's name is taken by an entry of another spelling");
+         report.strTakenName = "rename.tmp";
+         report.strTakenBy = "RENAME.TMP";
+         return report;
+     },
+     "Nothing was renamed in /photos/. The folder holds RENAME.TMP, and this file system does not "
+     "tell capital letters from small ones, so to it RENAME.TMP is the name of the folder "
+     "/photos/rename.tmp, where kovix moves the files aside while it renames them. kovix does not "
+     "put your files into a folder of your own. Rename or move RENAME.TMP, then try again."},
+    {"TheFileSystemRefusesTheMoves",
+     [] {
+         SequenceReport report = Started();
+         report.bUndone = true;
+         report.vecKept = {
+             {"img5.jpg", "the file system cannot move this folder into the work folder",
+              Error(std::errc::cross_device_link)}};
+         return report;
+     },
+     "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "
+     "every file aside. Every file is back under its old name.\n"
+     "\n"
+     "These files could not be moved aside into /photos/rename.tmp:\n"
+     "    img5.jpg: the file system cannot move this folder (an overlay cannot rename a folder of "
+     "its lower layer)\n"
+     "\n"
+     "What you can do: the file system itself refuses these moves, and no program is in the way. "
+     "Copy the folder to another disk, renumber the files there, then copy them back."},
     {"AnUnknownRefusalIsSaidAsItIs", [] { return Refused("the moon is in the way"); },
      "Nothing was renamed in /photos/. The moon is in the way."},
     {"AFileCouldNotBeMovedAside",

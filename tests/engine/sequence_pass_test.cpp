@@ -22,6 +22,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/pass_record.h"
+#include "engine/pass_report.h"
 #include "test_folders.h"
 
 namespace fs = std::filesystem;
@@ -236,10 +238,14 @@ private:
 };
 
 // A file system in memory, for passes in Windows path syntax: each folder by its path (ending
-// in '\'), with its entries by name. Letters compare exactly.
+// in '\'), with its entries by name. Letters compare exactly in searches; look-ups, moves and
+// new names compare ASCII letters without regard to case when m_bIgnoreCase is set, as FAT,
+// exFAT and SMB shares do under a search that compares bytes.
 class CMemoryFileSystem : public CFileSystem
 {
 public:
+    bool m_bIgnoreCase = false;
+
     // Entries by full path, folders with a trailing '\'.
     std::set<std::string> Paths() const
     {
@@ -297,7 +303,7 @@ public:
         MoveMethod GetMoveMethod() const override { return MoveMethod::NoReplaceRename; }
         std::error_code FindEntry(const char* pszName, bool& bFound) override
         {
-            bFound = Names().count(pszName) != 0;
+            bFound = Find(Names(), pszName) != Names().end();
             return std::error_code();
         }
         std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
@@ -317,7 +323,7 @@ public:
         {
             bCreated = false;
             auto& names = Names();
-            const auto it = names.find(pszName);
+            const auto it = Find(names, pszName);
             if (it == names.end())
             {
                 if (!bCreate)
@@ -332,7 +338,8 @@ public:
             {
                 return Error(std::errc::not_a_directory);
             }
-            pSub = std::make_unique<CMemoryFolder>(m_owner, m_strPath + pszName + "\\");
+            pSub = std::make_unique<CMemoryFolder>(
+                m_owner, m_strPath + (it == names.end() ? std::string(pszName) : it->first) + "\\");
             return std::error_code();
         }
         std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
@@ -344,7 +351,7 @@ public:
             {
                 return Error(std::errc::no_such_file_or_directory);
             }
-            if (toNames.count(pszTo) != 0)
+            if (Find(toNames, pszTo) != toNames.end())
             {
                 return Error(std::errc::file_exists);
             }
@@ -393,6 +400,26 @@ public:
 
     private:
         std::map<std::string, bool>& Names() { return m_owner.m_tree[m_strPath]; }
+        // The entry that the file system takes pszName for.
+        std::map<std::string, bool>::iterator Find(std::map<std::string, bool>& names,
+                                                   const std::string& strName) const
+        {
+            const auto fold = [](std::string str) {
+                for (char& c : str)
+                {
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                }
+                return str;
+            };
+            auto it = names.find(strName);
+            if (it == names.end() && m_owner.m_bIgnoreCase)
+            {
+                it = std::find_if(names.begin(), names.end(), [&](const auto& entry) {
+                    return fold(entry.first) == fold(strName);
+                });
+            }
+            return it;
+        }
         CMemoryFileSystem& m_owner;
         std::string m_strPath;
     };
@@ -932,6 +959,222 @@ TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
         const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
         ExpectRefused(report, c.strRefusal, c.ecRefusal);
         EXPECT_EQ(ReadLayout(folder.GetPath()), before) << c.pszWhat;
+    }
+}
+
+// A work folder found, not made, is trusted as far as the folder itself is: a mode or an owner
+// that exposes it more than the folder refuses it; one as exposed as the folder (a file system
+// without permissions shows every entry alike) adds nothing and is used.
+TEST(SequencePass, TrustsAFoundWorkFolderAsFarAsTheFolder)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        fs::perms eFolderMode;
+        fs::perms eWorkMode;
+        bool bOtherOwner;  // both belong to another user (needs root)
+        bool bWorkOtherOwner;
+        const char* pszRefusal;  // null: the pass runs
+    };
+    const Case cases[] = {
+        {"writable by others in a folder that is not", fs::perms::owner_all, fs::perms::all, false,
+         false, "other users may write to the work folder"},
+        {"writable by others in a folder that is too", fs::perms::all, fs::perms::all, false, false,
+         nullptr},
+        {"another user's in the user's folder", fs::perms::owner_all, fs::perms::owner_all, false,
+         true, "the work folder belongs to another user"},
+        {"another user's in that user's folder", fs::perms::all, fs::perms::all, true, true,
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        if ((c.bOtherOwner || c.bWorkOtherOwner) && geteuid() != 0)
+        {
+            continue;  // only root gives entries away; the other rows still run
+        }
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
+        fs::create_directory(folder / "rename.tmp");
+        fs::permissions(folder / "rename.tmp", c.eWorkMode, fs::perm_options::replace);
+        fs::permissions(folder.GetPath(), c.eFolderMode, fs::perm_options::replace);
+        const uid_t nOther = 65534;
+        if (c.bWorkOtherOwner)
+        {
+            ASSERT_EQ(chown((folder / "rename.tmp").c_str(), nOther, nOther), 0);
+        }
+        if (c.bOtherOwner)
+        {
+            ASSERT_EQ(chown(folder.GetPath().c_str(), nOther, nOther), 0);
+        }
+        const Layout before = ReadLayout(folder.GetPath());
+        const SequenceReport report = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
+        if (c.pszRefusal != nullptr)
+        {
+            EXPECT_FALSE(report.bStarted);
+            EXPECT_EQ(report.strRefusal, c.pszRefusal);
+            EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+        }
+        else
+        {
+            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+            EXPECT_EQ(ReadLayout(folder.GetPath()),
+                      (Layout{{"img1.jpg", "img3.jpg"}, {"img2.jpg", "img5.jpg"}}));
+        }
+        fs::permissions(folder.GetPath(), fs::perms::owner_all, fs::perm_options::replace);
+    }
+}
+
+// On a file system that ignores letter case, a name of another spelling is the same name: an
+// entry outside the run that holds a new name, or the user's own RENAME.TMP, refuses the pass
+// before anything moves, and the plan says so too.
+TEST(SequencePass, AFileSystemThatIgnoresCaseRefusesNamesTakenInAnotherSpelling)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::vector<std::string> vecFiles;
+        const char* pszFolder;  // a folder of the user's, or null
+        std::string strRefusal;
+        std::string strTakenName;
+        std::string strTakenBy;
+    };
+    const Case cases[] = {
+        {"a file outside the run holds a new name",
+         {"IMG1.JPG", "img3.jpg", "img5.jpg"},
+         nullptr,
+         "a new name is taken by an entry that is not part of the run",
+         "img1.jpg",
+         "IMG1.JPG"},
+        {"the user's RENAME.TMP",
+         {"img3.jpg", "img5.jpg"},
+         "RENAME.TMP",
+         "the work folder's name is taken by an entry of another spelling",
+         "rename.tmp",
+         "RENAME.TMP"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        const std::string strFolder = "C:\\card\\";
+        CMemoryFileSystem memory;
+        memory.m_bIgnoreCase = true;
+        memory.AddFolder(strFolder);
+        for (const std::string& strName : c.vecFiles)
+        {
+            memory.AddFile(strFolder, strName);
+        }
+        if (c.pszFolder != nullptr)
+        {
+            memory.AddSubfolder(strFolder, c.pszFolder);
+            memory.AddFile(strFolder + c.pszFolder + "\\", "img9.jpg");
+        }
+        const std::set<std::string> before = memory.Paths();
+        const SequenceRequest request = Request(strFolder + "img3.jpg", "img", 1);
+
+        const SequencePlan plan =
+            PlanSequencePass(request, memory, PathSyntax::Windows, kCodePageSingleByte);
+        EXPECT_TRUE(plan.bRefused);
+        EXPECT_EQ(plan.strRefusal, c.strRefusal);
+        EXPECT_EQ(plan.strTakenBy, c.strTakenBy);
+        const SequenceReport report =
+            RunSequencePass(request, memory, PathSyntax::Windows, kCodePageSingleByte);
+        ExpectRefused(report, c.strRefusal, Error(std::errc::file_exists));
+        EXPECT_EQ(report.strTakenName, c.strTakenName);
+        EXPECT_EQ(report.strTakenBy, c.strTakenBy);
+        EXPECT_EQ(memory.Paths(), before);
+        EXPECT_NE(FormatPassReport(request, report).find(c.strTakenBy), std::string::npos);
+    }
+}
+
+// What a kill or a power cut leaves of a record's writing (nothing, zero bytes, its first field
+// cut short) is a record cut short: the entries go back under their old names and the record
+// goes. A file of the record's name that is none is the user's: the pass refuses and the
+// recovery leaves it, so that nothing of it is lost.
+TEST(SequencePass, ARecordCutShortIsOneAndAForeignFileOfItsNameStays)
+{
+    const struct
+    {
+        const char* pszWhat;
+        std::string strContent;
+        bool bRecord;
+    } cases[] = {
+        {"empty", "", true},
+        {"zero bytes", std::string(4096, '\0'), true},
+        {"first field cut short", "kovix numb", true},
+        {"first field cut short, then zero bytes", std::string("kovix numb\0\0\0\0", 14), true},
+        {"the user's own file", "my notes", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img3.jpg"}));
+        fs::create_directory(folder / "rename.tmp");
+        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        WriteFile(folder / "rename.tmp/img5.jpg", "img5.jpg");
+        WriteFile(folder / "rename.tmp/rename.tmp", c.strContent);
+        const Layout before = ReadLayout(folder.GetPath());
+
+        const SequenceReport pass = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
+        if (c.bRecord)
+        {
+            EXPECT_TRUE(pass.IsClean()) << pass.strRefusal;
+            EXPECT_TRUE(pass.bCompletedInterrupted);
+            EXPECT_FALSE(pass.bInterruptedNumbered);
+            EXPECT_EQ(ReadLayout(folder.GetPath()),
+                      (Layout{{"img1.jpg", "img3.jpg"}, {"img2.jpg", "img5.jpg"}}));
+            continue;
+        }
+        ExpectRefused(pass, "the work folder holds a file of the numbering record's name",
+                      Error(std::errc::file_exists));
+        EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+        const SequenceReport recovery = RecoverInterruptedPass(folder.GetPath());
+        EXPECT_EQ(recovery.vecForeign, std::vector<std::string>{"rename.tmp"});
+        EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img3.jpg", "img3.jpg"},
+                                                        {"img5.jpg", "img5.jpg"},
+                                                        {"rename.tmp/", ""},
+                                                        {"rename.tmp/rename.tmp", "my notes"}}));
+    }
+}
+
+// A kill between the link and the unlink of a move leaves one file under two names, one in the
+// work folder and one in the folder: the recovery and the next pass keep the one in the folder,
+// whether the kill came while parking (no record) or while naming.
+TEST(SequencePass, TwoNamesOfOneFileLeftByAKillBecomeOne)
+{
+    for (const bool bNumbered : {false, true})
+    {
+        SCOPED_TRACE(bNumbered ? "while naming" : "while parking");
+        for (const bool bByRecovery : {false, true})
+        {
+            CTempFolder folder;
+            BuildEntries(folder.GetPath(), Files({"img7.jpg"}));
+            fs::create_directory(folder / "rename.tmp");
+            fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+            WriteFile(folder / "rename.tmp/img3.jpg", "img3.jpg");
+            const std::string strSecond = bNumbered ? "img1.jpg" : "img3.jpg";
+            ASSERT_EQ(link((folder / "rename.tmp/img3.jpg").c_str(), (folder / strSecond).c_str()),
+                      0);
+            if (bNumbered)
+            {
+                CRecordWriter writer("img", ".jpg", 1, 2, 16);
+                writer.Add(1, "img3.jpg", 8);
+                writer.Add(2, "img7.jpg", 8);
+                WriteFile(folder / "rename.tmp/rename.tmp", writer.Finish());
+                fs::rename(folder / "img7.jpg", folder / "rename.tmp/img7.jpg");
+            }
+            const SequenceReport report =
+                bByRecovery ? RecoverInterruptedPass(folder.GetPath())
+                            : RunSequencePass(Request(folder / "img7.jpg", "img", 1));
+            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+            EXPECT_TRUE(report.bCompletedInterrupted);
+            const Layout expected =
+                bNumbered || !bByRecovery
+                    ? Layout{{"img1.jpg", "img3.jpg"}, {"img2.jpg", "img7.jpg"}}
+                    : Layout{{"img3.jpg", "img3.jpg"}, {"img7.jpg", "img7.jpg"}};
+            EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+        }
     }
 }
 
