@@ -420,6 +420,20 @@ Json ParseOneDocument(const RunResult& result)
     return document;
 }
 
+// An empty work folder left behind is no renaming to complete, but the run takes it away even
+// when every file already has its name; a dry run leaves it.
+TEST(RenumberTest, AnEmptyWorkFolderLeftBehindIsRemoved)
+{
+    CShots shots({"img001.png"});
+    fs::create_directory(shots.GetShots() + "/rename.tmp");
+    const RunResult dryRun = RunProgram({"-n", "shots/img001.png"}, shots.GetRoot());
+    EXPECT_EQ(dryRun.nStatus, 0) << Describe(dryRun);
+    EXPECT_TRUE(fs::exists(shots.GetShots() + "/rename.tmp"));
+    const RunResult result = RunProgram({"-y", "shots/img001.png"}, shots.GetRoot());
+    EXPECT_EQ(result.nStatus, 0) << Describe(result);
+    EXPECT_EQ(shots.Read(), shots.After({}));
+}
+
 TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
 {
     // "img\xFF5.jpg" is no UTF-8; "img3\xC3\xA9.jpg" is ("img3" and an e with an acute accent).
@@ -471,6 +485,10 @@ TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
     EXPECT_EQ(report["kept"], Json::array());
     EXPECT_EQ(report["parked"], Json::array());
     EXPECT_EQ(report["message"], "renamed 3 files in shots/.");
+    EXPECT_EQ(report["move_method"], "rename-noreplace");
+    EXPECT_EQ(report["lock_reach"], "everywhere");
+    EXPECT_EQ(plan["lock_reach"], "everywhere");
+    EXPECT_EQ(plan["work_folder_found"], false);
 
     EXPECT_EQ(
         shots.Read(),

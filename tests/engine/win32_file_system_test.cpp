@@ -492,6 +492,30 @@ TEST_F(Win32FileSystem, LockIsExclusiveUntilItsHolderGoes)
     EXPECT_EQ(pOther->Lock(), kSuccess);
 }
 
+// The look-up goes through the file system, which takes letters without regard to case; two
+// names are one entry only as hard links of one file; a held folder can be flushed; and the
+// moves are the system's own move, which never replaces.
+TEST_F(Win32FileSystem, FindEntryIsSameEntryAndFlush)
+{
+    MakeFile(m_temp / "img1.jpg", "one");
+    MakeFile(m_temp / "copy.jpg", "one");
+    ASSERT_TRUE(CreateHardLinkA((m_temp / "link.jpg").c_str(), (m_temp / "img1.jpg").c_str(),
+                                nullptr));
+    bool bFound = false;
+    EXPECT_EQ(m_pFolder->FindEntry("IMG1.JPG", bFound), kSuccess);
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(m_pFolder->FindEntry("img2.jpg", bFound), kSuccess);
+    EXPECT_FALSE(bFound);
+    bool bSame = false;
+    EXPECT_EQ(m_pFolder->IsSameEntry("img1.jpg", *m_pFolder, "link.jpg", bSame), kSuccess);
+    EXPECT_TRUE(bSame);
+    EXPECT_EQ(m_pFolder->IsSameEntry("img1.jpg", *m_pFolder, "copy.jpg", bSame), kSuccess);
+    EXPECT_FALSE(bSame);
+    EXPECT_EQ(m_pFolder->Flush(), kSuccess);
+    EXPECT_EQ(m_pFolder->GetMoveMethod(), MoveMethod::NoReplaceRename);
+    EXPECT_EQ(m_pFolder->GetLockReach(), LockReach::Everywhere);
+}
+
 TEST_F(Win32FileSystem, NameLimitIsTheVolumesComponentLimit)
 {
     std::size_t nLimit = 0;
