@@ -292,16 +292,21 @@ public:
                 return ErrnoError(nError);
             }
         }
-        struct stat st;
-        if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
-        {
-            return LastError();
-        }
-        if (moves.eMethod == MoveMethod::LinkAndUnlink && !S_ISDIR(st.st_mode))
+        if (moves.eMethod == MoveMethod::LinkAndUnlink)
         {
             const std::error_code ecLink = MoveByLink(pszFrom, nTo, pszTo);
-            if (!ecLink || !RefusesLinks(ecLink.value()) ||
-                !moves.MovesOn(MoveMethod::LinkAndUnlink))
+            if (!ecLink || !RefusesLinks(ecLink.value()))
+            {
+                return ecLink;
+            }
+            // A folder has no hard links (linkat gives EPERM for it too); it moves after a
+            // look-up, and the files keep to links.
+            struct stat st;
+            if (fstatat(m_nDescriptor, pszFrom, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            {
+                return LastError();
+            }
+            if (!S_ISDIR(st.st_mode) && !moves.MovesOn(MoveMethod::LinkAndUnlink))
             {
                 return ecLink;
             }

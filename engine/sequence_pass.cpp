@@ -393,15 +393,56 @@ bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Comp
     return true;
 }
 
+// Whether the folder's file system takes names that differ in the case of ASCII letters for
+// one, found by looking up a name of the run with the case of its letters turned over: where
+// that finds the very entry, it does. A run without ASCII letters in its names cannot meet such
+// a name of another spelling.
+bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
+{
+    for (std::size_t i = 0; i < numbering.GetCount(); ++i)
+    {
+        std::string strTurned(numbering.GetName(i), numbering.GetNameLength(i));
+        bool bLetters = false;
+        for (char& c : strTurned)
+        {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            {
+                c = static_cast<char>(c ^ 0x20);
+                bLetters = true;
+            }
+        }
+        if (!bLetters)
+        {
+            continue;
+        }
+        bool bFound = false;
+        bool bSame = false;
+        // A look-up that fails says nothing; taking the case as ignored costs only time.
+        if (folder.FindEntry(strTurned.c_str(), bFound) ||
+            (bFound && folder.IsSameEntry(numbering.GetName(i), folder, strTurned.c_str(), bSame)))
+        {
+            return true;
+        }
+        return bFound && bSame;
+    }
+    return false;
+}
+
 // Looks up every new name before the first move, through the file system. One that the folder
 // holds, and that is not an entry of the run (which moves out of its way), is a clash: IMG1.JPG
-// on a file system that ignores letter case holds img1.jpg, and so does an entry that another
-// program made since the folder was read. The pass then refuses, with nothing moved.
-// bUnchanged(i) says whether entry i keeps its name.
+// on a file system that ignores letter case holds img1.jpg. The pass then refuses, with nothing
+// moved. Where the file system tells case apart, every name it holds that could be a new name
+// was read into the run, so only the entries of another program made since then could clash;
+// the moves, which never replace, meet those as they meet one made a moment later, and the
+// look-ups are left out. bUnchanged(i) says whether entry i keeps its name.
 template <typename Unchanged>
 bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
                CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
 {
+    if (!IgnoresLetterCase(folder, numbering))
+    {
+        return false;
+    }
     for (std::size_t i = 0; i < numbering.GetCount(); ++i)
     {
         if (bUnchanged(i))

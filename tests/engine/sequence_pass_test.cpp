@@ -309,7 +309,11 @@ public:
         std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
                                     bool& bSame) override
         {
-            bSame = this == &other && std::string(pszName) == pszOther;
+            auto& names = Names();
+            const auto it = Find(names, pszName);
+            bSame = it != names.end() &&
+                    static_cast<CMemoryFolder&>(other).m_strPath == m_strPath &&
+                    it == Find(names, pszOther);
             return std::error_code();
         }
         std::error_code Flush() override { return std::error_code(); }
