@@ -154,8 +154,13 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     report.eMoveMethod = work.GetMoveMethod();
     if (report.vecParked.empty() && completion.bRecordFile)
     {
-        // Every move above on stable storage before the record that ordered them goes.
+        // Every move above on stable storage, on both sides, before the record that ordered
+        // them goes.
         report.ecFlush = folder.Flush();
+        if (!report.ecFlush)
+        {
+            report.ecFlush = work.Flush();
+        }
         work.RemoveFile(kRecordName);
     }
 }

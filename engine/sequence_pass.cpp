@@ -263,8 +263,21 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
         // A folder made now is the user's own as far as the file system keeps owners at all
         // (where a mode of 0700 does not stick, it keeps none); one found instead, made by
         // another program in between, is examined as any other.
-        if (bCreated ||
-            (CheckWorkFolderSpelling(folder, report) && TrustWorkFolder(folder, *pWork, report)))
+        if (bCreated)
+        {
+            // The work folder's name reaches the disk before any entry moves into it; otherwise
+            // a power cut could keep the entries moved and lose the folder that holds them.
+            const std::error_code ecFlush = folder.Flush();
+            if (!ecFlush)
+            {
+                return true;
+            }
+            folder.RemoveSubfolder(kWorkFolderName, *pWork);
+            pWork.reset();
+            Refuse(report, "the work folder can neither be created nor found", ecFlush);
+            return false;
+        }
+        if (CheckWorkFolderSpelling(folder, report) && TrustWorkFolder(folder, *pWork, report))
         {
             return true;
         }
@@ -660,7 +673,13 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     std::error_code ecRecord;
     if (!bFailed && !bOutOfMemory && !report.bCancelled)
     {
+        // Both sides of every park: the names in the work folder and the old names' removal
+        // from the folder, which would otherwise come back beside the new ones.
         ecRecord = work.Flush();
+        if (!ecRecord)
+        {
+            ecRecord = folder.Flush();
+        }
     }
     if (!bFailed && !bOutOfMemory && !report.bCancelled && !ecRecord)
     {
@@ -762,9 +781,14 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
     if (!bLeftParked)
     {
-        // A flush that fails is reported; the record goes all the same, since the names are
-        // given and a record left would only stop the next pass.
+        // Both sides of every move back, the new names and the parked names' removal, before
+        // the record goes. A flush that fails is reported; the record goes all the same, since
+        // the names are given and a record left would only stop the next pass.
         report.ecFlush = folder.Flush();
+        if (!report.ecFlush)
+        {
+            report.ecFlush = work.Flush();
+        }
         work.RemoveFile(kRecordName);
     }
     RemoveWorkFolder(folder, work, bLeftParked, report);
