@@ -178,7 +178,9 @@ public:
     virtual std::error_code WriteNewFile(const char* pszName, const std::string& strContent) = 0;
 
     // Reads the whole regular file pszName; no_such_file_or_directory when there is none.
-    virtual std::error_code ReadFile(const char* pszName, std::string& strContent) = 0;
+    // bOwnedByUser says whether the file read belongs to the user the program runs as.
+    virtual std::error_code ReadFile(const char* pszName, std::string& strContent,
+                                     bool& bOwnedByUser) = 0;
 
     // Removes the file pszName.
     virtual std::error_code RemoveFile(const char* pszName) = 0;

@@ -3,34 +3,92 @@
 #include "engine/pass_parts.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/pass_record.h"
 
+namespace {
+// Whether a whole record may be followed; see AnalyzeWorkFolder.
+bool IsSoundRecord(const PassRecord& record, bool bRecordOwnedByUser, CFolder& folder,
+                   CFolder& work, PathSyntax eSyntax, int nCodePage)
+{
+    bool bWorkOwnedByUser = false;
+    bool bWritableByOthers = true;
+    if (work.GetOwnership(bWorkOwnedByUser, bWritableByOthers))
+    {
+        return false;
+    }
+    // Where the file system shows the work folder as another's, it keeps no owners that tell.
+    if (!bRecordOwnedByUser && bWorkOwnedByUser)
+    {
+        return false;
+    }
+    if (HoldsPathSeparator(record.strBase, eSyntax, nCodePage) ||
+        HoldsPathSeparator(record.strExtension, eSyntax, nCodePage))
+    {
+        return false;
+    }
+    std::vector<int> vecSequences;
+    std::vector<std::string_view> vecNames;
+    vecSequences.reserve(record.vecEntries.size());
+    vecNames.reserve(record.vecEntries.size());
+    for (const RecordEntry& entry : record.vecEntries)
+    {
+        vecSequences.push_back(entry.nSequence);
+        vecNames.push_back(entry.strName);
+    }
+    std::sort(vecSequences.begin(), vecSequences.end());
+    std::sort(vecNames.begin(), vecNames.end());
+    if (std::adjacent_find(vecSequences.begin(), vecSequences.end()) != vecSequences.end() ||
+        std::adjacent_find(vecNames.begin(), vecNames.end()) != vecNames.end())
+    {
+        return false;
+    }
+    std::size_t nNameLimit = SIZE_MAX;
+    if (folder.GetNameLimit(nNameLimit))
+    {
+        nNameLimit = SIZE_MAX;
+    }
+    const CTargetNamer namer(record.strBase, record.nWidth, record.strExtension);
+    return vecSequences.empty() ||
+           namer.LongestLength(static_cast<std::size_t>(vecSequences.back())) <= nNameLimit;
+}
+}  // namespace
+
 std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                                  PathSyntax eSyntax, int nCodePage,
                                   const std::string& strWorkFolder, Completion& completion)
 {
     InterruptedPass& interrupted = completion.interrupted;
     interrupted.strWorkFolder = strWorkFolder;
-
-    // A file of the record's name that holds a whole record, or what a record's writing cut
-    // short by a kill or a power cut leaves (nothing, zero bytes, the record's beginning), is
-    // the record; anything else of that name is not the pass's and is left alone.
-    std::string strRecord;
-    PassRecord record;
-    const std::error_code ecRecord = work.ReadFile(kRecordName, strRecord);
-    bool bRecordIsOurs = false;
-    if (!ecRecord && (LooksLikeRecord(strRecord) || IsRecordRemnant(strRecord)))
-    {
-        completion.bRecordFile = true;
-        bRecordIsOurs = true;
-        interrupted.bNumbered = ParseRecord(strRecord, record);
-    }
 
     CNameSnapshot inWork;
     if (const std::error_code ecRead = work.ReadNames("*", inWork))
     {
         return ecRead;
     }
+
+    // A file of the record's name that holds a whole record, or what a record's writing cut
+    // short by a kill or a power cut leaves (nothing, zero bytes, the record's beginning), is
+    // the record; anything else of that name is not the pass's and is left alone.
+    std::string strRecord;
+    PassRecord record;
+    bool bRecordOwnedByUser = false;
+    const std::error_code ecRecord = work.ReadFile(kRecordName, strRecord, bRecordOwnedByUser);
+    bool bRecordIsOurs = false;
+    if (!ecRecord && (LooksLikeRecord(strRecord) || IsRecordRemnant(strRecord)))
+    {
+        completion.bRecordFile = true;
+        bRecordIsOurs = true;
+        interrupted.bNumbered = ParseRecord(strRecord, record);
+        if (interrupted.bNumbered &&
+            !IsSoundRecord(record, bRecordOwnedByUser, folder, work, eSyntax, nCodePage))
+        {
+            interrupted.bNumbered = false;
+            interrupted.bDamagedRecord = true;
+        }
+    }
+
     std::vector<std::string_view> vecPresent;
     vecPresent.reserve(inWork.GetCount());
     for (std::size_t i = 0; i < inWork.GetCount(); ++i)
@@ -113,6 +171,7 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     const InterruptedPass& interrupted = completion.interrupted;
     report.bCompletedInterrupted = true;
     report.bInterruptedNumbered = interrupted.bNumbered;
+    report.bInterruptedRecordDamaged = interrupted.bDamagedRecord;
     report.vecForeign = interrupted.vecForeign;
     CProgress progress(pObserver, CSequenceObserver::Phase::Completing,
                        interrupted.vecMoves.size());

@@ -227,7 +227,14 @@ struct Completion
 
 // Reads what the work folder holds. pRun is the run the entries without a record must belong
 // to, or null when every entry does.
+// A numbering record is followed only when it is sound: the user's own (where the file
+// system keeps owners), every name it gives one plain name of the folder in the syntax's rules
+// and within the file system's limit, no number or entry twice (a count of entries that the
+// record's text cannot hold makes it no record at all). Anything else is a damaged record: its
+// entries go back under their old names, as for a record cut short, and interrupted.bDamagedRecord
+// says so.
 std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetup* pRun,
+                                  PathSyntax eSyntax, int nCodePage,
                                   const std::string& strWorkFolder, Completion& completion);
 
 // Moves the entries of an interrupted renaming out of the work folder as completion says, and

@@ -149,6 +149,12 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
     record.strBase = std::string(strBase);
     record.strExtension = std::string(strExtension);
     record.nWidth = static_cast<int>(nWidth);
+    // Each entry takes at least four bytes (a digit, a byte of name and their two ends): a
+    // count the text cannot hold is damage, not a size to allocate.
+    if (nAt > nSumAt || nCount > (nSumAt - nAt) / 4)
+    {
+        return false;
+    }
     record.vecEntries.reserve(static_cast<std::size_t>(nCount));
     for (std::uint64_t i = 0; i < nCount; ++i)
     {

@@ -366,6 +366,15 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
                          CountOf(report.nInterruptedMoved, "file took the name it was to take.",
                                  "files took the names they were to take."));
     }
+    else if (report.bInterruptedRecordDamaged)
+    {
+        writer.Paragraph("kovix found an earlier renaming in %F that had been interrupted, but "
+                         "its record in %W was damaged or was not yours, so kovix did not follow "
+                         "it: " +
+                         CountOf(report.nInterruptedMoved, "file is back under its old name.",
+                                 "files are back under their old names.") +
+                         " Files that had already taken their new names keep them.");
+    }
     else
     {
         writer.Paragraph("kovix undid an earlier renaming in %F that had been "
@@ -688,5 +697,6 @@ bool PassReportIsTrouble(const SequenceReport& report)
         return true;
     }
     return !report.vecKept.empty() || !report.vecParked.empty() || !report.vecMissing.empty() ||
-           !report.vecForeign.empty() || report.bWorkFolderLeft || report.bOutOfMemory;
+           !report.vecForeign.empty() || report.bWorkFolderLeft || report.bOutOfMemory ||
+           report.bInterruptedRecordDamaged;
 }

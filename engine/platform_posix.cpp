@@ -48,6 +48,13 @@ bool IsDotOrDotDot(const char* pszName)
     return pszName[0] == '.' && (pszName[1] == '\0' || (pszName[1] == '.' && pszName[2] == '\0'));
 }
 
+// Whether pszName names an entry of the folder itself: not empty, no separator, not "." or "..".
+// A name that is not would reach another folder, so the steps that change something refuse it.
+bool IsPlainName(const char* pszName)
+{
+    return pszName[0] != '\0' && std::strchr(pszName, '/') == nullptr && !IsDotOrDotDot(pszName);
+}
+
 // Magic numbers of statfs's f_type (linux/magic.h) for the file systems that other computers
 // may reach too.
 constexpr unsigned long kFuseMagic = 0x65735546;
@@ -276,6 +283,10 @@ public:
 
     std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
     {
+        if (!IsPlainName(pszFrom) || !IsPlainName(pszTo))
+        {
+            return ErrnoError(EINVAL);
+        }
         const int nTo = static_cast<CPosixFolder&>(to).m_nDescriptor;
         MoveState& moves = *m_pMoves;
         if (moves.eMethod == MoveMethod::NoReplaceRename)
@@ -440,9 +451,11 @@ public:
         return std::error_code();
     }
 
-    std::error_code ReadFile(const char* pszName, std::string& strContent) override
+    std::error_code ReadFile(const char* pszName, std::string& strContent,
+                             bool& bOwnedByUser) override
     {
         strContent.clear();
+        bOwnedByUser = false;
         // O_NONBLOCK: a named pipe of that name is refused below instead of waiting for a writer.
         const int nFile =
             openat(m_nDescriptor, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -462,6 +475,7 @@ public:
         }
         else
         {
+            bOwnedByUser = st.st_uid == geteuid();
             try
             {
                 strContent.resize(static_cast<std::size_t>(st.st_size));
@@ -494,6 +508,10 @@ public:
 
     std::error_code RemoveFile(const char* pszName) override
     {
+        if (!IsPlainName(pszName))
+        {
+            return ErrnoError(EINVAL);
+        }
         return unlinkat(m_nDescriptor, pszName, 0) == 0 ? std::error_code() : LastError();
     }
 

@@ -186,6 +186,17 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
     return std::error_code();
 }
 
+// Whether pszName names an entry of the folder itself: not empty, no separator of the Windows
+// syntax (by characters of the ANSI code page, so that a trail byte 0x5C is none), no drive,
+// not "." or "..". A name that is not would reach another folder.
+bool IsPlainName(const char* pszName)
+{
+    const std::string_view strName(pszName);
+    return !strName.empty() && strName != "." && strName != ".." &&
+           strName.find(':') == std::string_view::npos &&
+           !HoldsPathSeparator(strName, PathSyntax::Windows, GetActiveCodePage());
+}
+
 // The identity of the entry strPath, without following a reparse point.
 std::error_code ReadIdentity(const std::string& strPath, FolderIdentity& identity)
 {
@@ -499,6 +510,10 @@ public:
         // MoveFileA never replaces: onto an existing name it fails with ERROR_ALREADY_EXISTS,
         // also when the names differ only in case. Hazard: the folders are held, but the entry
         // is addressed by path, so it is whatever has that name at the moment of the move.
+        if (!IsPlainName(pszFrom) || !IsPlainName(pszTo))
+        {
+            return Refusal(std::errc::invalid_argument);
+        }
         const std::string strFrom = m_strPrefix + pszFrom;
         const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
         return MoveFileA(strFrom.c_str(), strTo.c_str()) ? std::error_code() : LastError();
@@ -652,9 +667,11 @@ public:
         return ecError;
     }
 
-    std::error_code ReadFile(const char* pszName, std::string& strContent) override
+    std::error_code ReadFile(const char* pszName, std::string& strContent,
+                             bool& bOwnedByUser) override
     {
         strContent.clear();
+        bOwnedByUser = false;
         const std::string strPath = m_strPrefix + pszName;
         // Backup semantics open a folder too, which is then refused with invalid_argument, as
         // the POSIX file system refuses one.
@@ -674,6 +691,12 @@ public:
             0)
         {
             return Refusal(std::errc::invalid_argument);
+        }
+        // A file system without security (FAT) gives no owner: no file there is the user's.
+        bool bWritableByOthers = true;
+        if (ReadOwnership(file.Get(), bOwnedByUser, bWritableByOthers))
+        {
+            bOwnedByUser = false;
         }
         const unsigned long long nSize =
             (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
@@ -700,6 +723,10 @@ public:
 
     std::error_code RemoveFile(const char* pszName) override
     {
+        if (!IsPlainName(pszName))
+        {
+            return Refusal(std::errc::invalid_argument);
+        }
         const std::string strPath = m_strPrefix + pszName;
         return DeleteFileA(strPath.c_str()) ? std::error_code() : LastError();
     }

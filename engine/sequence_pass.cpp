@@ -382,8 +382,8 @@ bool PathsFit(const PassSetup& setup, std::size_t nNameLength, std::size_t nLong
 bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Completion& completion,
                     SequenceReport& report)
 {
-    if (const std::error_code ecRead =
-            AnalyzeWorkFolder(folder, work, &setup, setup.strWorkFolder, completion))
+    if (const std::error_code ecRead = AnalyzeWorkFolder(
+            folder, work, &setup, setup.eSyntax, setup.nCodePage, setup.strWorkFolder, completion))
     {
         Refuse(report, "the work folder cannot be read", ecRead);
         return false;
@@ -937,8 +937,8 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
         return;
     }
     Completion completion;
-    if (const std::error_code ecRead =
-            AnalyzeWorkFolder(*pFolder, *pWork, nullptr, *strWorkFolder, completion))
+    if (const std::error_code ecRead = AnalyzeWorkFolder(*pFolder, *pWork, nullptr, eSyntax,
+                                                         nCodePage, *strWorkFolder, completion))
     {
         Refuse(report, "the work folder cannot be read", ecRead);
         return;

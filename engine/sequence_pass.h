@@ -28,10 +28,11 @@ struct PlannedRename
 // entries in the work folder, as the next pass finds it.
 struct InterruptedPass
 {
-    bool bFound = false;        // the work folder exists and holds entries or a numbering record
-    bool bNumbered = false;     // its numbering record was complete: the entries take their new
-                                // names; otherwise they go back under their old names
-    std::string strWorkFolder;  // the work folder's path
+    bool bFound = false;          // the work folder exists and holds entries or a numbering record
+    bool bNumbered = false;       // its numbering record was complete: the entries take their new
+                                  // names; otherwise they go back under their old names
+    bool bDamagedRecord = false;  // its record was whole but not sound, and is not followed
+    std::string strWorkFolder;    // the work folder's path
     std::vector<PlannedRename> vecMoves;  // entries in the work folder and the name each takes
     std::vector<std::string> vecForeign;  // entries of the work folder that are not part of it
                                           // and are left where they are
@@ -91,10 +92,11 @@ struct SequenceReport
 
     // An interrupted renaming found in the work folder and completed (or undone) first.
     bool bCompletedInterrupted = false;
-    bool bInterruptedNumbered = false;    // its entries took their new names, not their old ones
-    std::size_t nInterruptedMoved = 0;    // its entries moved out of the work folder now
-    std::vector<std::string> vecForeign;  // entries of the work folder that are no part of any
-                                          // renaming and were left there
+    bool bInterruptedNumbered = false;       // its entries took their new names, not their old ones
+    bool bInterruptedRecordDamaged = false;  // its record was not followed: see InterruptedPass
+    std::size_t nInterruptedMoved = 0;       // its entries moved out of the work folder now
+    std::vector<std::string> vecForeign;     // entries of the work folder that are no part of any
+                                             // renaming and were left there
 
     // Nothing was renamed: an entry could not be parked (listed in vecKept with its reason),
     // the pass ran out of memory, or it was cancelled, and every parked entry went back under

@@ -435,8 +435,10 @@ public:
             m_owner.Perform(step);
             return std::error_code();
         }
-        std::error_code ReadFile(const char* pszName, std::string& strContent) override
+        std::error_code ReadFile(const char* pszName, std::string& strContent,
+                                 bool& bOwnedByUser) override
         {
+            bOwnedByUser = true;
             const auto it = Names().find(pszName);
             if (it == Names().end())
             {

@@ -109,9 +109,9 @@ const ReportCase kCases[] = {
      [] {
          SequenceReport report = Started();
          report.bUndone = true;
-         report.vecKept = {
-             {"img5.jpg", "the file system cannot move this folder into the work folder",
-              Error(std::errc::cross_device_link)}};
+         report.vecKept = {{"img5.jpg",
+                            "the file system cannot move this folder into the work folder",
+                            Error(std::errc::cross_device_link)}};
          return report;
      },
      "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "

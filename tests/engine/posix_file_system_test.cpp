@@ -592,8 +592,10 @@ TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
     {
         EXPECT_EQ(m_pFolder->WriteNewFile(strName.c_str(), strContent), kSuccess) << strName;
         std::string strRead = "stale";
-        EXPECT_EQ(m_pFolder->ReadFile(strName.c_str(), strRead), kSuccess) << strName;
+        bool bOwned = false;
+        EXPECT_EQ(m_pFolder->ReadFile(strName.c_str(), strRead, bOwned), kSuccess) << strName;
         EXPECT_EQ(strRead, strContent) << strName;
+        EXPECT_TRUE(bOwned) << strName;
     }
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), contents);
 
@@ -619,11 +621,12 @@ TEST_F(PosixFileSystem, ReadFileReadsARegularFileOnly)
         GTEST_SKIP() << "this file system has no symbolic links";
     }
     std::string strContent;
-    EXPECT_EQ(m_pFolder->ReadFile("file", strContent), kSuccess);
+    bool bOwned = false;
+    EXPECT_EQ(m_pFolder->ReadFile("file", strContent, bOwned), kSuccess);
     EXPECT_EQ(strContent, std::string("made\0elsewhere", 14));
-    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), Errno(ENOENT));
-    EXPECT_NE(m_pFolder->ReadFile("dir", strContent), kSuccess);
-    EXPECT_NE(m_pFolder->ReadFile("link", strContent), kSuccess);
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent, bOwned), Errno(ENOENT));
+    EXPECT_NE(m_pFolder->ReadFile("dir", strContent, bOwned), kSuccess);
+    EXPECT_NE(m_pFolder->ReadFile("link", strContent, bOwned), kSuccess);
 }
 
 TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -183,9 +185,10 @@ public:
             }
             return m_pInner->WriteNewFile(pszName, strContent);
         }
-        std::error_code ReadFile(const char* pszName, std::string& strContent) override
+        std::error_code ReadFile(const char* pszName, std::string& strContent,
+                                 bool& bOwnedByUser) override
         {
-            return m_pInner->ReadFile(pszName, strContent);
+            return m_pInner->ReadFile(pszName, strContent, bOwnedByUser);
         }
         std::error_code RemoveFile(const char* pszName) override
         {
@@ -385,8 +388,10 @@ public:
             m_owner.m_files[m_strPath + pszName] = strContent;
             return std::error_code();
         }
-        std::error_code ReadFile(const char* pszName, std::string& strContent) override
+        std::error_code ReadFile(const char* pszName, std::string& strContent,
+                                 bool& bOwnedByUser) override
         {
+            bOwnedByUser = true;
             const auto it = m_owner.m_files.find(m_strPath + pszName);
             if (it == m_owner.m_files.end())
             {
@@ -1180,6 +1185,105 @@ TEST(SequencePass, TwoNamesOfOneFileLeftByAKillBecomeOne)
             EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
         }
     }
+}
+
+// A record is no secret (its checksum only tells a record cut short), so one that would send
+// the parked files anywhere but to plain names of the folder, or that is not the user's, is not
+// followed: the files go back under their old names, nothing outside the folder is touched, and
+// the report says so. A count no record could hold allocates nothing.
+TEST(SequencePass, AHostileRecordSendsNoFileElsewhere)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::string strBase;
+        std::string strExtension;
+        std::vector<int> vecSequences;
+        bool bOtherOwner;  // the record belongs to another user (needs root)
+        bool bDamaged;     // reported as damaged rather than cut short
+    };
+    const Case cases[] = {
+        {"a base that climbs out", "../out/evil", ".jpg", {1, 2}, false, true},
+        {"an absolute base", "/tmp/kovix-evil", ".jpg", {1, 2}, false, true},
+        {"a base through a link in the folder", "lnk/evil", ".jpg", {1, 2}, false, true},
+        {"an extension that climbs out", "img", "/../../out/x", {1, 2}, false, true},
+        {"one number twice", "img", ".jpg", {1, 1}, false, true},
+        {"another user's record", "img", ".jpg", {1, 2}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        if (c.bOtherOwner && geteuid() != 0)
+        {
+            continue;  // only root gives a file away
+        }
+        for (const bool bByRecovery : {true, false})
+        {
+            CTempFolder root;
+            fs::create_directory(root / "out");
+            fs::create_directory(root / "d");
+            const std::string strFolder = root / "d";
+            MakeSymlink("../out", strFolder + "/lnk");
+            WriteFile(strFolder + "/img7.jpg", "seven");
+            fs::create_directory(strFolder + "/rename.tmp");
+            fs::permissions(strFolder + "/rename.tmp", fs::perms::owner_all,
+                            fs::perm_options::replace);
+            WriteFile(strFolder + "/rename.tmp/img3.jpg", "three");
+            WriteFile(strFolder + "/rename.tmp/img5.jpg", "five");
+            CRecordWriter writer(c.strBase, c.strExtension, 1, 2, 16);
+            writer.Add(c.vecSequences[0], "img3.jpg", 8);
+            writer.Add(c.vecSequences[1], "img5.jpg", 8);
+            WriteFile(strFolder + "/rename.tmp/rename.tmp", writer.Finish());
+            if (c.bOtherOwner)
+            {
+                ASSERT_EQ(chown((strFolder + "/rename.tmp/rename.tmp").c_str(), 65534, 65534), 0);
+            }
+
+            const SequenceReport report =
+                bByRecovery ? RecoverInterruptedPass(strFolder)
+                            : RunSequencePass(Request(strFolder + "/img7.jpg", "img", 1));
+            EXPECT_TRUE(report.bCompletedInterrupted);
+            EXPECT_FALSE(report.bInterruptedNumbered);
+            EXPECT_EQ(report.bInterruptedRecordDamaged, c.bDamaged);
+            EXPECT_TRUE(fs::is_empty(root / "out"));
+            EXPECT_FALSE(fs::exists("/tmp/kovix-evil1.jpg"));
+            Layout layout = ReadLayout(strFolder);
+            layout.erase("lnk");
+            const Layout recovered = {
+                {"img3.jpg", "three"}, {"img5.jpg", "five"}, {"img7.jpg", "seven"}};
+            const Layout renamed = {
+                {"img1.jpg", "three"}, {"img2.jpg", "five"}, {"img3.jpg", "seven"}};
+            EXPECT_EQ(layout, bByRecovery ? recovered : renamed);
+        }
+    }
+
+    // A count of ten thousand million entries in a record of two, with its checksum made
+    // again (FNV-1a of 64 bits, as the record has it): no record at all, and nothing allocated
+    // for the count.
+    CRecordWriter writer("img", ".jpg", 1, 2, 16);
+    writer.Add(1, "img3.jpg", 8);
+    writer.Add(2, "img5.jpg", 8);
+    std::string strText = writer.Finish();
+    strText.resize(strText.size() - 17);
+    const std::size_t nCountAt = strText.find(std::string("\0"
+                                                          "2\0",
+                                                          3));
+    ASSERT_NE(nCountAt, std::string::npos);
+    strText.replace(nCountAt + 1, 1, "9999999999");
+    std::uint64_t nHash = 14695981039346656037ull;
+    for (const char c : strText)
+    {
+        nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    char szSum[17];
+    std::snprintf(szSum, sizeof szSum, "%016llx", static_cast<unsigned long long>(nHash));
+    strText += std::string(szSum) + '\0';
+    PassRecord record;
+    g_nAllocationsLeft = 2;  // parsing may allocate a little, never for the count
+    const bool bParsed = ParseRecord(strText, record);
+    g_nAllocationsLeft = -1;
+    EXPECT_FALSE(bParsed);
+    EXPECT_FALSE(g_bAllocationFailed.exchange(false));
 }
 
 TEST(SequencePass, RefusesRequestsItCannotCarryOut)

@@ -499,8 +499,8 @@ TEST_F(Win32FileSystem, FindEntryIsSameEntryAndFlush)
 {
     MakeFile(m_temp / "img1.jpg", "one");
     MakeFile(m_temp / "copy.jpg", "one");
-    ASSERT_TRUE(CreateHardLinkA((m_temp / "link.jpg").c_str(), (m_temp / "img1.jpg").c_str(),
-                                nullptr));
+    ASSERT_TRUE(
+        CreateHardLinkA((m_temp / "link.jpg").c_str(), (m_temp / "img1.jpg").c_str(), nullptr));
     bool bFound = false;
     EXPECT_EQ(m_pFolder->FindEntry("IMG1.JPG", bFound), kSuccess);
     EXPECT_TRUE(bFound);
@@ -528,12 +528,15 @@ TEST_F(Win32FileSystem, NewFileIsMadeOnceAndReadBack)
     ASSERT_EQ(m_pFolder->WriteNewFile("record", "first"), kSuccess);
     EXPECT_EQ(m_pFolder->WriteNewFile("record", "second"), Win32Error(ERROR_FILE_EXISTS));
     std::string strContent;
-    ASSERT_EQ(m_pFolder->ReadFile("record", strContent), kSuccess);
+    bool bOwned = false;
+    ASSERT_EQ(m_pFolder->ReadFile("record", strContent, bOwned), kSuccess);
     EXPECT_EQ(strContent, "first");
+    EXPECT_TRUE(bOwned);
 
-    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent), Win32Error(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(m_pFolder->ReadFile("missing", strContent, bOwned), Win32Error(ERROR_FILE_NOT_FOUND));
     MakeFolder(m_temp / "folder");
-    EXPECT_EQ(m_pFolder->ReadFile("folder", strContent), Error(std::errc::invalid_argument));
+    EXPECT_EQ(m_pFolder->ReadFile("folder", strContent, bOwned),
+              Error(std::errc::invalid_argument));
 
     ASSERT_EQ(m_pFolder->RemoveFile("record"), kSuccess);
     EXPECT_FALSE(Exists(m_temp / "record"));
