@@ -108,7 +108,11 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     }
     const std::size_t nMoves = plan.CountMoves();
     const std::size_t nUnchanged = plan.vecRenames.size() - nMoves;
-    if (plan.vecRenames.empty())
+    if (plan.bInterruptedIsThisRenaming)
+    {
+        strText += "it was this same renaming, so once it is complete there is nothing more to do.";
+    }
+    else if (plan.vecRenames.empty())
     {
         strText += "no file in " + strFolder + " has a name that begins with \"" + strBase +
                    "\" and ends with \"" + strExtension + "\"; there is nothing to renumber.";

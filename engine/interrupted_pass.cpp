@@ -87,6 +87,14 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
             interrupted.bNumbered = false;
             interrupted.bDamagedRecord = true;
         }
+        if (interrupted.bNumbered && record.eOrder != PassRecord::Order::Unknown)
+        {
+            completion.bRequestKnown = true;
+            completion.strBase = record.strBase;
+            completion.strExtension = record.strExtension;
+            completion.nWidth = record.nWidth;
+            completion.bDescending = record.eOrder == PassRecord::Order::Descending;
+        }
     }
 
     std::vector<std::string_view> vecPresent;

@@ -222,6 +222,22 @@ struct Completion
     InterruptedPass interrupted;
     bool bRecordFile = false;     // the work folder holds a record file (whole or cut short)
     bool bForeignRecord = false;  // it holds an entry of the record's name that is none
+    // The request of a numbered renaming whose record keeps its order: base, extension, width
+    // and order, to tell whether a new request is that very renaming again.
+    bool bRequestKnown = false;
+    std::string strBase;
+    std::string strExtension;
+    int nWidth = 0;
+    bool bDescending = false;
+
+    // Whether the interrupted renaming is the one setup asks for, so that completing it is the
+    // whole of the pass.
+    bool IsRequest(const PassSetup& setup) const
+    {
+        return interrupted.bNumbered && bRequestKnown && strBase == setup.strBase &&
+               strExtension == setup.strExtension && nWidth == setup.nWidth &&
+               bDescending == setup.bDescending;
+    }
     std::string strBlocked;       // an entry that cannot go back: its old name is taken
 };
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 namespace {
-constexpr char kRecordMagic[] = "kovix numbering record 1";
+constexpr char kRecordMagic[] = "kovix numbering record 2";
+constexpr char kFirstFormMagic[] = "kovix numbering record 1";
+static_assert(sizeof kRecordMagic == sizeof kFirstFormMagic, "both forms begin alike");
 
 // FNV-1a, 64 bits: enough to tell a record cut short or with stray blocks from a whole one.
 std::uint64_t Checksum(const char* pData, std::size_t nBytes)
@@ -71,7 +73,8 @@ bool ReadDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_
 }  // namespace
 
 CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strExtension,
-                             int nWidth, std::size_t nEntries, std::size_t nNameBytes)
+                             int nWidth, bool bDescending, std::size_t nEntries,
+                             std::size_t nNameBytes)
 {
     m_strText.reserve(sizeof kRecordMagic + strBase.size() + strExtension.size() + 64 +
                       nEntries * 12 + nNameBytes);
@@ -79,6 +82,7 @@ CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strE
     AddField(strBase);
     AddField(strExtension);
     AddField(std::to_string(nWidth));
+    AddField(bDescending ? "descending" : "ascending");
     AddField(std::to_string(nEntries));
 }
 
@@ -106,7 +110,8 @@ std::string CRecordWriter::Finish()
 
 bool LooksLikeRecord(const std::string& strText)
 {
-    return strText.compare(0, sizeof kRecordMagic, kRecordMagic, sizeof kRecordMagic) == 0;
+    return strText.compare(0, sizeof kRecordMagic, kRecordMagic, sizeof kRecordMagic) == 0 ||
+           strText.compare(0, sizeof kFirstFormMagic, kFirstFormMagic, sizeof kFirstFormMagic) == 0;
 }
 
 bool IsRecordRemnant(const std::string& strText)
@@ -137,12 +142,29 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
     std::string_view strBase;
     std::string_view strExtension;
     std::string_view strWidth;
+    std::string_view strOrder;
     std::string_view strCount;
     std::uint64_t nWidth = 0;
     std::uint64_t nCount = 0;
+    const bool bFirstForm =
+        strText.compare(0, sizeof kFirstFormMagic, kFirstFormMagic, sizeof kFirstFormMagic) == 0;
     if (!NextField(strText, nAt, strBase) || !NextField(strText, nAt, strExtension) ||
-        !NextField(strText, nAt, strWidth) || !NextField(strText, nAt, strCount) ||
-        !ReadDecimal(strWidth, 1, nWidth) || nWidth < 1 || !ReadDecimal(strCount, 10, nCount))
+        !NextField(strText, nAt, strWidth) || !ReadDecimal(strWidth, 1, nWidth) || nWidth < 1 ||
+        (!bFirstForm && !NextField(strText, nAt, strOrder)) || !NextField(strText, nAt, strCount) ||
+        !ReadDecimal(strCount, 10, nCount))
+    {
+        return false;
+    }
+    if (bFirstForm)
+    {
+        record.eOrder = PassRecord::Order::Unknown;
+    }
+    else if (strOrder == "ascending" || strOrder == "descending")
+    {
+        record.eOrder =
+            strOrder == "ascending" ? PassRecord::Order::Ascending : PassRecord::Order::Descending;
+    }
+    else
     {
         return false;
     }

@@ -12,7 +12,8 @@
 //
 // The form is binary-safe (names are any bytes but zero): fields ended by a zero byte, after a
 // fixed first field, and last a checksum of everything before it, so that a record cut short
-// by a crash while it was written is told from a whole one.
+// by a crash while it was written is told from a whole one. The second form adds the order of
+// the renaming after the width; records of the first form are still read.
 
 struct RecordEntry
 {
@@ -25,6 +26,13 @@ struct PassRecord
     std::string strBase;
     std::string strExtension;
     int nWidth = 1;
+    // The order of the renaming; unknown in a record of the first form, which did not keep it.
+    enum class Order
+    {
+        Unknown,
+        Ascending,
+        Descending,
+    } eOrder = Order::Unknown;
     std::vector<RecordEntry> vecEntries;
 };
 
@@ -33,7 +41,7 @@ class CRecordWriter
 {
 public:
     CRecordWriter(const std::string& strBase, const std::string& strExtension, int nWidth,
-                  std::size_t nEntries, std::size_t nNameBytes);
+                  bool bDescending, std::size_t nEntries, std::size_t nNameBytes);
     void Add(int nSequence, const char* pszName, std::size_t nLength);
     // The whole text; the writer is empty afterwards.
     std::string Finish();

@@ -364,7 +364,11 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
         writer.Paragraph("kovix finished an earlier renaming in %F that had been "
                          "interrupted: " +
                          CountOf(report.nInterruptedMoved, "file took the name it was to take.",
-                                 "files took the names they were to take."));
+                                 "files took the names they were to take.") +
+                         (report.bInterruptedWasThisRenaming
+                              ? " It was this same renaming, so every file now has its new name "
+                                "and there was nothing more to do."
+                              : ""));
     }
     else if (report.bInterruptedRecordDamaged)
     {

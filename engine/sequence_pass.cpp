@@ -526,6 +526,17 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                 report.strWorkFolderReason = "it still holds entries that could not be moved back";
                 return;
             }
+            // The same request again, as after a kill the same command is: the renaming it
+            // began is now whole, and numbering the result again would change it (a descending
+            // order would reverse it).
+            if (completion.IsRequest(setup))
+            {
+                report.bStarted = true;
+                report.bInterruptedWasThisRenaming = true;
+                RemoveWorkFolder(folder, *pWork, false, report);
+                FlushAtEnd(folder, report);
+                return;
+            }
         }
         else
         {
@@ -685,8 +696,8 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     {
         try
         {
-            CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, nMoving,
-                                 nNameBytes);
+            CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, setup.bDescending,
+                                 nMoving, nNameBytes);
             for (std::size_t i = 0; i < nCount; ++i)
             {
                 if (!states.vecUnchanged[i])
@@ -844,10 +855,12 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                 bOk = ReadWorkFolder(*pFolder, *pWork, setup, completion, refusal);
                 if (bOk)
                 {
+                    plan.bInterruptedIsThisRenaming =
+                        completion.interrupted.bFound && completion.IsRequest(setup);
                     plan.interrupted = std::move(completion.interrupted);
                 }
             }
-            if (bOk)
+            if (bOk && !plan.bInterruptedIsThisRenaming)
             {
                 if (const std::error_code ecRead = numbering.Read(*pFolder, setup))
                 {
@@ -855,7 +868,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                     bOk = false;
                 }
             }
-            if (bOk)
+            if (bOk && !plan.bInterruptedIsThisRenaming)
             {
                 if (plan.interrupted.bFound)
                 {

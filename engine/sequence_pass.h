@@ -53,6 +53,9 @@ struct SequencePlan
     std::string strFolder;        // the folder the pass works in, as composed from the chosen path
     InterruptedPass interrupted;  // completed first, when bFound
     bool bWorkFolderFound = false;  // a work folder exists, also an empty one the pass removes
+    // The interrupted renaming is this very one: completing it is the whole of the pass, and
+    // vecRenames is empty.
+    bool bInterruptedIsThisRenaming = false;
     // How far the folder's lock keeps other renamings out while the pass runs.
     LockReach eLockReach = LockReach::Everywhere;
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
@@ -94,6 +97,9 @@ struct SequenceReport
     bool bCompletedInterrupted = false;
     bool bInterruptedNumbered = false;       // its entries took their new names, not their old ones
     bool bInterruptedRecordDamaged = false;  // its record was not followed: see InterruptedPass
+    // It was this very renaming (the same base, extension, width and order): completing it was
+    // the whole of the pass, which numbered nothing again.
+    bool bInterruptedWasThisRenaming = false;
     std::size_t nInterruptedMoved = 0;       // its entries moved out of the work folder now
     std::vector<std::string> vecForeign;     // entries of the work folder that are no part of any
                                              // renaming and were left there

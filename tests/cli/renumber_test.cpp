@@ -613,14 +613,13 @@ TEST(RenumberRecoverTest, NextRenamingCompletesAKilledOneFirst)
     // img003.jpg took its new name; img007.jpg and img010.jpg wait in the work folder.
     const RunResult plan = RunProgram({"-n", "shots/img007.jpg"}, shots.GetRoot());
     EXPECT_EQ(plan.nStatus, 0) << Describe(plan);
+    // The same command: completing what it began is the whole of it.
     EXPECT_EQ(plan.strOut, "rename.tmp/img007.jpg -> img003.jpg\n"
-                           "rename.tmp/img010.jpg -> img004.jpg\n"
-                           "img001.jpg (unchanged)\n"
-                           "img002.jpg (unchanged)\n"
-                           "img003.jpg (unchanged)\n"
-                           "img004.jpg (unchanged)\n");
+                           "rename.tmp/img010.jpg -> img004.jpg\n");
     EXPECT_NE(plan.strErr.find("kovix-renumber: an interrupted renaming left 2 files in "
-                               "shots/rename.tmp; they first take the names they were to take.\n"),
+                               "shots/rename.tmp; they first take the names they were to take.\n"
+                               "kovix-renumber: it was this same renaming, so once it is complete "
+                               "there is nothing more to do.\n"),
               std::string::npos)
         << Describe(plan);
 

@@ -1167,7 +1167,7 @@ TEST(SequencePass, TwoNamesOfOneFileLeftByAKillBecomeOne)
                       0);
             if (bNumbered)
             {
-                CRecordWriter writer("img", ".jpg", 1, 2, 16);
+                CRecordWriter writer("img", ".jpg", 1, false, 2, 16);
                 writer.Add(1, "img3.jpg", 8);
                 writer.Add(2, "img7.jpg", 8);
                 WriteFile(folder / "rename.tmp/rename.tmp", writer.Finish());
@@ -1230,7 +1230,7 @@ TEST(SequencePass, AHostileRecordSendsNoFileElsewhere)
                             fs::perm_options::replace);
             WriteFile(strFolder + "/rename.tmp/img3.jpg", "three");
             WriteFile(strFolder + "/rename.tmp/img5.jpg", "five");
-            CRecordWriter writer(c.strBase, c.strExtension, 1, 2, 16);
+            CRecordWriter writer(c.strBase, c.strExtension, 1, false, 2, 16);
             writer.Add(c.vecSequences[0], "img3.jpg", 8);
             writer.Add(c.vecSequences[1], "img5.jpg", 8);
             WriteFile(strFolder + "/rename.tmp/rename.tmp", writer.Finish());
@@ -1260,7 +1260,7 @@ TEST(SequencePass, AHostileRecordSendsNoFileElsewhere)
     // A count of ten thousand million entries in a record of two, with its checksum made
     // again (FNV-1a of 64 bits, as the record has it): no record at all, and nothing allocated
     // for the count.
-    CRecordWriter writer("img", ".jpg", 1, 2, 16);
+    CRecordWriter writer("img", ".jpg", 1, false, 2, 16);
     writer.Add(1, "img3.jpg", 8);
     writer.Add(2, "img5.jpg", 8);
     std::string strText = writer.Finish();
@@ -1402,8 +1402,9 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
     EXPECT_TRUE(next.bCompletedInterrupted);
     EXPECT_TRUE(next.bInterruptedNumbered);
     EXPECT_EQ(next.nInterruptedMoved, 1u);
+    EXPECT_TRUE(next.bInterruptedWasThisRenaming);
     EXPECT_EQ(next.nRenamed, 0u);
-    EXPECT_EQ(next.nUnchanged, 3u);
+    EXPECT_EQ(next.nUnchanged, 0u);
     EXPECT_EQ(
         ReadLayout(folder.GetPath()),
         (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
@@ -1588,32 +1589,41 @@ TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
 }
 
 // A pass killed before any of its steps, then a second pass with the same request: the folder
-// ends exactly as after one uninterrupted pass. On a small folder every step is tried; on a
-// large one a few chosen at random.
+// ends exactly as after one uninterrupted pass, in either order (completing a descending
+// renaming and then numbering the result again would reverse it). On a small folder every step
+// is tried; on a large one a few chosen at random.
 TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
 {
     struct Case
     {
         int nEntries;
         std::vector<int> vecKillSteps;  // empty: every step of the pass
+        bool bDescending;
     };
     std::mt19937 random(7);
     const int nLarge = 2000;
+    const std::vector<int> vecLargeSteps = {static_cast<int>(random() % nLarge),
+                                            static_cast<int>(nLarge + random() % nLarge), nLarge,
+                                            nLarge + 1, 2 * nLarge + 1};
     const Case cases[] = {
-        {5, {}},
-        {nLarge,
-         {static_cast<int>(random() % nLarge), static_cast<int>(nLarge + random() % nLarge), nLarge,
-          nLarge + 1, 2 * nLarge + 1}},
+        {5, {}, false},
+        {5, {}, true},
+        {nLarge, vecLargeSteps, false},
+        {nLarge, vecLargeSteps, true},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.bDescending ? "descending" : "ascending");
         std::vector<TestEntry> entries;
         std::map<std::string, std::string> finalNames;
+        std::map<std::string, std::string> ascendingNames;
         for (int i = 0; i < c.nEntries; ++i)
         {
             const std::string strName = "f" + std::to_string(3 * i + 2) + ".png";
             entries.push_back({strName});
-            finalNames[strName] = "f" + ZeroFillNumber(i + 1, 2) + ".png";
+            const int nNumber = c.bDescending ? c.nEntries - i : i + 1;
+            finalNames[strName] = "f" + ZeroFillNumber(nNumber, 2) + ".png";
+            ascendingNames[strName] = "f" + ZeroFillNumber(i + 1, 2) + ".png";
         }
         const Layout expected = ExpectedLayout(entries, finalNames);
         // 2N moves, the record's writing and removal, the work folder's removal.
@@ -1630,7 +1640,8 @@ TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
         {
             CTempFolder folder;
             BuildEntries(folder.GetPath(), entries);
-            const SequenceRequest request = Request(folder / entries[0].strName, "f", 2);
+            const SequenceRequest request =
+                Request(folder / entries[0].strName, "f", 2, c.bDescending);
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0)
@@ -1651,10 +1662,23 @@ TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
 
             const SequencePlan plan = PlanSequencePass(request);
             EXPECT_FALSE(plan.bRefused) << "step " << nKill << ": " << plan.strRefusal;
-            EXPECT_EQ(PlannedNames(plan).size(), finalNames.size()) << "step " << nKill;
+            // Completing a renaming this request began is all there is to do; otherwise the
+            // plan numbers the whole run.
+            EXPECT_EQ(PlannedNames(plan).size(),
+                      plan.bInterruptedIsThisRenaming ? 0 : finalNames.size())
+                << "step " << nKill;
+            EXPECT_EQ(plan.bInterruptedIsThisRenaming, plan.interrupted.bNumbered)
+                << "step " << nKill;
             const SequenceReport report = RunSequencePass(request);
             EXPECT_TRUE(report.IsClean()) << "step " << nKill;
-            EXPECT_EQ(ReadLayout(folder.GetPath()), expected) << "step " << nKill;
+            // Killed before its last step, the removal of the empty work folder, the renaming
+            // was whole: nothing tells it from one that ended, and the same request again is a
+            // renaming of its own, which in descending order reverses the run.
+            const bool bWasWhole = nKill == nSteps - 1;
+            EXPECT_EQ(ReadLayout(folder.GetPath()), bWasWhole && c.bDescending
+                                                        ? ExpectedLayout(entries, ascendingNames)
+                                                        : expected)
+                << "step " << nKill;
         }
     }
 }
