@@ -22,7 +22,9 @@
 # A mount function answers 0 with FS_DIR, the folder to work in (and FS_DIR2 for the second mount
 # of a _twice kind), FS_RUN_AS, the command prefix that runs a program as the user who owns the
 # files there (empty for root), FS_FOLDERS (no where folder entries must not be used) and
-# FS_LARGE_RUN (how many entries a large run there may have to finish in seconds); 77
+# FS_LARGE_RUN (how many entries a large run there may have to finish in seconds), and for a
+# share FS_BACKING, the server's own folder behind FS_DIR, where files are made and read many
+# times faster than through the mount; 77
 # when the file system cannot be had here and 1 when setting it up failed, both with the reason
 # in FS_REASON. What was set up before a failure stays registered for fs_release.
 
@@ -37,6 +39,7 @@ FS_DIR2=""
 FS_RUN_AS=()
 FS_FOLDERS=yes
 FS_LARGE_RUN=5000
+FS_BACKING=""
 FS_REASON=""
 # What fs_release undoes, last first: "mount DIR", "loop DEVICE", "server PID NAME".
 fs_held=()
@@ -182,6 +185,7 @@ fs_begin() {
     FS_RUN_AS=()
     FS_FOLDERS=yes
     FS_LARGE_RUN=5000
+    FS_BACKING=""
     FS_REASON=""
     mkdir -p "$FS_ROOT/$1/mnt"
 }
@@ -421,6 +425,7 @@ fs_mount_sshfs_export() {
     done
     FS_DIR=${dirs[0]}
     FS_DIR2=${dirs[1]:-}
+    FS_BACKING=$export
 }
 
 fs_mount_sshfs() {
@@ -547,6 +552,11 @@ fs_mount_smb_share() {
     done
     FS_DIR=${dirs[0]}
     FS_DIR2=${dirs[1]:-}
+    FS_BACKING=$FS_ROOT/$name/share
+    # Through smbnetfs a pass's time grows faster than its entries: where every move is a
+    # refused renameat2, a refused linkat, a look and a renameat, 1,000 entries take about 13
+    # seconds, 5,000 nearly three minutes.
+    FS_LARGE_RUN=1000
 }
 
 fs_mount_smb() {

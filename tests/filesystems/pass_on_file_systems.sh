@@ -6,7 +6,8 @@
 #   small     img3.jpg, a folder img5.jpg/, img7.jpg, img12.jpg and notes.txt: the run becomes
 #             img1.jpg .. img4.jpg in the order of the old numbers, notes.txt stays
 #   large     5,000 entries with gaps, made in shuffled order, become img0001 .. img5000 (fewer
-#             where the file system is too slow for that many)
+#             where the file system is too slow for that many; KOVIX_TEST_LARGE_RUN=N makes
+#             it N entries everywhere, at most 9,999)
 #   killed    the small run killed (SIGKILL) before each of its moves in turn, and before each
 #             removal of a name (the second half of a move by link and unlink), then renamed
 #             again: the folder ends as an uninterrupted renaming leaves it
@@ -159,25 +160,33 @@ row_small() {
 }
 
 row_large() {
-    new_folder large || return
-    local count=$FS_LARGE_RUN number
+    local count=${KOVIX_TEST_LARGE_RUN:-$FS_LARGE_RUN} number
     if [ "$count" -ne 5000 ]; then
         note "$count entries"
+    fi
+    # On a share the files are made and read on the server's side, through the mount they take
+    # longer than the pass itself; the mount has not seen the folder before the pass lists it.
+    local made=$FS_DIR/large
+    if [ -n "$FS_BACKING" ]; then
+        made=$FS_BACKING/large
+        rm -rf "$made" && mkdir "$made" || return
+    else
+        new_folder large || return
     fi
     # The odd numbers 1 .. 9999, each file holding its own number, made in shuffled order so
     # that the folder's order is not the numbers' order.
     for number in $(seq 1 2 $((2 * count - 1)) | shuf); do
-        echo "$number" >"$folder/img$number.jpg" || return
+        echo "$number" >"$made/img$number.jpg" || return
     done
     # The plan alone has 5,000 lines: the row's log keeps the end of the program's output.
     local start=$EPOCHREALTIME output="$FS_ROOT/large-output.log"
-    kovix -- -y -w 4 "$folder/img1.jpg" >"$output" 2>&1
+    kovix -- -y -w 4 "$FS_DIR/large/img1.jpg" >"$output" 2>&1
     note "the pass took $(seconds_since "$start") s"
     tail -n 8 "$output"
     expect_status 0 || return
 
     local names expected
-    names=$(cd "$folder" && LC_COLLATE=C ls -A)
+    names=$(cd "$FS_DIR/large" && LC_COLLATE=C ls -A)
     expected=$(seq -f 'img%04g.jpg' 1 "$count")
     if [ "$names" != "$expected" ]; then
         echo "the folder does not hold exactly img0001.jpg .. img$count.jpg:"
@@ -187,7 +196,7 @@ row_large() {
     local i name content
     for ((i = 1; i <= count; i++)); do
         printf -v name 'img%04d.jpg' "$i"
-        read -r content <"$folder/$name"
+        read -r content <"$made/$name"
         if [ "$content" != $((2 * i - 1)) ]; then
             echo "$name holds $content instead of $((2 * i - 1))"
             return 1
@@ -329,6 +338,14 @@ for fs in "${file_systems[@]}"; do
         echo "$line"
         results+=("$line")
         failed=$((failed + 1))
+        fs_release
+        continue
+    fi
+    if [ "${#FS_RUN_AS[@]}" -gt 0 ] &&
+        ! { "${FS_RUN_AS[@]}" test -x "$program" && "${FS_RUN_AS[@]}" test -r "$hooks"; }; then
+        line=$(printf '%-12s skipped: %s cannot run %s' "$fs" "$FS_TEST_USER" "$program")
+        echo "$line"
+        results+=("$line")
         fs_release
         continue
     fi
