@@ -23,8 +23,9 @@
 # and started is taken away before the next one is set up, whatever its rows did.
 set -uo pipefail
 
-program=$1
-hooks=$2
+# Absolute, since the rows run them in other folders' terms and as another user.
+program=$(realpath "$1")
+hooks=$(realpath "$2")
 shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
