@@ -1,9 +1,15 @@
 /* Hooks into the moves of a program under test, loaded with LD_PRELOAD. Each move the program
- * makes is counted from 1 (each call of renameat2, and of linkat, which the program uses where a
- * file system refuses RENAME_NOREPLACE), and the environment says what happens to which:
+ * makes is counted from 1 (each call of renameat2; of linkat, which the program uses where a
+ * file system refuses RENAME_NOREPLACE; and of renameat, which it uses after a look at the new
+ * name where a file system has neither), and so is each removal of a name that is not a
+ * directory (each call of unlinkat without AT_REMOVEDIR: the second half of a move by link and
+ * unlink, or the removal of a file of the program's own). The environment says what happens to
+ * which:
  *
  *   KOVIX_TEST_FAIL_MOVE=NAME    every move of an entry called NAME fails with EACCES
  *   KOVIX_TEST_KILL_AT_MOVE=N    the process is killed (SIGKILL) just before its N-th move
+ *   KOVIX_TEST_KILL_AT_UNLINK=N  the process is killed (SIGKILL) just before its N-th removal,
+ *                                so between the link and the unlink of a move by link
  *   KOVIX_TEST_HOLD_AT_MOVE=N    just before its N-th move the process writes a line to the
  *                                FIFO $KOVIX_TEST_HOLD_FIFO.held, then waits until the FIFO
  *                                $KOVIX_TEST_HOLD_FIFO is opened for writing and closed again
@@ -21,6 +27,7 @@
 #include <unistd.h>
 
 static long g_nMoves = 0;
+static long g_nUnlinks = 0;
 
 static long NumberFromEnvironment(const char* pszName)
 {
@@ -125,4 +132,37 @@ int linkat(int nFromFolder, const char* pszFrom, int nToFolder, const char* pszT
         return -1;
     }
     return pNext(nFromFolder, pszFrom, nToFolder, pszTo, nFlags);
+}
+
+int renameat(int nFromFolder, const char* pszFrom, int nToFolder, const char* pszTo)
+{
+    typedef int (*RenameFunction)(int, const char*, int, const char*);
+    static RenameFunction pNext = NULL;
+    if (pNext == NULL)
+    {
+        pNext = (RenameFunction)dlsym(RTLD_NEXT, "renameat");
+    }
+    if (BeforeMove(pszFrom))
+    {
+        errno = EACCES;
+        return -1;
+    }
+    return pNext(nFromFolder, pszFrom, nToFolder, pszTo);
+}
+
+/* Removals of directories are not counted: the work folder's removal is no half of a move. */
+int unlinkat(int nFolder, const char* pszName, int nFlags)
+{
+    typedef int (*UnlinkFunction)(int, const char*, int);
+    static UnlinkFunction pNext = NULL;
+    if (pNext == NULL)
+    {
+        pNext = (UnlinkFunction)dlsym(RTLD_NEXT, "unlinkat");
+    }
+    if ((nFlags & AT_REMOVEDIR) == 0 &&
+        ++g_nUnlinks == NumberFromEnvironment("KOVIX_TEST_KILL_AT_UNLINK"))
+    {
+        raise(SIGKILL);
+    }
+    return pNext(nFolder, pszName, nFlags);
 }
