@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "engine/file_system.h"
@@ -69,6 +72,39 @@ constexpr unsigned long kSharedFileSystems[] = {
     0x00C36400,  // Ceph
     0x01021997,  // 9P
 };
+
+// The type that /proc/self/mountinfo gives the mount of the device nDevice ("fuseblk",
+// "fuse.sshfs", ...), or an empty text when it cannot be read.
+std::string MountTypeOf(dev_t nDevice)
+{
+    std::ifstream mountInfo("/proc/self/mountinfo");
+    const std::string strDevice =
+        std::to_string(major(nDevice)) + ":" + std::to_string(minor(nDevice));
+    std::string strLine;
+    while (std::getline(mountInfo, strLine))
+    {
+        // "36 35 98:0 /root /mnt rw,noatime master:1 - ext3 /dev/root rw": the third field is
+        // the device, the first after " - " the type.
+        std::istringstream fields(strLine);
+        std::string strId;
+        std::string strParent;
+        std::string strField;
+        if (!(fields >> strId >> strParent >> strField) || strField != strDevice)
+        {
+            continue;
+        }
+        const std::size_t nDash = strLine.find(" - ");
+        if (nDash == std::string::npos)
+        {
+            return std::string();
+        }
+        std::istringstream rest(strLine.substr(nDash + 3));
+        std::string strType;
+        rest >> strType;
+        return strType;
+    }
+    return std::string();
+}
 
 // The method the moves of one folder and the folders opened with it have found, shared by all
 // of them, so that the file system is probed once per pass rather than once per move.
@@ -190,6 +226,14 @@ public:
         if (fstatfs(m_nDescriptor, &st) != 0)
         {
             return LockReach::ThisComputerOnly;
+        }
+        // A FUSE file system on a block device of this computer (ntfs-3g, exfat-fuse on a
+        // card or a stick) is reached by no other; any other FUSE file system may be a share.
+        struct stat stFolder;
+        if (static_cast<unsigned long>(st.f_type) == kFuseMagic &&
+            fstat(m_nDescriptor, &stFolder) == 0 && MountTypeOf(stFolder.st_dev) == "fuseblk")
+        {
+            return LockReach::Everywhere;
         }
         for (const unsigned long nMagic : kSharedFileSystems)
         {

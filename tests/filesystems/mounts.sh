@@ -11,6 +11,9 @@
 #                                                    test user, whom the rows then run as
 #                               fat32                a loop image through fusefat
 #                               ntfs                 a loop image through ntfs-3g
+#                               overlay              an overlay of two folders, whose lower
+#                                                    layer holds the folder lower/ with a run
+#                                                    and a folder entry of it (FS_LOWER)
 #                               sshfs                sshfs to an sshd of its own on 127.0.0.1
 #                               smb                  smbnetfs to a Samba share of its own on
 #                                                    127.0.0.1
@@ -40,6 +43,7 @@ FS_RUN_AS=()
 FS_FOLDERS=yes
 FS_LARGE_RUN=5000
 FS_BACKING=""
+FS_LOWER=""
 FS_REASON=""
 # What fs_release undoes, last first: "mount DIR", "loop DEVICE", "server PID NAME".
 fs_held=()
@@ -186,6 +190,7 @@ fs_begin() {
     FS_FOLDERS=yes
     FS_LARGE_RUN=5000
     FS_BACKING=""
+    FS_LOWER=""
     FS_REASON=""
     mkdir -p "$FS_ROOT/$1/mnt"
 }
@@ -236,6 +241,33 @@ fs_mount_kernel() {
     fi
     fs_held+=("mount $mnt")
     FS_DIR=$mnt
+}
+
+# The kernel's overlay of a lower and an upper folder. The lower layer holds a run with a folder
+# entry before the mount, in FS_LOWER: a folder of the lower layer cannot be renamed unless the
+# overlay redirects folders.
+fs_mount_overlay() {
+    local name=$1
+    fs_begin "$name"
+    fs_need_root || return
+    if ! grep -qw overlay /proc/filesystems && ! modprobe -q overlay 2>/dev/null; then
+        FS_REASON="the kernel has no overlay driver"
+        return 77
+    fi
+    local base="$FS_ROOT/$name"
+    mkdir -p "$base/lower/lower/img5.jpg" "$base/upper" "$base/work" || return 1
+    echo three >"$base/lower/lower/img3.jpg"
+    echo five >"$base/lower/lower/img5.jpg/inner.txt"
+    echo seven >"$base/lower/lower/img7.jpg"
+    if ! mount -t overlay overlay \
+        -o "lowerdir=$base/lower,upperdir=$base/upper,workdir=$base/work" "$base/mnt" \
+        2>"$base/mount.log"; then
+        FS_REASON="mount -t overlay failed: $(<"$base/mount.log")"
+        return 77
+    fi
+    fs_held+=("mount $base/mnt")
+    FS_DIR=$base/mnt
+    FS_LOWER=$base/mnt/lower
 }
 
 fs_mount_ext4() {

@@ -14,6 +14,13 @@
 #   japanese  写真3.jpg, 写真10.jpg, 写真7.jpg become 写真1 .. 写真3.jpg
 #   case      where the file system ignores case: img3.jpg and img5.jpg beside IMG1.JPG, so that
 #             the new name img1.jpg is taken; the renaming refuses and changes nothing
+#   reports   files alone, renamed with --json: the report names the way the files were moved
+#             (one rename that refuses to replace; a link and an unlink where the file system
+#             refuses that; a look-up and a rename where it has no links either), and on a share
+#             or a FUSE file system the plan says that other computers are not kept out
+#   lower     on an overlay, a run whose folder entry is in the lower layer: either the overlay
+#             moves it and the run is renamed, or nothing is renamed and the report says that
+#             the file system cannot move that folder
 #
 #   pass_on_file_systems.sh <kovix-renumber> <move hooks library> [file system...]
 #
@@ -29,7 +36,7 @@ hooks=$(realpath "$2")
 shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-all_file_systems=(ext4 xfs btrfs exfat exfat_owned fat32 ntfs sshfs smb)
+all_file_systems=(ext4 xfs btrfs overlay exfat exfat_owned fat32 ntfs sshfs smb)
 if [ "$#" -gt 0 ]; then
     file_systems=("$@")
 else
@@ -283,7 +290,90 @@ row_case() {
     return $bad
 }
 
-rows=(small large killed japanese case)
+# json_field FILE PATH: the member at PATH (keys separated by dots) of the JSON document in
+# FILE, printed as it is for a string.
+json_field() {
+    python3 -c 'import json, sys
+value = json.load(open(sys.argv[1]))
+for key in sys.argv[2].split("."):
+    value = value[key]
+print(value)' "$1" "$2"
+}
+
+row_reports() {
+    new_folder reports || return
+    echo three >"$folder/img3.jpg" && echo seven >"$folder/img7.jpg" || return
+    local document="$FS_ROOT/reports.json" method reach
+    "${FS_RUN_AS[@]}" "$program" --json -y -w 1 "$folder/img7.jpg" >"$document" 2>/dev/null
+    status=$?
+    cat "$document"
+    expect_status 0 || return
+    method=$(json_field "$document" report.move_method) || return
+    reach=$(json_field "$document" plan.lock_reach) || return
+    note "moved by $method, the lock reaches $reach"
+    local wanted_method wanted_reach=this-computer
+    case $FS_KIND in
+        ext4 | xfs | btrfs | overlay) wanted_method=rename-noreplace wanted_reach=everywhere ;;
+        # FUSE drivers on a block device of this computer.
+        ntfs) wanted_method=link-unlink wanted_reach=everywhere ;;
+        exfat | exfat_owned) wanted_method=check-then-rename wanted_reach=everywhere ;;
+        sshfs) wanted_method=link-unlink ;;
+        *) wanted_method=check-then-rename ;;
+    esac
+    local bad=0
+    [ "$method" = "$wanted_method" ] || {
+        echo "moved by $method instead of $wanted_method"
+        bad=1
+    }
+    [ "$reach" = "$wanted_reach" ] || {
+        echo "the lock reaches $reach instead of $wanted_reach"
+        bad=1
+    }
+    expect_state "$folder" "$(printf '%s\n' img1.jpg=three img2.jpg=seven)" || bad=1
+    # The plan on a terminal-less run says it in words too.
+    new_folder reports-words || return
+    echo three >"$folder/img3.jpg" && echo seven >"$folder/img7.jpg" || return
+    local words
+    words=$("${FS_RUN_AS[@]}" "$program" -n "$folder/img7.jpg" 2>&1)
+    if [ "$wanted_reach" = this-computer ] &&
+        [[ $words != *"other computers are not kept out of this folder"* ]]; then
+        echo "the plan does not say that other computers are not kept out:"
+        echo "$words"
+        bad=1
+    fi
+    return $bad
+}
+
+row_lower() {
+    if [ -z "$FS_LOWER" ]; then
+        echo "the file system has no lower layer"
+        return 77
+    fi
+    folder=$FS_LOWER
+    local before
+    before=$(describe "$folder")
+    kovix -- -y -w 1 "$folder/img3.jpg"
+    if [ "$status" = 0 ]; then
+        note "the overlay moved the folder of its lower layer"
+        expect_state "$folder" "$(printf '%s\n' img1.jpg=three img2.jpg/ img2.jpg/inner.txt=five \
+            img3.jpg=seven)"
+        return
+    fi
+    note "the overlay refused to move the folder of its lower layer"
+    local bad=0 words
+    expect_status 1 || bad=1
+    expect_state "$folder" "$before" || bad=1
+    words=$("$program" -y -w 1 "$folder/img3.jpg" 2>&1)
+    if [[ $words != *"the file system cannot move this folder"* ]] ||
+        [[ $words != *"the file system itself refuses these moves"* ]]; then
+        echo "the report does not say that the file system cannot move the folder:"
+        echo "$words"
+        bad=1
+    fi
+    return $bad
+}
+
+rows=(small large killed japanese case reports lower)
 results=()
 ran=0
 failed=0
@@ -324,6 +414,7 @@ run_row() {
 for fs in "${file_systems[@]}"; do
     echo "== $fs"
     start=$EPOCHREALTIME
+    FS_KIND=$fs
     "fs_mount_$fs" "$fs"
     setup=$?
     if [ "$setup" -eq 77 ]; then
