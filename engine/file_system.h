@@ -123,6 +123,10 @@ public:
     // How far Lock keeps other renamings out.
     virtual LockReach GetLockReach() = 0;
 
+    // Whether the user may put entries into this folder and take them out: empty when so,
+    // permission_denied or read_only_file_system (or the system's own error) when not.
+    virtual std::error_code CheckWritable() = 0;
+
     // The longest name, in bytes, that the folder's file system accepts.
     virtual std::error_code GetNameLimit(std::size_t& nLimit) = 0;
 

@@ -238,7 +238,7 @@ struct Completion
                strExtension == setup.strExtension && nWidth == setup.nWidth &&
                bDescending == setup.bDescending;
     }
-    std::string strBlocked;       // an entry that cannot go back: its old name is taken
+    std::string strBlocked;  // an entry that cannot go back: its old name is taken
 };
 
 // Reads what the work folder holds. pRun is the run the entries without a record must belong

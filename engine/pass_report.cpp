@@ -79,6 +79,15 @@ const Wording kRefusals[] = {
      "%T is in the folder but is not one of the files being renumbered, and it holds the name %K "
      "that a file of the run is to take%C. Rename or move %T, then try again.",
      false},
+    {"the path of an entry of the run would be too long",
+     "The path of %K, or of a new name, would be too long for the folder %W, where kovix moves "
+     "the files aside while it renames them. Move the files to a folder with a shorter path, "
+     "then try again.",
+     false},
+    {"the folder cannot be changed",
+     "You may not change the folder %F, so no file in it can be renamed. Check that the disk is "
+     "not write-protected and that you may change the folder, then try again.",
+     true},
     {"the work folder holds a file of the numbering record's name",
      "The folder %W, where kovix moves the files aside while it renames them, holds a file named "
      "rename.tmp that kovix did not write. Move that file out of %W, then try again.",

@@ -220,6 +220,16 @@ public:
         return std::error_code();
     }
 
+    std::error_code CheckWritable() override
+    {
+        // The effective user's rights, as the moves will meet them.
+        if (faccessat(m_nDescriptor, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        {
+            return LastError();
+        }
+        return std::error_code();
+    }
+
     LockReach GetLockReach() override
     {
         struct statfs st;

@@ -579,6 +579,24 @@ public:
         return std::error_code();
     }
 
+    std::error_code CheckWritable() override
+    {
+        // The folder opened for the rights that making and removing its entries need: the
+        // system grants them exactly when the moves would be let through.
+        CHandle folder(CreateFileA(m_strPrefix.empty() ? "." : m_strPrefix.c_str(),
+                                   FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folder.IsOpen())
+        {
+            const DWORD dwError = GetLastError();
+            return dwError == ERROR_ACCESS_DENIED   ? Refusal(std::errc::permission_denied)
+                   : dwError == ERROR_WRITE_PROTECT ? Refusal(std::errc::read_only_file_system)
+                                                    : Win32Error(dwError);
+        }
+        return std::error_code();
+    }
+
     LockReach GetLockReach() override
     {
         // The lock is a named object of this computer: a folder on another computer's share is

@@ -233,6 +233,13 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
             return false;
         }
     }
+    // Every move puts an entry into the folder or takes one out; without that right nothing
+    // can be renamed, and the plan says so as the pass does, before anyone is asked.
+    if (const std::error_code ecWrite = pFolder->CheckWritable())
+    {
+        Refuse(report, "the folder cannot be changed", ecWrite);
+        return false;
+    }
     report.eLockReach = pFolder->GetLockReach();
     bool bCreated = false;
     const std::error_code ecWork = pFolder->OpenSubfolder(kWorkFolderName, false, pWork, bCreated);
@@ -481,6 +488,52 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchange
     return false;
 }
 
+// Every check that can refuse a run once its entries are numbered, before the first move: the
+// plan and the pass both make them, so that a plan that is not refused is a pass that starts.
+// bUnchanged(i) says whether entry i keeps its name. Returns false after refusing.
+template <typename Unchanged>
+bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
+              CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
+{
+    const std::size_t nCount = numbering.GetCount();
+    if (nCount > static_cast<std::size_t>(INT32_MAX))
+    {
+        Refuse(report, "the folder holds too many entries to number", std::error_code());
+        return false;
+    }
+    bool bMoving = false;
+    for (std::size_t i = 0; i < nCount && !bMoving; ++i)
+    {
+        bMoving = !bUnchanged(i);
+    }
+    if (!bMoving)
+    {
+        return true;
+    }
+    std::size_t nNameLimit = SIZE_MAX;
+    if (folder.GetNameLimit(nNameLimit))
+    {
+        nNameLimit = SIZE_MAX;
+    }
+    const std::error_code ecTooLong = Generic(std::errc::filename_too_long);
+    const std::size_t nLongestTarget = namer.LongestLength(nCount);
+    if (nLongestTarget > nNameLimit)
+    {
+        Refuse(report, "the new names would be too long for this file system", ecTooLong);
+        return false;
+    }
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        if (!bUnchanged(i) && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
+        {
+            report.strTakenName = numbering.GetName(i);
+            Refuse(report, "the path of an entry of the run would be too long", ecTooLong, false);
+            return false;
+        }
+    }
+    return !FindClash(folder, numbering, bUnchanged, namer, setup, report);
+}
+
 // Flushes the folder at the end of a pass and keeps the outcome in the report.
 void FlushAtEnd(CFolder& folder, SequenceReport& report) { report.ecFlush = folder.Flush(); }
 
@@ -558,16 +611,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
 
     const std::size_t nCount = numbering.GetCount();
-    if (nCount > static_cast<std::size_t>(INT32_MAX))
-    {
-        Refuse(report, "the folder holds too many entries to number", std::error_code());
-        return;
-    }
     CTargetNamer namer(setup.strBase, setup.nWidth, setup.strExtension);
     EntryStates states(nCount);
     std::size_t nMoving = 0;
     std::size_t nNameBytes = 0;
-    const std::size_t nLongestTarget = namer.LongestLength(nCount);
     for (std::size_t i = 0; i < nCount; ++i)
     {
         std::size_t nLength = 0;
@@ -594,32 +641,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         return;
     }
 
-    std::size_t nNameLimit = SIZE_MAX;
-    if (folder.GetNameLimit(nNameLimit))
-    {
-        nNameLimit = SIZE_MAX;
-    }
-    const std::error_code ecTooLong = Generic(std::errc::filename_too_long);
-    if (nLongestTarget > nNameLimit)
-    {
-        Refuse(report, "the new names would be too long for this file system", ecTooLong);
-        return;
-    }
-    // Entries whose paths would not fit cannot be parked; nothing is renamed then.
-    for (std::size_t i = 0; i < nCount; ++i)
-    {
-        if (!states.vecUnchanged[i] && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
-        {
-            report.bUndone = true;
-            report.vecKept.push_back(
-                {numbering.GetName(i), PassReason(ParkFailure(ecTooLong), ecTooLong), ecTooLong});
-        }
-    }
-    if (report.bUndone)
-    {
-        return;
-    }
-    if (FindClash(
+    if (!CheckRun(
             folder, numbering, [&](std::size_t i) { return bool(states.vecUnchanged[i]); }, namer,
             setup, report))
     {
@@ -886,25 +908,12 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                         {std::string(numbering.GetName(i), numbering.GetNameLength(i)),
                          namer.Name(static_cast<int>(i + 1))});
                 }
-                std::size_t nNameLimit = SIZE_MAX;
-                if (pFolder->GetNameLimit(nNameLimit))
-                {
-                    nNameLimit = SIZE_MAX;
-                }
-                if (plan.CountMoves() > 0 && namer.LongestLength(numbering.GetCount()) > nNameLimit)
-                {
-                    Refuse(refusal, "the new names would be too long for this file system",
-                           Generic(std::errc::filename_too_long));
-                }
-                else
-                {
-                    FindClash(
-                        *pFolder, numbering,
-                        [&](std::size_t i) {
-                            return plan.vecRenames[i].strOldName == plan.vecRenames[i].strNewName;
-                        },
-                        namer, setup, refusal);
-                }
+                CheckRun(
+                    *pFolder, numbering,
+                    [&](std::size_t i) {
+                        return plan.vecRenames[i].strOldName == plan.vecRenames[i].strNewName;
+                    },
+                    namer, setup, refusal);
             }
         }
     }

@@ -100,9 +100,9 @@ struct SequenceReport
     // It was this very renaming (the same base, extension, width and order): completing it was
     // the whole of the pass, which numbered nothing again.
     bool bInterruptedWasThisRenaming = false;
-    std::size_t nInterruptedMoved = 0;       // its entries moved out of the work folder now
-    std::vector<std::string> vecForeign;     // entries of the work folder that are no part of any
-                                             // renaming and were left there
+    std::size_t nInterruptedMoved = 0;    // its entries moved out of the work folder now
+    std::vector<std::string> vecForeign;  // entries of the work folder that are no part of any
+                                          // renaming and were left there
 
     // Nothing was renamed: an entry could not be parked (listed in vecKept with its reason),
     // the pass ran out of memory, or it was cancelled, and every parked entry went back under
@@ -125,9 +125,11 @@ struct SequenceReport
     std::string strWorkFolderReason;
     std::error_code ecWorkFolder;
 
-    // The refusal "a new name is taken by an entry that is not part of the run": the new name,
-    // and the entry that holds it as the folder spells it (on a file system that ignores letter
-    // case, IMG1.JPG holds img1.jpg).
+    // The names a refusal is about: for "a new name is taken by an entry that is not part of
+    // the run", the new name and the entry that holds it as the folder spells it (on a file
+    // system that ignores letter case, IMG1.JPG holds img1.jpg); for the work folder's name
+    // taken in another spelling, rename.tmp and that spelling; for "the path of an entry of
+    // the run would be too long", that entry in strTakenName.
     std::string strTakenName;
     std::string strTakenBy;
 

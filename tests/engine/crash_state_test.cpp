@@ -303,6 +303,7 @@ public:
             return std::error_code();
         }
         LockReach GetLockReach() override { return LockReach::Everywhere; }
+        std::error_code CheckWritable() override { return std::error_code(); }
         std::error_code GetNameLimit(std::size_t& nLimit) override
         {
             nLimit = 255;

@@ -114,6 +114,7 @@ public:
         }
         std::error_code Lock() override { return m_pInner->Lock(); }
         LockReach GetLockReach() override { return m_pInner->GetLockReach(); }
+        std::error_code CheckWritable() override { return m_pInner->CheckWritable(); }
         std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
@@ -297,6 +298,7 @@ public:
         }
         std::error_code Lock() override { return std::error_code(); }
         LockReach GetLockReach() override { return LockReach::Everywhere; }
+        std::error_code CheckWritable() override { return std::error_code(); }
         std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
         {
             bOwnedByUser = true;
@@ -1286,6 +1288,106 @@ TEST(SequencePass, AHostileRecordSendsNoFileElsewhere)
     EXPECT_FALSE(g_bAllocationFailed.exchange(false));
 }
 
+// Every refusal the pass can meet before its first move, the plan meets too, in the same words:
+// a dry run that is not refused is a renaming that starts.
+TEST(SequencePass, PlanAndPassRefuseAlike)
+{
+    struct Case
+    {
+        const char* pszWhat;
+        std::function<SequenceRequest(const CTempFolder&)> prepare;  // builds the folder
+        const char* pszRefusal;
+        bool bNeedsNonRoot = false;  // root may write anywhere
+    };
+    const auto Run = [](const CTempFolder& folder) {
+        return Request(folder / "img3.jpg", "img", 1);
+    };
+    const std::string strLongBase(250, 'b');
+    const Case cases[] = {
+        {"no file", [](const CTempFolder&) { return Request("", "img", 1); }, "no file was chosen"},
+        {"a width of 0", [](const CTempFolder& f) { return Request(f / "img3.jpg", "img", 0); },
+         "the digit width must be a number from 1 to 9"},
+        {"a folder that is not there",
+         [](const CTempFolder& f) { return Request(f / "nowhere/img3.jpg", "img", 1); },
+         "the folder cannot be opened: No such file or directory"},
+        {"a file of the work folder's name",
+         [&](const CTempFolder& f) {
+             WriteFile(f / "rename.tmp", "mine");
+             return Run(f);
+         },
+         "the work folder's name is taken by an entry that is not a folder"},
+        {"a work folder others may write to",
+         [&](const CTempFolder& f) {
+             fs::create_directory(f / "rename.tmp");
+             fs::permissions(f / "rename.tmp", fs::perms::all, fs::perm_options::replace);
+             return Run(f);
+         },
+         "other users may write to the work folder"},
+        {"a foreign file of the record's name",
+         [&](const CTempFolder& f) {
+             fs::create_directory(f / "rename.tmp");
+             fs::permissions(f / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+             WriteFile(f / "rename.tmp/rename.tmp", "mine");
+             return Run(f);
+         },
+         "the work folder holds a file of the numbering record's name"},
+        {"an unfinished renaming whose name is taken",
+         [&](const CTempFolder& f) {
+             fs::create_directory(f / "rename.tmp");
+             fs::permissions(f / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+             WriteFile(f / "rename.tmp/img5.jpg", "older");
+             return Run(f);
+         },
+         "an unfinished renaming left img5.jpg in the work folder, and its name is taken in the "
+         "folder"},
+        {"new names too long for the file system",
+         [&](const CTempFolder& f) {
+             WriteFile(f / (strLongBase + "1"), "long");
+             return Request(f / (strLongBase + "1"), strLongBase, 9);
+         },
+         "the new names would be too long for this file system: File name too long"},
+        {"a folder the user may not change",
+         [&](const CTempFolder& f) {
+             fs::permissions(f.GetPath(), fs::perms::owner_read | fs::perms::owner_exec,
+                             fs::perm_options::replace);
+             return Run(f);
+         },
+         "the folder cannot be changed: Permission denied", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        if (c.bNeedsNonRoot && geteuid() == 0)
+        {
+            continue;  // root may change any folder; the other rows still run
+        }
+        CTempFolder folder;
+        BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
+        const SequenceRequest request = c.prepare(folder);
+        const Layout before = ReadLayout(folder.GetPath());
+        const SequencePlan plan = PlanSequencePass(request);
+        const SequenceReport report = RunSequencePass(request);
+        fs::permissions(folder.GetPath(), fs::perms::owner_all, fs::perm_options::replace);
+        EXPECT_TRUE(plan.bRefused);
+        EXPECT_EQ(plan.strRefusal, c.pszRefusal);
+        EXPECT_FALSE(report.bStarted);
+        EXPECT_EQ(report.strRefusal, c.pszRefusal);
+        EXPECT_EQ(plan.ecRefusal, report.ecRefusal);
+        EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+    }
+
+    // Another renaming holds the folder.
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
+    std::unique_ptr<CFolder> pHeld;
+    ASSERT_EQ(GetNativeFileSystem().OpenFolder(folder.GetPath(), pHeld), std::error_code());
+    ASSERT_EQ(pHeld->Lock(), std::error_code());
+    EXPECT_EQ(PlanSequencePass(Run(folder)).strRefusal,
+              "another renaming is running in this folder");
+    EXPECT_EQ(RunSequencePass(Run(folder)).strRefusal,
+              "another renaming is running in this folder");
+}
+
 TEST(SequencePass, RefusesRequestsItCannotCarryOut)
 {
     CTempFolder folder;
@@ -1842,8 +1944,8 @@ TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
                                                     {strSub + "/img2.jpg", "img8.jpg"}}));
 }
 
-// In the 255-byte fields of Windows syntax: an entry whose parked path would not fit cannot be
-// parked, so nothing is renamed; a pattern that would not fit refuses the pass.
+// In the 255-byte fields of Windows syntax: an entry whose parked path would not fit refuses the
+// pass and its plan alike, naming it; so does a pattern that would not fit.
 TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
 {
     const std::string strFolder = "C:\\" + std::string(226, 'f') + "\\";
@@ -1853,14 +1955,15 @@ TEST(SequencePass, NamesTooLongForTheFieldsRenameNothing)
     memory.AddFile(strFolder, "img1.jpg");
     memory.AddFile(strFolder, strLongName);
 
-    const SequenceReport report = RunSequencePass(Request(strFolder + "img1.jpg", "img", 1), memory,
-                                                  PathSyntax::Windows, kCodePageSingleByte);
-
-    EXPECT_TRUE(report.bUndone);
-    ASSERT_EQ(report.vecKept.size(), 1u);
-    EXPECT_EQ(report.vecKept[0].strName, strLongName);
-    EXPECT_EQ(report.vecKept[0].strReason,
-              ErrorText("its name is too long for the work folder", std::errc::filename_too_long));
+    const SequenceRequest request = Request(strFolder + "img1.jpg", "img", 1);
+    const SequenceReport report =
+        RunSequencePass(request, memory, PathSyntax::Windows, kCodePageSingleByte);
+    ExpectRefused(report, "the path of an entry of the run would be too long",
+                  Error(std::errc::filename_too_long));
+    EXPECT_EQ(report.strTakenName, strLongName);
+    const SequencePlan plan =
+        PlanSequencePass(request, memory, PathSyntax::Windows, kCodePageSingleByte);
+    EXPECT_EQ(plan.strRefusal, report.strRefusal);
     EXPECT_EQ(memory.Paths(),
               (std::set<std::string>{strFolder, strFolder + "img1.jpg", strFolder + strLongName}));
 
