@@ -20,6 +20,9 @@ struct Wording
 const Wording kRefusals[] = {
     {"no file was chosen", "No file was chosen. Choose one file of the run you want to renumber.",
      false},
+    {"there was not enough memory",
+     "There was not enough memory to start the renaming. Close other programs, then try again.",
+     false},
     {"the digit width must be a number from 1 to 9",
      "The digit width must be a number from 1 to 9.", false},
     {"the base holds a path separator",
@@ -201,7 +204,7 @@ std::string AsSentence(std::string strPhrase)
 {
     if (strPhrase.empty())
     {
-        return "No reason was given.";
+        return "kovix has no words for what stopped it.";
     }
     if (strPhrase[0] >= 'a' && strPhrase[0] <= 'z')
     {
@@ -411,7 +414,10 @@ void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
         ReplaceAll(plain.strText, "%N",
                    strRefusal.substr(nBefore, strRefusal.size() - nBefore - nAfter));
     }
-    else if (!FindWording(strRefusal, kRefusals, plain))
+    else if (!FindWording(strRefusal.empty() && report.bOutOfMemory
+                              ? std::string("there was not enough memory")
+                              : strRefusal,
+                          kRefusals, plain))
     {
         plain.strText = AsSentence(strRefusal);
     }

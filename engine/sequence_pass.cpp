@@ -357,12 +357,21 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
         const char* pszName = numbering.GetName(i);
         if (const std::error_code ecMove = work.MoveEntry(pszName, folder, pszName))
         {
-            ++nLeft;
             try
             {
-                report.vecParked.push_back(
-                    {pszName, setup.strFolder + pszName,
-                     PassReason("it could not be moved back to its old name", ecMove), ecMove});
+                // Gone from the work folder: another program took it, and nothing of it waits
+                // there.
+                if (ecMove == std::errc::no_such_file_or_directory)
+                {
+                    report.vecMissing.emplace_back(pszName);
+                }
+                else
+                {
+                    ++nLeft;
+                    report.vecParked.push_back(
+                        {pszName, setup.strFolder + pszName,
+                         PassReason("it could not be moved back to its old name", ecMove), ecMove});
+                }
             }
             catch (const std::bad_alloc&)
             {
@@ -1013,7 +1022,14 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
         report.bOutOfMemory = true;
         if (!report.bStarted && report.strRefusal.empty())
         {
+            // The words need memory too; without them the report says it from bOutOfMemory.
             report.ecRefusal = Generic(std::errc::not_enough_memory);
+            try
+            {
+                report.strRefusal = "there was not enough memory";
+            }
+            catch (const std::bad_alloc&)
+            {}
         }
     }
     return report;
@@ -1049,6 +1065,17 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
     catch (const std::bad_alloc&)
     {
         report.bOutOfMemory = true;
+        if (!report.bStarted && report.strRefusal.empty())
+        {
+            // The words need memory too; without them the report says it from bOutOfMemory.
+            report.ecRefusal = Generic(std::errc::not_enough_memory);
+            try
+            {
+                report.strRefusal = "there was not enough memory";
+            }
+            catch (const std::bad_alloc&)
+            {}
+        }
     }
     return report;
 }

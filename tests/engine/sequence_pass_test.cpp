@@ -1556,6 +1556,25 @@ TEST(SequencePass, AnEntryTakenAwayMidPassIsReportedAsNotFound)
     EXPECT_TRUE(report.vecParked.empty());
     EXPECT_EQ(ReadLayout(folder.GetPath()),
               (Layout{{"img1.jpg", "img5.jpg"}, {"taken.jpg", "img6.jpg"}}));
+
+    // Taken away from the work folder while everything goes back: missing, not parked.
+    CTempFolder undone;
+    BuildEntries(undone.GetPath(), Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
+    CFaultyFileSystem failing(GetNativeFileSystem());
+    failing.m_mapMoveErrors["folder/img7.jpg"] = Error(std::errc::permission_denied);
+    failing.m_onStep = [&](int nStep) {
+        if (nStep == 3)  // two parked, img7.jpg refused; the undo begins
+        {
+            fs::rename(undone / "rename.tmp/img6.jpg", undone / "taken.jpg");
+        }
+    };
+    const SequenceReport back = RunSequencePass(Request(undone / "img5.jpg", "img", 1), failing);
+    EXPECT_TRUE(back.bUndone);
+    EXPECT_EQ(back.vecMissing, std::vector<std::string>{"img6.jpg"});
+    EXPECT_TRUE(back.vecParked.empty());
+    EXPECT_EQ(
+        ReadLayout(undone.GetPath()),
+        (Layout{{"img5.jpg", "img5.jpg"}, {"img7.jpg", "img7.jpg"}, {"taken.jpg", "img6.jpg"}}));
 }
 
 // The observer hears every phase with counts that end at the total, and a stop while parking
@@ -1866,6 +1885,12 @@ TEST(SequencePass, RunningOutOfMemoryAnywhereLeavesNoEntryOutOfPlace)
             break;
         }
         EXPECT_TRUE(report.bOutOfMemory) << "allocation " << nAllowed;
+        const std::string strText = FormatPassReport(request, report);
+        EXPECT_EQ(strText.find("no words"), std::string::npos) << strText;
+        if (!report.bStarted)
+        {
+            EXPECT_NE(strText.find("not enough memory"), std::string::npos) << strText;
+        }
         EXPECT_TRUE(after == before || after == ExpectedLayout(entries, finalNames))
             << "allocation " << nAllowed << ": " << ::testing::PrintToString(after);
         ASSERT_LT(nAllowed, 10000);
