@@ -14,7 +14,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -383,14 +385,11 @@ TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
 }
 
 // The fallback is not atomic: when the old name cannot be taken away after the new one was
-// made, the new name must go again, so that the entry is not left with two names.
+// made, the new name must go again, so that the entry is not left with two names. The unlink is
+// made to fail by a folder that keeps its entries: read-only for a user, append-only for root,
+// whom a mode does not stop.
 TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
 {
-    if (geteuid() == 0)
-    {
-        GTEST_SKIP() << "root may remove entries of a read-only folder, so the unlink cannot "
-                        "be made to fail";
-    }
     BuildEntries(m_folder.GetPath(), {{"locked", true}});
     std::unique_ptr<CFolder> pFolder;
     ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pFolder),
@@ -399,9 +398,34 @@ TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
     bool bCreated = false;
     ASSERT_EQ(pFolder->OpenSubfolder("locked", false, pLocked, bCreated), kSuccess);
     const auto before = ReadLayout(m_folder.GetPath());
-    ASSERT_EQ(chmod((m_folder / "locked").c_str(), 0500), 0);
-    EXPECT_EQ(pLocked->MoveEntry("inside", *pFolder, "inside"), Errno(EACCES));
-    chmod((m_folder / "locked").c_str(), 0700);
+    const std::string strLocked = m_folder / "locked";
+    const bool bRoot = geteuid() == 0;
+    const int nLocked = open(strLocked.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(nLocked, 0);
+    int nFlags = 0;
+    if (bRoot)
+    {
+        if (ioctl(nLocked, FS_IOC_GETFLAGS, &nFlags) != 0)
+        {
+            close(nLocked);
+            GTEST_SKIP() << "this file system keeps no append-only flag, and root may remove "
+                            "entries of a read-only folder";
+        }
+        const int nAppendOnly = nFlags | FS_APPEND_FL;
+        ASSERT_EQ(ioctl(nLocked, FS_IOC_SETFLAGS, &nAppendOnly), 0);
+    }
+    else
+    {
+        ASSERT_EQ(chmod(strLocked.c_str(), 0500), 0);
+    }
+    const std::error_code ecMove = pLocked->MoveEntry("inside", *pFolder, "inside");
+    if (bRoot)
+    {
+        ioctl(nLocked, FS_IOC_SETFLAGS, &nFlags);
+    }
+    chmod(strLocked.c_str(), 0700);
+    close(nLocked);
+    EXPECT_EQ(ecMove, Errno(bRoot ? EPERM : EACCES));
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 }
 
