@@ -40,6 +40,45 @@ struct LinuxDirent64
     char szName[1];
 };
 
+// Closes the descriptor it holds when it goes.
+class CDescriptor
+{
+public:
+    explicit CDescriptor(int nDescriptor = -1)
+        : m_nDescriptor(nDescriptor)
+    {}
+    ~CDescriptor()
+    {
+        if (m_nDescriptor >= 0)
+        {
+            close(m_nDescriptor);
+        }
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+
+    int Get() const { return m_nDescriptor; }
+    bool IsOpen() const { return m_nDescriptor >= 0; }
+    // Closes the descriptor now and says how that went, as close does: a write that the file
+    // system reports only at the close is not lost.
+    int Close()
+    {
+        const int nResult = close(m_nDescriptor);
+        m_nDescriptor = -1;
+        return nResult;
+    }
+    // Gives the descriptor up without closing it.
+    int Release()
+    {
+        const int nDescriptor = m_nDescriptor;
+        m_nDescriptor = -1;
+        return nDescriptor;
+    }
+
+private:
+    int m_nDescriptor;
+};
+
 // The errno value nError as the interface's error.
 std::error_code ErrnoError(int nError) { return std::error_code(nError, std::generic_category()); }
 
@@ -149,9 +188,10 @@ bool RefusesLinks(int nError) { return nError == EPERM || nError == ENOTSUP || n
 class CPosixFolder : public CFolder
 {
 public:
-    CPosixFolder(int nDescriptor, std::shared_ptr<MoveState> pMoves)
-        : m_nDescriptor(nDescriptor)
-        , m_pMoves(std::move(pMoves))
+    // Takes the descriptor from folder, once nothing can throw any more.
+    CPosixFolder(CDescriptor& folder, std::shared_ptr<MoveState> pMoves)
+        : m_pMoves(std::move(pMoves))
+        , m_nDescriptor(folder.Release())
     {}
     ~CPosixFolder() override { close(m_nDescriptor); }
     CPosixFolder(const CPosixFolder&) = delete;
@@ -161,19 +201,18 @@ public:
     {
         // A descriptor of its own, so that the read starts at the beginning and leaves the
         // folder's own descriptor (and its lock) alone.
-        const int nRead = openat(m_nDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (nRead < 0)
+        const CDescriptor read(openat(m_nDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!read.IsOpen())
         {
             return LastError();
         }
         std::error_code ecError;
-        try
         {
             const std::unique_ptr<char[]> pBuffer(new char[kDirectoryReadBytes]);
             for (;;)
             {
                 const long nBytes =
-                    syscall(SYS_getdents64, nRead, pBuffer.get(), kDirectoryReadBytes);
+                    syscall(SYS_getdents64, read.Get(), pBuffer.get(), kDirectoryReadBytes);
                 if (nBytes < 0)
                 {
                     ecError = LastError();
@@ -201,12 +240,6 @@ public:
                 }
             }
         }
-        catch (...)
-        {
-            close(nRead);
-            throw;
-        }
-        close(nRead);
         return ecError;
     }
 
@@ -287,9 +320,9 @@ public:
                 return LastError();
             }
         }
-        const int nSub =
-            openat(m_nDescriptor, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (nSub < 0)
+        CDescriptor sub(
+            openat(m_nDescriptor, pszName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.IsOpen())
         {
             const std::error_code ecOpen = LastError();
             struct stat st;
@@ -308,12 +341,11 @@ public:
         }
         try
         {
-            pSub = std::make_unique<CPosixFolder>(nSub, m_pMoves);
+            pSub = std::make_unique<CPosixFolder>(sub, m_pMoves);
         }
         catch (...)
         {
             // A folder made for nothing is not left behind.
-            close(nSub);
             if (bCreated)
             {
                 unlinkat(m_nDescriptor, pszName, AT_REMOVEDIR);
@@ -463,16 +495,17 @@ public:
 
     std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
     {
-        const int nFile = openat(m_nDescriptor, pszName,
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (nFile < 0)
+        CDescriptor file(openat(m_nDescriptor, pszName,
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.IsOpen())
         {
             return LastError();
         }
         int nError = 0;
         for (std::size_t nAt = 0; nAt < strContent.size();)
         {
-            const ssize_t nWritten = write(nFile, strContent.data() + nAt, strContent.size() - nAt);
+            const ssize_t nWritten =
+                write(file.Get(), strContent.data() + nAt, strContent.size() - nAt);
             if (nWritten < 0)
             {
                 if (errno == EINTR)
@@ -484,11 +517,11 @@ public:
             }
             nAt += static_cast<std::size_t>(nWritten);
         }
-        if (nError == 0 && fsync(nFile) != 0)
+        if (nError == 0 && fsync(file.Get()) != 0)
         {
             nError = errno;
         }
-        if (close(nFile) != 0 && nError == 0)
+        if (file.Close() != 0 && nError == 0)
         {
             nError = errno;
         }
@@ -511,15 +544,15 @@ public:
         strContent.clear();
         bOwnedByUser = false;
         // O_NONBLOCK: a named pipe of that name is refused below instead of waiting for a writer.
-        const int nFile =
-            openat(m_nDescriptor, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (nFile < 0)
+        const CDescriptor file(
+            openat(m_nDescriptor, pszName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.IsOpen())
         {
             return LastError();
         }
         struct stat st;
         int nError = 0;
-        if (fstat(nFile, &st) != 0)
+        if (fstat(file.Get(), &st) != 0)
         {
             nError = errno;
         }
@@ -530,33 +563,24 @@ public:
         else
         {
             bOwnedByUser = st.st_uid == geteuid();
-            try
+            strContent.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t nAt = 0;
+            while (nAt < strContent.size())
             {
-                strContent.resize(static_cast<std::size_t>(st.st_size));
-                std::size_t nAt = 0;
-                while (nAt < strContent.size())
+                const ssize_t nRead = read(file.Get(), &strContent[nAt], strContent.size() - nAt);
+                if (nRead < 0 && errno == EINTR)
                 {
-                    const ssize_t nRead = read(nFile, &strContent[nAt], strContent.size() - nAt);
-                    if (nRead < 0 && errno == EINTR)
-                    {
-                        continue;
-                    }
-                    if (nRead <= 0)
-                    {
-                        nError = nRead < 0 ? errno : 0;
-                        break;
-                    }
-                    nAt += static_cast<std::size_t>(nRead);
+                    continue;
                 }
-                strContent.resize(nAt);
+                if (nRead <= 0)
+                {
+                    nError = nRead < 0 ? errno : 0;
+                    break;
+                }
+                nAt += static_cast<std::size_t>(nRead);
             }
-            catch (...)
-            {
-                close(nFile);
-                throw;
-            }
+            strContent.resize(nAt);
         }
-        close(nFile);
         return nError != 0 ? ErrnoError(nError) : std::error_code();
     }
 
@@ -619,25 +643,23 @@ private:
                                        bool& bSame)
     {
         bSame = false;
-        const int nFileA = openat(nA, pszA, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (nFileA < 0)
+        const CDescriptor fileA(openat(nA, pszA, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fileA.IsOpen())
         {
             return LastError();
         }
-        const int nFileB = openat(nB, pszB, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (nFileB < 0)
+        const CDescriptor fileB(openat(nB, pszB, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fileB.IsOpen())
         {
-            const std::error_code ecOpen = LastError();
-            close(nFileA);
-            return ecOpen;
+            return LastError();
         }
         std::error_code ecRead;
         char bufferA[65536];
         char bufferB[65536];
         for (;;)
         {
-            const ssize_t nReadA = ReadFull(nFileA, bufferA, sizeof bufferA);
-            const ssize_t nReadB = ReadFull(nFileB, bufferB, sizeof bufferB);
+            const ssize_t nReadA = ReadFull(fileA.Get(), bufferA, sizeof bufferA);
+            const ssize_t nReadB = ReadFull(fileB.Get(), bufferB, sizeof bufferB);
             if (nReadA < 0 || nReadB < 0)
             {
                 ecRead = LastError();
@@ -654,8 +676,6 @@ private:
                 break;
             }
         }
-        close(nFileA);
-        close(nFileB);
         return ecRead;
     }
 
@@ -683,8 +703,8 @@ private:
         return static_cast<ssize_t>(nAt);
     }
 
-    int m_nDescriptor;
     std::shared_ptr<MoveState> m_pMoves;
+    int m_nDescriptor;
 };
 }  // namespace
 
@@ -693,22 +713,14 @@ std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
 {
     pFolder.reset();
     const char* pszPath = strPath.empty() ? "." : strPath.c_str();
-    const int nFolder = open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (nFolder < 0)
+    CDescriptor folder(open(pszPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen())
     {
         return LastError();
     }
-    try
-    {
-        auto pMoves = std::make_shared<MoveState>();
-        pMoves->eMethod = m_eFirstMethod;
-        pFolder = std::make_unique<CPosixFolder>(nFolder, std::move(pMoves));
-    }
-    catch (...)
-    {
-        close(nFolder);
-        throw;
-    }
+    auto pMoves = std::make_shared<MoveState>();
+    pMoves->eMethod = m_eFirstMethod;
+    pFolder = std::make_unique<CPosixFolder>(folder, std::move(pMoves));
     return std::error_code();
 }
 
