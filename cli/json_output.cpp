@@ -160,6 +160,16 @@ const char* MoveMethodName(MoveMethod eMethod)
     return "rename-noreplace";
 }
 
+// A reason's stable identifier, or null for none.
+Json ReasonCode(PassReason eReason)
+{
+    if (eReason == PassReason::None)
+    {
+        return nullptr;
+    }
+    return PassReasonIdentifier(eReason);
+}
+
 const char* LockReachName(LockReach eReach)
 {
     switch (eReach)
@@ -178,6 +188,7 @@ Json PlanToJson(const SequencePlan& plan)
     Json json = Json::object();
     json["refused"] = plan.bRefused;
     json["refusal"] = TextOrNull(plan.strRefusal);
+    json["refusal_code"] = ReasonCode(plan.eRefusal);
     json["refusal_error"] = plan.ecRefusal.value();
     json["refusal_error_kind"] = ErrorKind(plan.ecRefusal);
     json["folder"] = JsonText(plan.strFolder);
@@ -213,6 +224,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["started"] = report.bStarted;
     json["clean"] = report.IsClean();
     json["refusal"] = TextOrNull(report.strRefusal);
+    json["refusal_code"] = ReasonCode(report.eRefusal);
     json["refusal_error"] = report.ecRefusal.value();
     json["refusal_error_kind"] = ErrorKind(report.ecRefusal);
     json["folder"] = JsonText(report.strFolder);
@@ -231,6 +243,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["cancelled"] = report.bCancelled;
     json["undone"] = report.bUndone;
     json["undo_reason"] = TextOrNull(report.strUndoReason);
+    json["undo_code"] = ReasonCode(report.eUndo);
     json["out_of_memory"] = report.bOutOfMemory;
     json["folder_changed"] = report.bFolderChanged;
     json["renamed"] = report.nRenamed;
@@ -239,6 +252,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
         Json item = Json::object();
         item["name"] = JsonText(entry.strName);
         item["reason"] = JsonText(entry.strReason);
+        item["reason_code"] = ReasonCode(entry.eReason);
         item["error"] = entry.ecError.value();
         item["error_kind"] = ErrorKind(entry.ecError);
         return item;
@@ -248,6 +262,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
         item["name"] = JsonText(entry.strName);
         item["target"] = JsonText(entry.strTarget);
         item["reason"] = JsonText(entry.strReason);
+        item["reason_code"] = ReasonCode(entry.eReason);
         item["error"] = entry.ecError.value();
         item["error_kind"] = ErrorKind(entry.ecError);
         return item;
@@ -256,6 +271,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["foreign"] = ArrayOf(report.vecForeign, JsonText);
     json["work_folder_left"] = report.bWorkFolderLeft;
     json["work_folder_reason"] = TextOrNull(report.strWorkFolderReason);
+    json["work_folder_code"] = ReasonCode(report.eWorkFolder);
     json["move_method"] = MoveMethodName(report.eMoveMethod);
     json["lock_reach"] = LockReachName(report.eLockReach);
     json["flush_error"] = report.ecFlush.value();

@@ -44,7 +44,10 @@ SequenceReport RefusalOf(const SequencePlan& plan)
 {
     SequenceReport report;
     report.bStarted = false;
+    report.eRefusal = plan.eRefusal;
     report.strRefusal = plan.strRefusal;
+    report.strTakenName = plan.strTakenName;
+    report.strTakenBy = plan.strTakenBy;
     report.ecRefusal = plan.ecRefusal;
     report.strFolder = plan.strFolder;
     return report;

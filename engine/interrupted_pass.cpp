@@ -207,13 +207,11 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
         }
         else
         {
-            report.vecParked.push_back(
-                {move.strOldName, strFolder + move.strNewName,
-                 PassReason(ecMove == std::errc::file_exists
-                                ? "the name it was to take is already taken in the folder"
-                                : "it could not be moved out of the work folder",
-                            ecMove),
-                 ecMove});
+            const PassReason eReason = ecMove == std::errc::file_exists
+                                           ? PassReason::InterruptedNameTaken
+                                           : PassReason::CompletingFailed;
+            report.vecParked.push_back({move.strOldName, strFolder + move.strNewName,
+                                        ReasonText(eReason, ecMove), ecMove, eReason});
         }
         progress.Step(++nDone);
     }

@@ -6,9 +6,9 @@
 
 #include "engine/pass_report.h"
 
-std::string PassReason(const char* pszPhrase, const std::error_code& ec)
+std::string ReasonText(PassReason eReason, const std::error_code& ec)
 {
-    std::string strReason = pszPhrase;
+    std::string strReason = PassReasonPhrase(eReason);
     if (ec)
     {
         strReason += ": ";
@@ -17,27 +17,27 @@ std::string PassReason(const char* pszPhrase, const std::error_code& ec)
     return strReason;
 }
 
-const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
-                        PassSetup& setup, std::error_code& ecError)
+PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
+                       PassSetup& setup, std::error_code& ecError)
 {
     ecError.clear();
     if (request.strPath.empty())
     {
-        return "no file was chosen";
+        return PassReason::NoFileChosen;
     }
     if (request.nWidth < 1 || request.nWidth > 9)
     {
-        return "the digit width must be a number from 1 to 9";
+        return PassReason::WidthOutOfRange;
     }
     if (HoldsPathSeparator(request.strBase, eSyntax, nCodePage))
     {
-        return "the base holds a path separator";
+        return PassReason::BaseHoldsSeparator;
     }
     ChosenPathSplit split = SplitChosenPath(request.strPath, eSyntax, nCodePage);
     if (split.bTruncated || split.strFolder.size() > GetFieldLimit(eSyntax))
     {
         ecError = std::make_error_code(std::errc::filename_too_long);
-        return "the chosen path is too long";
+        return PassReason::ChosenPathTooLong;
     }
     setup.eSyntax = eSyntax;
     setup.nCodePage = nCodePage;
@@ -53,7 +53,7 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
     if (!strSearch || !strWorkFolder)
     {
         ecError = std::make_error_code(std::errc::filename_too_long);
-        return "the folder's path is too long for the work folder";
+        return PassReason::FolderPathTooLong;
     }
     setup.strWorkFolder = *strWorkFolder;
     // The shortest target; when it does not fit, no entry could take a new name.
@@ -61,9 +61,9 @@ const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int 
                         eSyntax))
     {
         ecError = std::make_error_code(std::errc::filename_too_long);
-        return "the new names would be too long";
+        return PassReason::NewNamesTooLongForFields;
     }
-    return nullptr;
+    return PassReason::None;
 }
 
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)

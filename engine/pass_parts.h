@@ -20,9 +20,9 @@
 // folder's own entry of that name is the work folder, which is never moved.
 inline constexpr const char* kRecordName = kWorkFolderName;
 
-// A phrase for the user, followed by ": " and the error's own message (see ErrorMessage) when
+// The reason's phrase, followed by ": " and the error's own message (see ErrorMessage) when
 // there is an error.
-std::string PassReason(const char* pszPhrase, const std::error_code& ec);
+std::string ReasonText(PassReason eReason, const std::error_code& ec);
 
 // What a pass works with, derived from its request.
 struct PassSetup
@@ -40,10 +40,10 @@ struct PassSetup
         false;  // the file system's search takes ASCII letters without regard to case
 };
 
-// Fills setup from the request; on a refusal returns its phrase and sets ecError (left empty
-// for a refusal that no error describes).
-const char* PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
-                        PassSetup& setup, std::error_code& ecError);
+// Fills setup from the request; on a refusal returns its reason and sets ecError (left empty
+// for a refusal that no error describes), otherwise PassReason::None.
+PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
+                       PassSetup& setup, std::error_code& ecError);
 
 // Whether strName matches the run's pattern by the file system's rule for letters.
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);

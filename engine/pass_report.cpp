@@ -5,171 +5,211 @@
 #include <vector>
 
 namespace {
-// The engine's reasons are a phrase, followed by ": " and the system's own text when there is
-// one (PassReason). The texts below put each phrase into plain words for the person; %F stands
-// for the folder, %W for the work folder, %N for a name the phrase carries. A phrase whose
-// system text only repeats what the words say drops that text.
+// The plain words for a person of each of the engine's reasons: %F stands for the folder, %W for
+// the work folder, %N, %K and %T for the names a refusal is about. A reason whose system text
+// only repeats what the words say drops that text.
 struct Wording
 {
-    const char* pszPhrase;
     const char* pszText;
     bool bKeepSystemReason;
 };
 
-// Why a pass did not start, and what the person can do about it.
-const Wording kRefusals[] = {
-    {"no file was chosen", "No file was chosen. Choose one file of the run you want to renumber.",
-     false},
-    {"there was not enough memory",
-     "There was not enough memory to start the renaming. Close other programs, then try again.",
-     false},
-    {"the digit width must be a number from 1 to 9",
-     "The digit width must be a number from 1 to 9.", false},
-    {"the base holds a path separator",
-     "The text before the number holds a path separator, so no file name can begin with it.",
-     false},
-    {"the chosen path is too long", "The path of the chosen file is too long.", false},
-    {"the folder's path is too long for the work folder",
-     "The folder's path is too long for the folder %W, where kovix moves the files aside while it "
-     "renames them. Move the files to a folder with a shorter path, then try again.",
-     false},
-    {"the new names would be too long for this file system",
-     "The new names would be too long for this file system. Choose a smaller digit width, then try "
-     "again.",
-     false},
-    {"the new names would be too long",
-     "The new names would be too long. Choose a smaller digit width, then try again.", false},
-    {"the folder cannot be opened",
-     "kovix could not open the folder. Check that it still exists and that you may read it, then "
-     "try again.",
-     true},
-    {"another renaming is running in this folder",
-     "Another renaming is running in this folder, perhaps in another kovix window. Wait until it "
-     "has finished, then try again.",
-     false},
-    {"the folder cannot be locked for the renaming",
-     "kovix could not lock the folder for the renaming. Check that you may change the folder, "
-     "then try again.",
-     true},
-    {"the work folder's name is taken by an entry that is not a folder",
-     "kovix moves the files aside into the folder %W while it renames them, but a file of that "
-     "name is in the way. Rename or move that file, then try again.",
-     false},
-    {"the work folder is a symbolic link",
-     "%W, where kovix moves the files aside while it renames them, is a symbolic link, and kovix "
-     "moves no file through a link. Remove or rename the link, then try again.",
-     false},
-    {"the work folder cannot be examined",
-     "kovix could not check the folder %W, where it moves the files aside while it renames them. "
-     "Check that you may read it, then try again.",
-     true},
-    {"the work folder belongs to another user",
-     "The folder %W, where kovix moves the files aside while it renames them, belongs to another "
-     "user, so kovix does not put your files there. Ask its owner to remove it, then try again.",
-     false},
-    {"other users may write to the work folder",
-     "Other users may write to the folder %W, where kovix moves the files aside while it renames "
-     "them, so kovix does not put your files there. Remove it, or take away the others' "
-     "permission to write to it, then try again.",
-     false},
-    {"the work folder's name is taken by an entry of another spelling",
-     "The folder holds %T, and this file system does not tell capital letters from small ones, so "
-     "to it %T is the name of the folder %W, where kovix moves the files aside while it renames "
-     "them. kovix does not put your files into a folder of your own. Rename or move %T, then try "
-     "again.",
-     false},
-    {"a new name is taken by an entry that is not part of the run",
-     "%T is in the folder but is not one of the files being renumbered, and it holds the name %K "
-     "that a file of the run is to take%C. Rename or move %T, then try again.",
-     false},
-    {"the path of an entry of the run would be too long",
-     "The path of %K, or of a new name, would be too long for the folder %W, where kovix moves "
-     "the files aside while it renames them. Move the files to a folder with a shorter path, "
-     "then try again.",
-     false},
-    {"the folder cannot be changed",
-     "You may not change the folder %F, so no file in it can be renamed. Check that the disk is "
-     "not write-protected and that you may change the folder, then try again.",
-     true},
-    {"the work folder holds a file of the numbering record's name",
-     "The folder %W, where kovix moves the files aside while it renames them, holds a file named "
-     "rename.tmp that kovix did not write. Move that file out of %W, then try again.",
-     false},
-    {"the work folder cannot be opened",
-     "kovix could not open the folder %W, where it moves the files aside while it renames them. "
-     "Check that you may read and change it, then try again.",
-     true},
-    {"the work folder can neither be created nor found",
-     "kovix could not create the folder %W, where it moves the files aside while it renames "
-     "them. Check that you may change the folder %F and that the disk is not full, then try "
-     "again.",
-     true},
-    {"the work folder cannot be read",
-     "kovix could not read the folder %W, where it moves the files aside while it renames them. "
-     "Check that you may read it, then try again.",
-     true},
-    {"the folder cannot be searched",
-     "kovix could not read the list of files in the folder. Check that you may read it, then try "
-     "again.",
-     true},
-    {"the folder holds too many entries to number",
-     "The folder holds too many files of the run to number them.", false},
-    {"an interrupted renaming in this folder could not be completed",
-     "An earlier renaming in this folder was interrupted, and kovix could not finish it.", false},
-};
-
 // The refusal that carries a name: an interrupted renaming would move a file back onto a name
 // that is taken again.
-constexpr const char* kBlockedBefore = "an unfinished renaming left ";
-constexpr const char* kBlockedAfter = " in the work folder, and its name is taken in the folder";
 constexpr const char* kBlockedText =
     "An earlier renaming in this folder was interrupted and left %N in the folder %W, and another "
     "file named %N is in the folder now. Move one of the two out of the way, then try again: "
     "kovix finishes the interrupted renaming first.";
 
-// Why a file could not be moved aside, said after its name.
-const Wording kParkFailures[] = {
-    {"an entry of that name is already in the work folder", "a file of that name is already there",
-     false},
-    {"it is no longer there; another program moved or removed it",
-     "it is gone; another program moved or removed it", false},
-    {"its name is too long for the work folder", "its name is too long to be moved there", false},
-    {"the file system cannot move this folder into the work folder",
-     "the file system cannot move this folder (an overlay cannot rename a folder of its lower "
-     "layer)",
-     false},
-    {"the file system cannot rename entries without the risk of replacing others",
-     "this file system cannot rename it without the risk of replacing another file", false},
-    {"it could not be moved into the work folder", "it could not be moved", true},
-};
-
-// Why a file is still in the work folder, said after its name.
-const Wording kParkedReasons[] = {
-    {"the new name is already taken in the folder", "that name is taken", false},
-    {"the name it was to take is already taken in the folder", "that name is taken", false},
-    {"it could not be moved back to the folder", "it could not be moved back", true},
-    {"it could not be moved back to its old name", "it could not be moved back", true},
-    {"it could not be moved out of the work folder", "it could not be moved back", true},
-};
-
-// Why the work folder stayed, when no list of the report says it already.
-const Wording kWorkFolderReasons[] = {
-    {"it could not be removed",
-     "kovix could not remove the folder %W, where it moved the files aside. It is empty; you can "
-     "delete it.",
-     true},
-    {"another program put something else in its place while the renaming ran",
-     "Another program put something else in place of the folder %W while kovix worked; kovix left "
-     "it as it is.",
-     false},
-    {"another program put entries in it while the renaming ran",
-     "Another program put files into the folder %W while kovix worked, so it stays. Look at "
-     "them, move them where they belong, then delete %W.",
-     false},
-    // Said by the lists of files still there and of files that belong to no renaming.
-    {"it still holds entries that could not be moved back", "", false},
-    {"it also holds entries that are no part of the renaming", "", false},
-};
+// The plain words for each reason, and whether the system's text goes with them: for a
+// refusal a whole paragraph, for a listed entry the words said after its name.
+Wording WordingOf(PassReason eReason)
+{
+    switch (eReason)
+    {
+    case PassReason::None:
+        break;
+    case PassReason::NoFileChosen:
+        return {"No file was chosen. Choose one file of the run you want to renumber.", false};
+    case PassReason::NotEnoughMemory:
+        return {"There was not enough memory to start the renaming. Close other programs, then try "
+                "again.",
+                false};
+    case PassReason::WidthOutOfRange:
+        return {"The digit width must be a number from 1 to 9.", false};
+    case PassReason::BaseHoldsSeparator:
+        return {
+            "The text before the number holds a path separator, so no file name can begin with it.",
+            false};
+    case PassReason::ChosenPathTooLong:
+        return {"The path of the chosen file is too long.", false};
+    case PassReason::FolderPathTooLong:
+        return {"The folder's path is too long for the folder %W, where kovix moves the files "
+                "aside while it "
+                "renames them. Move the files to a folder with a shorter path, then try again.",
+                false};
+    case PassReason::NewNamesTooLongForFileSystem:
+        return {"The new names would be too long for this file system. Choose a smaller digit "
+                "width, then try "
+                "again.",
+                false};
+    case PassReason::NewNamesTooLongForFields:
+        return {"The new names would be too long. Choose a smaller digit width, then try again.",
+                false};
+    case PassReason::FolderCannotBeOpened:
+        return {"kovix could not open the folder. Check that it still exists and that you may read "
+                "it, then "
+                "try again.",
+                true};
+    case PassReason::AnotherRenamingRuns:
+        return {"Another renaming is running in this folder, perhaps in another kovix window. Wait "
+                "until it "
+                "has finished, then try again.",
+                false};
+    case PassReason::FolderCannotBeLocked:
+        return {"kovix could not lock the folder for the renaming. Check that you may change the "
+                "folder, "
+                "then try again.",
+                true};
+    case PassReason::WorkFolderIsAFile:
+        return {"kovix moves the files aside into the folder %W while it renames them, but a file "
+                "of that "
+                "name is in the way. Rename or move that file, then try again.",
+                false};
+    case PassReason::WorkFolderIsALink:
+        return {"%W, where kovix moves the files aside while it renames them, is a symbolic link, "
+                "and kovix "
+                "moves no file through a link. Remove or rename the link, then try again.",
+                false};
+    case PassReason::WorkFolderCannotBeExamined:
+        return {"kovix could not check the folder %W, where it moves the files aside while it "
+                "renames them. "
+                "Check that you may read it, then try again.",
+                true};
+    case PassReason::WorkFolderOfAnotherUser:
+        return {"The folder %W, where kovix moves the files aside while it renames them, belongs "
+                "to another "
+                "user, so kovix does not put your files there. Ask its owner to remove it, then "
+                "try again.",
+                false};
+    case PassReason::WorkFolderWritableByOthers:
+        return {"Other users may write to the folder %W, where kovix moves the files aside while "
+                "it renames "
+                "them, so kovix does not put your files there. Remove it, or take away the others' "
+                "permission to write to it, then try again.",
+                false};
+    case PassReason::WorkFolderNameInAnotherSpelling:
+        return {"The folder holds %T, and this file system does not tell capital letters from "
+                "small ones, so "
+                "to it %T is the name of the folder %W, where kovix moves the files aside while it "
+                "renames "
+                "them. kovix does not put your files into a folder of your own. Rename or move %T, "
+                "then try "
+                "again.",
+                false};
+    case PassReason::NewNameTakenOutsideTheRun:
+        return {"%T is in the folder but is not one of the files being renumbered, and it holds "
+                "the name %K "
+                "that a file of the run is to take%C. Rename or move %T, then try again.",
+                false};
+    case PassReason::EntryPathTooLong:
+        return {"The path of %K, or of a new name, would be too long for the folder %W, where "
+                "kovix moves "
+                "the files aside while it renames them. Move the files to a folder with a shorter "
+                "path, "
+                "then try again.",
+                false};
+    case PassReason::FolderCannotBeChanged:
+        return {"You may not change the folder %F, so no file in it can be renamed. Check that the "
+                "disk is "
+                "not write-protected and that you may change the folder, then try again.",
+                true};
+    case PassReason::ForeignFileOfTheRecordsName:
+        return {"The folder %W, where kovix moves the files aside while it renames them, holds a "
+                "file named "
+                "rename.tmp that kovix did not write. Move that file out of %W, then try again.",
+                false};
+    case PassReason::WorkFolderCannotBeOpened:
+        return {"kovix could not open the folder %W, where it moves the files aside while it "
+                "renames them. "
+                "Check that you may read and change it, then try again.",
+                true};
+    case PassReason::WorkFolderCannotBeCreated:
+        return {
+            "kovix could not create the folder %W, where it moves the files aside while it renames "
+            "them. Check that you may change the folder %F and that the disk is not full, then try "
+            "again.",
+            true};
+    case PassReason::WorkFolderCannotBeRead:
+        return {"kovix could not read the folder %W, where it moves the files aside while it "
+                "renames them. "
+                "Check that you may read it, then try again.",
+                true};
+    case PassReason::FolderCannotBeSearched:
+        return {"kovix could not read the list of files in the folder. Check that you may read it, "
+                "then try "
+                "again.",
+                true};
+    case PassReason::TooManyEntries:
+        return {"The folder holds too many files of the run to number them.", false};
+    case PassReason::InterruptedNotCompleted:
+        return {
+            "An earlier renaming in this folder was interrupted, and kovix could not finish it.",
+            false};
+    case PassReason::ParkNameTaken:
+        return {"a file of that name is already there", false};
+    case PassReason::ParkEntryGone:
+        return {"it is gone; another program moved or removed it", false};
+    case PassReason::ParkNameTooLong:
+        return {"its name is too long to be moved there", false};
+    case PassReason::ParkFolderNotMovable:
+        return {"the file system cannot move this folder (an overlay cannot rename a folder of its "
+                "lower "
+                "layer)",
+                false};
+    case PassReason::ParkFileSystemCannotMove:
+        return {"this file system cannot rename it without the risk of replacing another file",
+                false};
+    case PassReason::ParkFailed:
+        return {"it could not be moved", true};
+    case PassReason::NewNameTaken:
+        return {"that name is taken", false};
+    case PassReason::InterruptedNameTaken:
+        return {"that name is taken", false};
+    case PassReason::NamingFailed:
+        return {"it could not be moved back", true};
+    case PassReason::UndoFailed:
+        return {"it could not be moved back", true};
+    case PassReason::CompletingFailed:
+        return {"it could not be moved back", true};
+    case PassReason::WorkFolderNotRemoved:
+        return {"kovix could not remove the folder %W, where it moved the files aside. It is "
+                "empty; you can "
+                "delete it.",
+                true};
+    case PassReason::WorkFolderReplaced:
+        return {"Another program put something else in place of the folder %W while kovix worked; "
+                "kovix left "
+                "it as it is.",
+                false};
+    case PassReason::WorkFolderGotEntries:
+        return {
+            "Another program put files into the folder %W while kovix worked, so it stays. Look at "
+            "them, move them where they belong, then delete %W.",
+            false};
+    case PassReason::WorkFolderHoldsParked:
+        return {"", false};
+    case PassReason::WorkFolderHoldsForeign:
+        return {"", false};
+    case PassReason::UnfinishedEntryNameTaken:
+        return {kBlockedText, false};
+    case PassReason::RecordNotWritten:
+        return {"kovix could not write down the new numbering in %W. Make sure the disk is not "
+                "full, then try again.",
+                true};
+    }
+    return {"", true};
+}
 
 // A reason taken apart: its plain words and the system's text that goes with them.
 struct PlainReason
@@ -217,32 +257,32 @@ std::string AsSentence(std::string strPhrase)
     return strPhrase;
 }
 
-template <std::size_t N>
-bool FindWording(const std::string& strReason, const Wording (&wordings)[N], PlainReason& plain)
+// The plain words of a reason and the system's text that came with it (strReason is the
+// reason's phrase, alone or followed by ": " and that text). A reason without words of its own
+// is said as its phrase.
+PlainReason Plain(PassReason eReason, const std::string& strReason)
 {
-    for (const Wording& wording : wordings)
+    PlainReason plain;
+    const Wording wording = WordingOf(eReason);
+    std::string strSystem;
+    if (eReason == PassReason::None || *wording.pszText == '\0')
     {
-        std::string strSystem;
-        if (SplitReason(strReason, wording.pszPhrase, strSystem))
-        {
-            plain.strText = wording.pszText;
-            plain.strSystem = wording.bKeepSystemReason ? strSystem : std::string();
-            return true;
-        }
+        plain.strText = AsSentence(strReason);
+        return plain;
     }
-    return false;
+    plain.strText = wording.pszText;
+    if (wording.bKeepSystemReason && SplitReason(strReason, PassReasonPhrase(eReason), strSystem))
+    {
+        plain.strSystem = strSystem;
+    }
+    return plain;
 }
 
 // A reason said after a listed name: the plain words, with the system's text in their place
 // when the words only say that the move failed.
-template <std::size_t N>
-std::string ShortReason(const std::string& strReason, const Wording (&wordings)[N])
+std::string ShortReason(PassReason eReason, const std::string& strReason)
 {
-    PlainReason plain;
-    if (!FindWording(strReason, wordings, plain))
-    {
-        return strReason;
-    }
+    const PlainReason plain = Plain(eReason, strReason);
     return plain.strSystem.empty() ? plain.strText : plain.strSystem;
 }
 
@@ -362,7 +402,7 @@ std::string DescribeParked(const ParkedEntry& entry)
     {
         strText += ", to become " + strTarget;
     }
-    return strText + ": " + ShortReason(entry.strReason, kParkedReasons);
+    return strText + ": " + ShortReason(entry.eReason, entry.strReason);
 }
 
 void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
@@ -402,36 +442,15 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
 
 void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
 {
-    const std::string& strRefusal = report.strRefusal;
-    PlainReason plain;
-    const std::size_t nBefore = std::strlen(kBlockedBefore);
-    const std::size_t nAfter = std::strlen(kBlockedAfter);
-    if (strRefusal.size() > nBefore + nAfter &&
-        strRefusal.compare(0, nBefore, kBlockedBefore) == 0 &&
-        strRefusal.compare(strRefusal.size() - nAfter, nAfter, kBlockedAfter) == 0)
-    {
-        plain.strText = kBlockedText;
-        ReplaceAll(plain.strText, "%N",
-                   strRefusal.substr(nBefore, strRefusal.size() - nBefore - nAfter));
-    }
-    else if (!FindWording(strRefusal.empty() && report.bOutOfMemory
-                              ? std::string("there was not enough memory")
-                              : strRefusal,
-                          kRefusals, plain))
-    {
-        plain.strText = AsSentence(strRefusal);
-    }
-    else
-    {
-        // The names of a refusal for a name taken; the spellings differ where the file system
-        // ignores letter case.
-        ReplaceAll(plain.strText, "%C",
-                   report.strTakenBy == report.strTakenName
-                       ? std::string()
-                       : ", since this file system does not tell capital letters from small ones");
-        ReplaceAll(plain.strText, "%T", report.strTakenBy);
-        ReplaceAll(plain.strText, "%K", report.strTakenName);
-    }
+    PlainReason plain = Plain(report.eRefusal, report.strRefusal);
+    // The names a refusal is about; the spellings differ where the file system ignores case.
+    ReplaceAll(plain.strText, "%C",
+               report.strTakenBy == report.strTakenName
+                   ? std::string()
+                   : ", since this file system does not tell capital letters from small ones");
+    ReplaceAll(plain.strText, "%T", report.strTakenBy);
+    ReplaceAll(plain.strText, "%K", report.strTakenName);
+    ReplaceAll(plain.strText, "%N", report.strTakenName);
     writer.Paragraph(std::string(report.bCompletedInterrupted ? "The new renaming did not start."
                                                               : "Nothing was renamed in %F.") +
                      " " + plain.strText);
@@ -446,7 +465,7 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
     {
         writer.List("These files could not be moved aside into %W:", report.vecKept,
                     [](const KeptEntry& entry) {
-                        return entry.strName + ": " + ShortReason(entry.strReason, kParkFailures);
+                        return entry.strName + ": " + ShortReason(entry.eReason, entry.strReason);
                     });
         const bool bFileSystemRefuses =
             std::all_of(report.vecKept.begin(), report.vecKept.end(), [](const KeptEntry& entry) {
@@ -471,7 +490,8 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
     {
         const bool bNameTaken = std::any_of(
             report.vecParked.begin(), report.vecParked.end(), [](const ParkedEntry& entry) {
-                return ShortReason(entry.strReason, kParkedReasons) == "that name is taken";
+                return entry.eReason == PassReason::NewNameTaken ||
+                       entry.eReason == PassReason::InterruptedNameTaken;
             });
         writer.List("These files are still in %W under their old names:", report.vecParked,
                     DescribeParked);
@@ -490,13 +510,20 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
     }
     if (report.bWorkFolderLeft)
     {
+        // The reasons that the lists above say already have no words of their own here.
         PlainReason plain;
-        if (!FindWording(report.strWorkFolderReason, kWorkFolderReasons, plain))
+        const bool bSaidByTheLists = report.eWorkFolder == PassReason::WorkFolderHoldsParked ||
+                                     report.eWorkFolder == PassReason::WorkFolderHoldsForeign;
+        if (!bSaidByTheLists)
         {
-            plain.strText = "The folder %W, where kovix moved the files aside, stays. " +
-                            AsSentence(report.strWorkFolderReason);
+            plain = Plain(report.eWorkFolder, report.strWorkFolderReason);
+            if (report.eWorkFolder == PassReason::None)
+            {
+                plain.strText =
+                    "The folder %W, where kovix moved the files aside, stays. " + plain.strText;
+            }
         }
-        else if (plain.strText.empty() && report.vecParked.empty() && report.vecForeign.empty())
+        else if (report.vecParked.empty() && report.vecForeign.empty())
         {
             plain.strText = "The folder %W, where kovix moved the files aside, stays: it still "
                             "holds files. Look at them, move them where they belong, then delete "
@@ -527,16 +554,10 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     {
         strWhy = "there was not enough memory. Close other programs, then try again.";
     }
-    else if (SplitReason(report.strUndoReason,
-                         "the numbering could not be recorded in the work folder",
-                         record.strSystem))
-    {
-        strWhy = "kovix could not write down the new numbering in %W. Make sure the disk is not "
-                 "full, then try again.";
-    }
     else
     {
-        strWhy = AsSentence(report.strUndoReason);
+        record = Plain(report.eUndo, report.strUndoReason);
+        strWhy = record.strText;
     }
     writer.Paragraph("Nothing was renamed in %F: " + strWhy +
                      (report.vecParked.empty()

@@ -16,11 +16,12 @@ using Phase = CSequenceObserver::Phase;
 
 std::error_code Generic(std::errc eCondition) { return std::make_error_code(eCondition); }
 
-void Refuse(SequenceReport& report, const char* pszPhrase, const std::error_code& ec,
+void Refuse(SequenceReport& report, PassReason eReason, const std::error_code& ec,
             bool bWithErrorText = true)
 {
     report.bStarted = false;
-    report.strRefusal = PassReason(pszPhrase, bWithErrorText ? ec : std::error_code());
+    report.eRefusal = eReason;
+    report.strRefusal = ReasonText(eReason, bWithErrorText ? ec : std::error_code());
     report.ecRefusal = ec;
 }
 
@@ -33,11 +34,11 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
     {
         return;
     }
-    const char* pszPhrase = "it could not be removed";
+    PassReason eReason = PassReason::WorkFolderNotRemoved;
     std::error_code ecShown = ecRemove;
     if (ecRemove == FolderError::Replaced)
     {
-        pszPhrase = "another program put something else in its place while the renaming ran";
+        eReason = PassReason::WorkFolderReplaced;
         ecShown.clear();
     }
     else
@@ -47,61 +48,60 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
         if (bRead && left.GetCount() > 0)
         {
             ecShown.clear();
-            pszPhrase = bHoldsParked ? "it still holds entries that could not be moved back"
-                        : !report.vecForeign.empty()
-                            ? "it also holds entries that are no part of the renaming"
-                            : "another program put entries in it while the renaming ran";
+            eReason = bHoldsParked                 ? PassReason::WorkFolderHoldsParked
+                      : !report.vecForeign.empty() ? PassReason::WorkFolderHoldsForeign
+                                                   : PassReason::WorkFolderGotEntries;
         }
     }
     report.bWorkFolderLeft = true;
-    report.strWorkFolderReason = PassReason(pszPhrase, ecShown);
+    report.eWorkFolder = eReason;
+    report.strWorkFolderReason = ReasonText(eReason, ecShown);
     report.ecWorkFolder = ecRemove;
 }
 
-// The phrase for an entry that could not be parked.
-const char* ParkFailure(const std::error_code& ec)
+// Why an entry could not be parked.
+PassReason ParkFailure(const std::error_code& ec)
 {
     if (ec == std::errc::file_exists)
     {
-        return "an entry of that name is already in the work folder";
+        return PassReason::ParkNameTaken;
     }
     if (ec == std::errc::no_such_file_or_directory)
     {
-        return "it is no longer there; another program moved or removed it";
+        return PassReason::ParkEntryGone;
     }
     if (ec == std::errc::filename_too_long)
     {
-        return "its name is too long for the work folder";
+        return PassReason::ParkNameTooLong;
     }
     if (ec == std::errc::cross_device_link)
     {
         // An overlay moves no folder of its lower layer unless it is mounted to redirect them.
-        return "the file system cannot move this folder into the work folder";
+        return PassReason::ParkFolderNotMovable;
     }
     if (ec == FolderError::CannotMove)
     {
-        return "the file system cannot rename entries without the risk of replacing others";
+        return PassReason::ParkFileSystemCannotMove;
     }
-    return "it could not be moved into the work folder";
+    return PassReason::ParkFailed;
 }
 
 // Refuses a pass for a work folder that cannot be used; pszOther gives any other error's phrase.
-void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, const char* pszOther)
+void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, PassReason eOther)
 {
     if (ec == std::errc::not_a_directory)
     {
         // These phrases say all the system's message would; on Windows its C library has no text
         // for them at all.
-        Refuse(report, "the work folder's name is taken by an entry that is not a folder", ec,
-               false);
+        Refuse(report, PassReason::WorkFolderIsAFile, ec, false);
     }
     else if (ec == std::errc::too_many_symbolic_link_levels)
     {
-        Refuse(report, "the work folder is a symbolic link", ec, false);
+        Refuse(report, PassReason::WorkFolderIsALink, ec, false);
     }
     else
     {
-        Refuse(report, pszOther, ec);
+        Refuse(report, eOther, ec);
     }
 }
 
@@ -123,18 +123,18 @@ bool TrustWorkFolder(CFolder& folder, CFolder& work, SequenceReport& report)
     }
     if (ecOwnership)
     {
-        Refuse(report, "the work folder cannot be examined", ecOwnership);
+        Refuse(report, PassReason::WorkFolderCannotBeExamined, ecOwnership);
         return false;
     }
     if (!bOwnedByUser && bFolderOwnedByUser)
     {
-        Refuse(report, "the work folder belongs to another user",
+        Refuse(report, PassReason::WorkFolderOfAnotherUser,
                Generic(std::errc::operation_not_permitted), false);
         return false;
     }
     if (bWritableByOthers && !bFolderWritableByOthers)
     {
-        Refuse(report, "other users may write to the work folder",
+        Refuse(report, PassReason::WorkFolderWritableByOthers,
                Generic(std::errc::permission_denied), false);
         return false;
     }
@@ -190,7 +190,7 @@ bool CheckWorkFolderSpelling(CFolder& folder, SequenceReport& report)
     CNameSnapshot names;
     if (const std::error_code ecRead = folder.ReadNames(kWorkFolderName, names))
     {
-        Refuse(report, "the folder cannot be searched", ecRead);
+        Refuse(report, PassReason::FolderCannotBeSearched, ecRead);
         return false;
     }
     for (std::size_t i = 0; i < names.GetCount(); ++i)
@@ -203,8 +203,8 @@ bool CheckWorkFolderSpelling(CFolder& folder, SequenceReport& report)
     report.strTakenName = kWorkFolderName;
     report.strTakenBy = names.GetCount() > 0 ? std::string(names.GetName(0), names.GetLength(0))
                                              : FindSpelling(folder, kWorkFolderName);
-    Refuse(report, "the work folder's name is taken by an entry of another spelling",
-           Generic(std::errc::file_exists), false);
+    Refuse(report, PassReason::WorkFolderNameInAnotherSpelling, Generic(std::errc::file_exists),
+           false);
     return false;
 }
 
@@ -215,7 +215,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
 {
     if (const std::error_code ecOpen = fileSystem.OpenFolder(strFolder, pFolder))
     {
-        Refuse(report, "the folder cannot be opened", ecOpen);
+        Refuse(report, PassReason::FolderCannotBeOpened, ecOpen);
         return false;
     }
     if (bLock)
@@ -224,11 +224,11 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
         {
             if (ecLock == std::errc::operation_would_block)
             {
-                Refuse(report, "another renaming is running in this folder", ecLock, false);
+                Refuse(report, PassReason::AnotherRenamingRuns, ecLock, false);
             }
             else
             {
-                Refuse(report, "the folder cannot be locked for the renaming", ecLock);
+                Refuse(report, PassReason::FolderCannotBeLocked, ecLock);
             }
             return false;
         }
@@ -237,7 +237,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
     // can be renamed, and the plan says so as the pass does, before anyone is asked.
     if (const std::error_code ecWrite = pFolder->CheckWritable())
     {
-        Refuse(report, "the folder cannot be changed", ecWrite);
+        Refuse(report, PassReason::FolderCannotBeChanged, ecWrite);
         return false;
     }
     report.eLockReach = pFolder->GetLockReach();
@@ -256,7 +256,7 @@ bool OpenFolders(CFileSystem& fileSystem, const std::string& strFolder, bool bLo
         pWork.reset();
         return false;
     }
-    RefuseWorkFolder(report, ecWork, "the work folder cannot be opened");
+    RefuseWorkFolder(report, ecWork, PassReason::WorkFolderCannotBeOpened);
     return false;
 }
 
@@ -281,7 +281,7 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
             }
             folder.RemoveSubfolder(kWorkFolderName, *pWork);
             pWork.reset();
-            Refuse(report, "the work folder can neither be created nor found", ecFlush);
+            Refuse(report, PassReason::WorkFolderCannotBeCreated, ecFlush);
             return false;
         }
         if (CheckWorkFolderSpelling(folder, report) && TrustWorkFolder(folder, *pWork, report))
@@ -291,7 +291,7 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
         pWork.reset();
         return false;
     }
-    RefuseWorkFolder(report, ecWork, "the work folder can neither be created nor found");
+    RefuseWorkFolder(report, ecWork, PassReason::WorkFolderCannotBeCreated);
     return false;
 }
 
@@ -368,9 +368,9 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
                 else
                 {
                     ++nLeft;
-                    report.vecParked.push_back(
-                        {pszName, setup.strFolder + pszName,
-                         PassReason("it could not be moved back to its old name", ecMove), ecMove});
+                    report.vecParked.push_back({pszName, setup.strFolder + pszName,
+                                                ReasonText(PassReason::UndoFailed, ecMove), ecMove,
+                                                PassReason::UndoFailed});
                 }
             }
             catch (const std::bad_alloc&)
@@ -401,22 +401,22 @@ bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Comp
     if (const std::error_code ecRead = AnalyzeWorkFolder(
             folder, work, &setup, setup.eSyntax, setup.nCodePage, setup.strWorkFolder, completion))
     {
-        Refuse(report, "the work folder cannot be read", ecRead);
+        Refuse(report, PassReason::WorkFolderCannotBeRead, ecRead);
         return false;
     }
     if (completion.bForeignRecord)
     {
-        Refuse(report, "the work folder holds a file of the numbering record's name",
-               Generic(std::errc::file_exists), false);
+        Refuse(report, PassReason::ForeignFileOfTheRecordsName, Generic(std::errc::file_exists),
+               false);
         return false;
     }
     if (!completion.strBlocked.empty())
     {
-        Refuse(report,
-               ("an unfinished renaming left " + completion.strBlocked +
-                " in the work folder, and its name is taken in the folder")
-                   .c_str(),
-               std::error_code());
+        // The words carry the name, for a reader of the plan's or the report's text.
+        report.strTakenName = completion.strBlocked;
+        Refuse(report, PassReason::UnfinishedEntryNameTaken, std::error_code());
+        report.strRefusal = "an unfinished renaming left " + completion.strBlocked +
+                            " in the work folder, and its name is taken in the folder";
         return false;
     }
     return true;
@@ -482,15 +482,15 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchange
         bool bFound = false;
         if (const std::error_code ecFind = folder.FindEntry(pszTarget, bFound))
         {
-            Refuse(report, "the folder cannot be searched", ecFind);
+            Refuse(report, PassReason::FolderCannotBeSearched, ecFind);
             return true;
         }
         if (bFound && !numbering.Holds(pszTarget, setup))
         {
             report.strTakenName = pszTarget;
             report.strTakenBy = FindSpelling(folder, report.strTakenName);
-            Refuse(report, "a new name is taken by an entry that is not part of the run",
-                   Generic(std::errc::file_exists), false);
+            Refuse(report, PassReason::NewNameTakenOutsideTheRun, Generic(std::errc::file_exists),
+                   false);
             return true;
         }
     }
@@ -507,7 +507,7 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
     const std::size_t nCount = numbering.GetCount();
     if (nCount > static_cast<std::size_t>(INT32_MAX))
     {
-        Refuse(report, "the folder holds too many entries to number", std::error_code());
+        Refuse(report, PassReason::TooManyEntries, std::error_code());
         return false;
     }
     bool bMoving = false;
@@ -528,7 +528,7 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
     const std::size_t nLongestTarget = namer.LongestLength(nCount);
     if (nLongestTarget > nNameLimit)
     {
-        Refuse(report, "the new names would be too long for this file system", ecTooLong);
+        Refuse(report, PassReason::NewNamesTooLongForFileSystem, ecTooLong);
         return false;
     }
     for (std::size_t i = 0; i < nCount; ++i)
@@ -536,7 +536,7 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         if (!bUnchanged(i) && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
         {
             report.strTakenName = numbering.GetName(i);
-            Refuse(report, "the path of an entry of the run would be too long", ecTooLong, false);
+            Refuse(report, PassReason::EntryPathTooLong, ecTooLong, false);
             return false;
         }
     }
@@ -551,9 +551,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
 {
     PassSetup setup;
     std::error_code ecSetup;
-    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup))
+    if (const PassReason eRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup);
+        eRefusal != PassReason::None)
     {
-        Refuse(report, pszRefusal, ecSetup);
+        Refuse(report, eRefusal, ecSetup);
         return;
     }
     setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
@@ -582,10 +583,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                                 report);
             if (!report.vecParked.empty())
             {
-                Refuse(report, "an interrupted renaming in this folder could not be completed",
-                       std::error_code());
+                Refuse(report, PassReason::InterruptedNotCompleted, std::error_code());
                 report.bWorkFolderLeft = true;
-                report.strWorkFolderReason = "it still holds entries that could not be moved back";
+                report.eWorkFolder = PassReason::WorkFolderHoldsParked;
+                report.strWorkFolderReason = PassReasonPhrase(PassReason::WorkFolderHoldsParked);
                 return;
             }
             // The same request again, as after a kill the same command is: the renaming it
@@ -609,7 +610,7 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     CNumbering numbering;
     if (const std::error_code ecRead = numbering.Read(folder, setup))
     {
-        Refuse(report, "the folder cannot be searched", ecRead);
+        Refuse(report, PassReason::FolderCannotBeSearched, ecRead);
         return;
     }
     numbering.Order(setup);
@@ -751,8 +752,8 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         report.bOutOfMemory = bOutOfMemory;
         if (ecRecord)
         {
-            report.strUndoReason =
-                PassReason("the numbering could not be recorded in the work folder", ecRecord);
+            report.eUndo = PassReason::RecordNotWritten;
+            report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
             report.ecUndo = ecRecord;
         }
         // No record of this pass exists here: it is written last and removes itself when its
@@ -773,8 +774,9 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
                 }
                 else if (ecMove)
                 {
-                    report.vecKept.push_back(
-                        {numbering.GetName(i), PassReason(ParkFailure(ecMove), ecMove), ecMove});
+                    report.vecKept.push_back({numbering.GetName(i),
+                                              ReasonText(ParkFailure(ecMove), ecMove), ecMove,
+                                              ParkFailure(ecMove)});
                 }
             }
         }
@@ -847,13 +849,11 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
         }
         else if (ecMove)
         {
-            report.vecParked.push_back(
-                {numbering.GetName(i), setup.strFolder + namer.Name(static_cast<int>(i + 1)),
-                 PassReason(ecMove == std::errc::file_exists
-                                ? "the new name is already taken in the folder"
-                                : "it could not be moved back to the folder",
-                            ecMove),
-                 ecMove});
+            const PassReason eReason = ecMove == std::errc::file_exists ? PassReason::NewNameTaken
+                                                                        : PassReason::NamingFailed;
+            report.vecParked.push_back({numbering.GetName(i),
+                                        setup.strFolder + namer.Name(static_cast<int>(i + 1)),
+                                        ReasonText(eReason, ecMove), ecMove, eReason});
         }
     }
 }
@@ -864,9 +864,10 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     PassSetup setup;
     std::error_code ecSetup;
     SequenceReport refusal;
-    if (const char* pszRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup))
+    if (const PassReason eRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup);
+        eRefusal != PassReason::None)
     {
-        Refuse(refusal, pszRefusal, ecSetup);
+        Refuse(refusal, eRefusal, ecSetup);
     }
     else
     {
@@ -895,7 +896,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
             {
                 if (const std::error_code ecRead = numbering.Read(*pFolder, setup))
                 {
-                    Refuse(refusal, "the folder cannot be searched", ecRead);
+                    Refuse(refusal, PassReason::FolderCannotBeSearched, ecRead);
                     bOk = false;
                 }
             }
@@ -929,6 +930,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     if (!refusal.strRefusal.empty())
     {
         plan.bRefused = true;
+        plan.eRefusal = refusal.eRefusal;
         plan.strRefusal = refusal.strRefusal;
         plan.ecRefusal = refusal.ecRefusal;
         plan.strTakenName = refusal.strTakenName;
@@ -950,8 +952,7 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
     if (!strWorkFolder)
     {
-        Refuse(report, "the folder's path is too long for the work folder",
-               Generic(std::errc::filename_too_long));
+        Refuse(report, PassReason::FolderPathTooLong, Generic(std::errc::filename_too_long));
         return;
     }
     report.strFolder = strFolder;
@@ -971,7 +972,7 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     if (const std::error_code ecRead = AnalyzeWorkFolder(*pFolder, *pWork, nullptr, eSyntax,
                                                          nCodePage, *strWorkFolder, completion))
     {
-        Refuse(report, "the work folder cannot be read", ecRead);
+        Refuse(report, PassReason::WorkFolderCannotBeRead, ecRead);
         return;
     }
     if (completion.interrupted.bFound)
@@ -1023,10 +1024,11 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
         if (!report.bStarted && report.strRefusal.empty())
         {
             // The words need memory too; without them the report says it from bOutOfMemory.
+            report.eRefusal = PassReason::NotEnoughMemory;
             report.ecRefusal = Generic(std::errc::not_enough_memory);
             try
             {
-                report.strRefusal = "there was not enough memory";
+                report.strRefusal = PassReasonPhrase(PassReason::NotEnoughMemory);
             }
             catch (const std::bad_alloc&)
             {}
@@ -1068,10 +1070,11 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
         if (!report.bStarted && report.strRefusal.empty())
         {
             // The words need memory too; without them the report says it from bOutOfMemory.
+            report.eRefusal = PassReason::NotEnoughMemory;
             report.ecRefusal = Generic(std::errc::not_enough_memory);
             try
             {
-                report.strRefusal = "there was not enough memory";
+                report.strRefusal = PassReasonPhrase(PassReason::NotEnoughMemory);
             }
             catch (const std::bad_alloc&)
             {}

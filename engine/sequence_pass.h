@@ -7,6 +7,7 @@
 
 #include "engine/file_system.h"
 #include "engine/naming.h"
+#include "engine/pass_reason.h"
 
 // The user's choice, handed from a front end to the renaming pass.
 struct SequenceRequest
@@ -45,10 +46,11 @@ struct InterruptedPass
 // What a pass would do now, on the folder as it is. Nothing is moved to make it.
 struct SequencePlan
 {
-    bool bRefused = false;      // the pass would refuse to start
-    std::string strRefusal;     // why, a short English phrase with the system's reason
-    std::error_code ecRefusal;  // the error of the refusal, empty when none
-    std::string strTakenName;   // as in SequenceReport, for the refusal of a name taken
+    bool bRefused = false;                   // the pass would refuse to start
+    PassReason eRefusal = PassReason::None;  // why
+    std::string strRefusal;                  // why, a short English phrase with the system's reason
+    std::error_code ecRefusal;               // the error of the refusal, empty when none
+    std::string strTakenName;  // as in SequenceReport, for the refusal of a name taken
     std::string strTakenBy;
     std::string strFolder;        // the folder the pass works in, as composed from the chosen path
     InterruptedPass interrupted;  // completed first, when bFound
@@ -73,6 +75,7 @@ struct KeptEntry
     std::string strName;
     std::string strReason;    // short English phrase, with the system's own text when there is one
     std::error_code ecError;  // the error behind it, empty when none
+    PassReason eReason = PassReason::ParkFailed;
 };
 
 // An entry in the work folder under its old name because a move out of it failed.
@@ -82,16 +85,18 @@ struct ParkedEntry
     std::string strTarget;  // the path it was meant to take
     std::string strReason;
     std::error_code ecError;
+    PassReason eReason = PassReason::NamingFailed;
 };
 
 // What one pass did.
 struct SequenceReport
 {
-    bool bStarted = false;      // false: the pass refused to start and moved nothing
-    std::string strRefusal;     // why it refused
-    std::error_code ecRefusal;  // the error of the refusal, empty when none
-    std::string strFolder;      // the folder the pass worked in
-    std::string strWorkFolder;  // the work folder's path
+    bool bStarted = false;                   // false: the pass refused to start and moved nothing
+    PassReason eRefusal = PassReason::None;  // why it refused
+    std::string strRefusal;                  // why it refused, in the words of the reason's phrase
+    std::error_code ecRefusal;               // the error of the refusal, empty when none
+    std::string strFolder;                   // the folder the pass worked in
+    std::string strWorkFolder;               // the work folder's path
 
     // An interrupted renaming found in the work folder and completed (or undone) first.
     bool bCompletedInterrupted = false;
@@ -110,7 +115,8 @@ struct SequenceReport
     bool bUndone = false;
     bool bCancelled = false;
     bool bOutOfMemory = false;
-    std::string strUndoReason;  // why nothing was renamed when no entry is to blame
+    PassReason eUndo = PassReason::None;  // why nothing was renamed when no entry is to blame
+    std::string strUndoReason;
     std::error_code ecUndo;
 
     bool bFolderChanged = false;  // the run differs from the plan the caller showed
@@ -122,6 +128,7 @@ struct SequenceReport
                                           // while the pass ran
 
     bool bWorkFolderLeft = false;
+    PassReason eWorkFolder = PassReason::None;
     std::string strWorkFolderReason;
     std::error_code ecWorkFolder;
 

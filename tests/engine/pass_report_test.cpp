@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,46 @@ SequenceReport Started()
     report.bStarted = true;
     report.strFolder = "/photos/";
     report.strWorkFolder = "/photos/rename.tmp";
+    return report;
+}
+
+// The reason whose phrase the text begins with, as the pass composes its texts; None for a
+// text of no reason.
+PassReason ReasonOf(const std::string& strText)
+{
+    PassReason eFound = PassReason::None;
+    std::size_t nFound = 0;
+    for (int n = 0; n <= static_cast<int>(PassReason::WorkFolderHoldsForeign); ++n)
+    {
+        const auto eReason = static_cast<PassReason>(n);
+        const std::string strPhrase = PassReasonPhrase(eReason);
+        if (!strPhrase.empty() && strPhrase.size() > nFound &&
+            strText.compare(0, strPhrase.size(), strPhrase) == 0)
+        {
+            eFound = eReason;
+            nFound = strPhrase.size();
+        }
+    }
+    return eFound;
+}
+
+// The report with the codes of its reasons filled in from their texts, as the pass gives both.
+SequenceReport WithCodes(SequenceReport report)
+{
+    if (report.eRefusal == PassReason::None)
+    {
+        report.eRefusal = ReasonOf(report.strRefusal);
+    }
+    report.eUndo = ReasonOf(report.strUndoReason);
+    report.eWorkFolder = ReasonOf(report.strWorkFolderReason);
+    for (KeptEntry& entry : report.vecKept)
+    {
+        entry.eReason = ReasonOf(entry.strReason);
+    }
+    for (ParkedEntry& entry : report.vecParked)
+    {
+        entry.eReason = ReasonOf(entry.strReason);
+    }
     return report;
 }
 
@@ -74,8 +115,11 @@ const ReportCase kCases[] = {
      "The system reported: Permission denied."},
     {"AnInterruptedRenamingWouldMoveOntoATakenName",
      [] {
-         return Refused("an unfinished renaming left img2.jpg in the work folder, and its name "
-                        "is taken in the folder");
+         SequenceReport report = Refused("an unfinished renaming left img2.jpg in the work "
+                                         "folder, and its name is taken in the folder");
+         report.eRefusal = PassReason::UnfinishedEntryNameTaken;
+         report.strTakenName = "img2.jpg";
+         return report;
      },
      "Nothing was renamed in /photos/. An earlier renaming in this folder was interrupted and left "
      "img2.jpg in the folder /photos/rename.tmp, and another file named img2.jpg is in the folder "
@@ -324,7 +368,8 @@ class PassReportText : public ::testing::TestWithParam<ReportCase>
 
 TEST_P(PassReportText, SaysWhatHappenedWhatStayedWhereAndWhatToDo)
 {
-    EXPECT_EQ(FormatPassReport(Request(), GetParam().makeReport()), GetParam().pszExpected);
+    EXPECT_EQ(FormatPassReport(Request(), WithCodes(GetParam().makeReport())),
+              GetParam().pszExpected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PassReportText, ::testing::ValuesIn(kCases),
@@ -360,7 +405,7 @@ TEST(PassReport, WithoutTheFoldersInTheReportTheRequestNamesThem)
 {
     SequenceReport report = Refused("the work folder is a symbolic link: Too many levels of "
                                     "symbolic links");
-    EXPECT_EQ(FormatPassReport(Request(), report),
+    EXPECT_EQ(FormatPassReport(Request(), WithCodes(report)),
               "Nothing was renamed in /photos/. /photos/rename.tmp, where kovix moves the files "
               "aside while it renames them, is a symbolic link, and kovix moves no file through a "
               "link. Remove or rename the link, then try again.");
@@ -504,4 +549,60 @@ TEST(PassReport, ErrorMessageIsTheSystemsTextWithoutItsLineBreakAndFullStop)
     }
 }
 
+}  // namespace
+
+namespace {
+// Every reason has a phrase, an identifier of its own, and words in every report that can carry
+// it: none is said as "no words", and no mark of the wording is left unfilled.
+TEST(PassReport, EveryReasonHasItsOwnWords)
+{
+    std::set<std::string> identifiers;
+    const int nLast = static_cast<int>(PassReason::WorkFolderHoldsForeign);
+    for (int n = 1; n <= nLast; ++n)
+    {
+        const auto eReason = static_cast<PassReason>(n);
+        const std::string strPhrase = PassReasonPhrase(eReason);
+        SCOPED_TRACE(strPhrase);
+        EXPECT_FALSE(strPhrase.empty());
+        EXPECT_TRUE(identifiers.insert(PassReasonIdentifier(eReason)).second);
+
+        SequenceReport report;
+        if (eReason <= PassReason::NewNameTakenOutsideTheRun)
+        {
+            report = Refused(strPhrase);
+            report.eRefusal = eReason;
+            report.strTakenName = "img1.jpg";
+            report.strTakenBy = "IMG1.JPG";
+        }
+        else
+        {
+            report = Started();
+            report.bUndone =
+                eReason <= PassReason::ParkFailed || eReason == PassReason::RecordNotWritten;
+            if (eReason <= PassReason::ParkFailed)
+            {
+                report.vecKept = {{"img1.jpg", strPhrase, {}, eReason}};
+            }
+            else if (eReason <= PassReason::CompletingFailed)
+            {
+                report.vecParked = {{"img1.jpg", "/photos/img2.jpg", strPhrase, {}, eReason}};
+            }
+            else if (eReason == PassReason::RecordNotWritten)
+            {
+                report.eUndo = eReason;
+                report.strUndoReason = strPhrase;
+            }
+            else
+            {
+                report.bWorkFolderLeft = true;
+                report.eWorkFolder = eReason;
+                report.strWorkFolderReason = strPhrase;
+            }
+        }
+        const std::string strText = FormatPassReport(Request(), report);
+        EXPECT_FALSE(strText.empty());
+        EXPECT_EQ(strText.find("no words"), std::string::npos) << strText;
+        EXPECT_EQ(strText.find('%'), std::string::npos) << strText;
+    }
+}
 }  // namespace
