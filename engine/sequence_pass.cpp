@@ -546,316 +546,392 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
 // Flushes the folder at the end of a pass and keeps the outcome in the report.
 void FlushAtEnd(CFolder& folder, SequenceReport& report) { report.ecFlush = folder.Flush(); }
 
-void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
-             int nCodePage, const SequenceOptions& options, SequenceReport& report)
+// One renaming pass, a method for each of its steps, in the order RunPass takes them. Each
+// step that can end the pass says so by returning false, with the report saying why.
+class CPass
 {
-    PassSetup setup;
-    std::error_code ecSetup;
-    if (const PassReason eRefusal = PreparePass(request, eSyntax, nCodePage, setup, ecSetup);
-        eRefusal != PassReason::None)
-    {
-        Refuse(report, eRefusal, ecSetup);
-        return;
-    }
-    setup.bIgnoreCase = fileSystem.IgnoresAsciiCase();
-    report.strFolder = setup.strFolder;
-    report.strWorkFolder = setup.strWorkFolder;
+public:
+    CPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
+          int nCodePage, const SequenceOptions& options, SequenceReport& report)
+        : m_request(request)
+        , m_fileSystem(fileSystem)
+        , m_eSyntax(eSyntax)
+        , m_nCodePage(nCodePage)
+        , m_options(options)
+        , m_report(report)
+    {}
 
-    // The lock is held from here until the folder object goes, after the work folder is removed.
-    std::unique_ptr<CFolder> pFolder;
-    std::unique_ptr<CFolder> pWork;
-    if (!OpenFolders(fileSystem, setup.strFolder, true, pFolder, pWork, report))
+    // The request made whole, the folder opened and locked, its work folder examined.
+    bool Prepare()
     {
-        return;
+        std::error_code ecSetup;
+        if (const PassReason eRefusal =
+                PreparePass(m_request, m_eSyntax, m_nCodePage, m_setup, ecSetup);
+            eRefusal != PassReason::None)
+        {
+            Refuse(m_report, eRefusal, ecSetup);
+            return false;
+        }
+        m_setup.bIgnoreCase = m_fileSystem.IgnoresAsciiCase();
+        m_report.strFolder = m_setup.strFolder;
+        m_report.strWorkFolder = m_setup.strWorkFolder;
+        // The lock is held from here until the folder object goes, after the work folder is
+        // removed.
+        return OpenFolders(m_fileSystem, m_setup.strFolder, true, m_pFolder, m_pWork, m_report);
     }
-    CFolder& folder = *pFolder;
 
-    if (pWork)
+    // An interrupted renaming found in the work folder is completed (or undone) first. Returns
+    // false when that is the whole of the pass or when it could not be completed.
+    bool CompleteInterruptedFirst()
     {
+        if (!m_pWork)
+        {
+            return true;
+        }
         Completion completion;
-        if (!ReadWorkFolder(folder, *pWork, setup, completion, report))
+        if (!ReadWorkFolder(*m_pFolder, *m_pWork, m_setup, completion, m_report))
         {
-            return;
+            return false;
         }
-        if (completion.interrupted.bFound)
+        if (!completion.interrupted.bFound)
         {
-            CompleteInterrupted(folder, *pWork, completion, setup.strFolder, options.pObserver,
-                                report);
-            if (!report.vecParked.empty())
+            m_report.vecForeign = completion.interrupted.vecForeign;
+            return true;
+        }
+        CompleteInterrupted(*m_pFolder, *m_pWork, completion, m_setup.strFolder,
+                            m_options.pObserver, m_report);
+        if (!m_report.vecParked.empty())
+        {
+            Refuse(m_report, PassReason::InterruptedNotCompleted, std::error_code());
+            m_report.bWorkFolderLeft = true;
+            m_report.eWorkFolder = PassReason::WorkFolderHoldsParked;
+            m_report.strWorkFolderReason = PassReasonPhrase(PassReason::WorkFolderHoldsParked);
+            return false;
+        }
+        // The same request again, as after a kill the same command is: the renaming it began
+        // is now whole, and numbering the result again would change it (a descending order
+        // would reverse it).
+        if (completion.IsRequest(m_setup))
+        {
+            m_report.bStarted = true;
+            m_report.bInterruptedWasThisRenaming = true;
+            RemoveWorkFolder(*m_pFolder, *m_pWork, false, m_report);
+            FlushAtEnd(*m_pFolder, m_report);
+            return false;
+        }
+        return true;
+    }
+
+    // The folder read once and its run put in numbering order; which entries keep their
+    // names. Returns false when the folder cannot be read or when no entry moves.
+    bool Number()
+    {
+        if (const std::error_code ecRead = m_numbering.Read(*m_pFolder, m_setup))
+        {
+            Refuse(m_report, PassReason::FolderCannotBeSearched, ecRead);
+            return false;
+        }
+        m_numbering.Order(m_setup);
+        m_report.bStarted = true;
+        if (m_options.pShownPlan != nullptr &&
+            !MatchesShownPlan(m_numbering, *m_options.pShownPlan))
+        {
+            m_report.bFolderChanged = true;
+        }
+        const std::size_t nCount = m_numbering.GetCount();
+        m_pNamer =
+            std::make_unique<CTargetNamer>(m_setup.strBase, m_setup.nWidth, m_setup.strExtension);
+        m_pStates = std::make_unique<EntryStates>(nCount);
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            std::size_t nLength = 0;
+            const char* pszTarget = m_pNamer->Name(static_cast<int>(i + 1), nLength);
+            if (nLength == m_numbering.GetNameLength(i) &&
+                std::memcmp(pszTarget, m_numbering.GetName(i), nLength) == 0)
             {
-                Refuse(report, PassReason::InterruptedNotCompleted, std::error_code());
-                report.bWorkFolderLeft = true;
-                report.eWorkFolder = PassReason::WorkFolderHoldsParked;
-                report.strWorkFolderReason = PassReasonPhrase(PassReason::WorkFolderHoldsParked);
-                return;
+                m_pStates->vecUnchanged[i] = true;
+                ++m_report.nUnchanged;
             }
-            // The same request again, as after a kill the same command is: the renaming it
-            // began is now whole, and numbering the result again would change it (a descending
-            // order would reverse it).
-            if (completion.IsRequest(setup))
+            else
             {
-                report.bStarted = true;
-                report.bInterruptedWasThisRenaming = true;
-                RemoveWorkFolder(folder, *pWork, false, report);
-                FlushAtEnd(folder, report);
-                return;
+                ++m_nMoving;
+                m_nNameBytes += m_numbering.GetNameLength(i);
             }
         }
-        else
+        if (m_nMoving == 0 && m_pWork)
         {
-            report.vecForeign = completion.interrupted.vecForeign;
+            RemoveWorkFolder(*m_pFolder, *m_pWork, false, m_report);
+            FlushAtEnd(*m_pFolder, m_report);
         }
+        return m_nMoving > 0;
     }
 
-    CNumbering numbering;
-    if (const std::error_code ecRead = numbering.Read(folder, setup))
+    // The checks that the plan makes too, then the work folder made where there is none.
+    bool Check()
     {
-        Refuse(report, PassReason::FolderCannotBeSearched, ecRead);
-        return;
-    }
-    numbering.Order(setup);
-    report.bStarted = true;
-    if (options.pShownPlan != nullptr && !MatchesShownPlan(numbering, *options.pShownPlan))
-    {
-        report.bFolderChanged = true;
-    }
-
-    const std::size_t nCount = numbering.GetCount();
-    CTargetNamer namer(setup.strBase, setup.nWidth, setup.strExtension);
-    EntryStates states(nCount);
-    std::size_t nMoving = 0;
-    std::size_t nNameBytes = 0;
-    for (std::size_t i = 0; i < nCount; ++i)
-    {
-        std::size_t nLength = 0;
-        const char* pszTarget = namer.Name(static_cast<int>(i + 1), nLength);
-        if (nLength == numbering.GetNameLength(i) &&
-            std::memcmp(pszTarget, numbering.GetName(i), nLength) == 0)
+        const EntryStates& states = *m_pStates;
+        if (!CheckRun(
+                *m_pFolder, m_numbering,
+                [&](std::size_t i) { return bool(states.vecUnchanged[i]); }, *m_pNamer, m_setup,
+                m_report))
         {
-            states.vecUnchanged[i] = true;
-            ++report.nUnchanged;
+            return false;
         }
-        else
-        {
-            ++nMoving;
-            nNameBytes += numbering.GetNameLength(i);
-        }
-    }
-    if (nMoving == 0)
-    {
-        if (pWork)
-        {
-            RemoveWorkFolder(folder, *pWork, false, report);
-            FlushAtEnd(folder, report);
-        }
-        return;
+        return m_pWork || CreateWorkFolder(*m_pFolder, m_pWork, m_report);
     }
 
-    if (!CheckRun(
-            folder, numbering, [&](std::size_t i) { return bool(states.vecUnchanged[i]); }, namer,
-            setup, report))
+    // Phase 1: every entry that changes its name moves into the work folder. A failure does not
+    // stop the phase, so that the report can name every entry that cannot be parked. Returns
+    // false when not every entry was parked (a failure, a stop, memory run out).
+    bool Park()
     {
-        return;
-    }
-
-    if (!pWork && !CreateWorkFolder(folder, pWork, report))
-    {
-        return;
-    }
-    CFolder& work = *pWork;
-
-    // Phase 1: park every entry that changes its name. A failure does not stop the phase, so
-    // that the report can name every entry that cannot be parked; then all go back.
-    std::size_t nParked = 0;
-    std::size_t nEnd = 0;
-    bool bFailed = false;
-    bool bOutOfMemory = false;
-    {
-        CProgress progress(options.pObserver, Phase::Parking, nMoving);
+        CFolder& folder = *m_pFolder;
+        CFolder& work = *m_pWork;
+        EntryStates& states = *m_pStates;
+        const std::size_t nCount = m_numbering.GetCount();
+        bool bFailed = false;
+        CProgress progress(m_options.pObserver, Phase::Parking, m_nMoving);
         try
         {
-            for (; nEnd < nCount; ++nEnd)
+            for (; m_nEnd < nCount; ++m_nEnd)
             {
-                if (states.vecUnchanged[nEnd])
+                if (states.vecUnchanged[m_nEnd])
                 {
                     continue;
                 }
-                if (!progress.Step(nParked))
+                if (!progress.Step(m_nParked))
                 {
                     break;
                 }
-                const char* pszName = numbering.GetName(nEnd);
+                const char* pszName = m_numbering.GetName(m_nEnd);
                 if (const std::error_code ecMove = folder.MoveEntry(pszName, work, pszName))
                 {
-                    states.vecError[nEnd] = ecMove;
+                    states.vecError[m_nEnd] = ecMove;
                     bFailed = true;
                 }
                 else
                 {
-                    ++nParked;
+                    ++m_nParked;
                 }
             }
             if (!progress.IsStopRequested())
             {
-                progress.Finish(nParked);
+                progress.Finish(m_nParked);
             }
         }
         catch (const std::bad_alloc&)
         {
             // Only the observer can allocate here; the moves themselves allocate nothing. The
-            // entry at nEnd was not tried.
-            bOutOfMemory = true;
+            // entry at m_nEnd was not tried.
+            m_bOutOfMemory = true;
         }
-        report.bCancelled = progress.IsStopRequested();
+        m_report.bCancelled = progress.IsStopRequested();
+        return !bFailed && !m_bOutOfMemory && !m_report.bCancelled;
     }
 
-    // The numbering record, flushed before the first entry takes its new name. The work folder
-    // is flushed first: a record that trusts its contents must not reach the disk before every
-    // entry it names does, or a power cut could leave a record that sends entries still in the
-    // folder nowhere and the rest forward.
-    std::error_code ecRecord;
-    if (!bFailed && !bOutOfMemory && !report.bCancelled)
+    // The numbering record, on stable storage before the first entry takes its new name. Both
+    // sides of every park are flushed first, the names in the work folder and the old names'
+    // removal from the folder: a record that trusts the work folder's contents must not reach
+    // the disk before they do, or a power cut could leave entries under two names or in no
+    // place the record knows.
+    bool Record()
     {
-        // Both sides of every park: the names in the work folder and the old names' removal
-        // from the folder, which would otherwise come back beside the new ones.
-        ecRecord = work.Flush();
+        CFolder& work = *m_pWork;
+        std::error_code ecRecord = work.Flush();
         if (!ecRecord)
         {
-            ecRecord = folder.Flush();
+            ecRecord = m_pFolder->Flush();
         }
-    }
-    if (!bFailed && !bOutOfMemory && !report.bCancelled && !ecRecord)
-    {
-        try
+        if (!ecRecord)
         {
-            CRecordWriter writer(setup.strBase, setup.strExtension, setup.nWidth, setup.bDescending,
-                                 nMoving, nNameBytes);
-            for (std::size_t i = 0; i < nCount; ++i)
+            try
             {
-                if (!states.vecUnchanged[i])
+                CRecordWriter writer(m_setup.strBase, m_setup.strExtension, m_setup.nWidth,
+                                     m_setup.bDescending, m_nMoving, m_nNameBytes);
+                for (std::size_t i = 0; i < m_numbering.GetCount(); ++i)
                 {
-                    writer.Add(static_cast<int>(i + 1), numbering.GetName(i),
-                               numbering.GetNameLength(i));
+                    if (!m_pStates->vecUnchanged[i])
+                    {
+                        writer.Add(static_cast<int>(i + 1), m_numbering.GetName(i),
+                                   m_numbering.GetNameLength(i));
+                    }
                 }
+                ecRecord = work.WriteNewFile(kRecordName, writer.Finish());
             }
-            ecRecord = work.WriteNewFile(kRecordName, writer.Finish());
+            catch (const std::bad_alloc&)
+            {
+                m_bOutOfMemory = true;
+                return false;
+            }
         }
-        catch (const std::bad_alloc&)
-        {
-            bOutOfMemory = true;
-        }
-    }
-
-    if (bFailed || bOutOfMemory || report.bCancelled || ecRecord)
-    {
-        // Nothing is renamed; the report names every entry that could not be parked.
-        report.bOutOfMemory = bOutOfMemory;
         if (ecRecord)
         {
-            report.eUndo = PassReason::RecordNotWritten;
-            report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
-            report.ecUndo = ecRecord;
+            m_report.eUndo = PassReason::RecordNotWritten;
+            m_report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
+            m_report.ecUndo = ecRecord;
+            return false;
         }
-        // No record of this pass exists here: it is written last and removes itself when its
-        // writing fails, and whatever else has its name is not the pass's to remove.
-        const std::size_t nLeft = UndoParking(folder, work, numbering, states, nEnd, nParked, setup,
-                                              options.pObserver, report);
-        report.eMoveMethod = work.GetMoveMethod();
+        return true;
+    }
+
+    // Nothing is renamed: every parked entry goes back under its old name, and the report names
+    // every entry that could not be parked. No record of this pass exists here: it is written
+    // last and removes itself when its writing fails, and whatever else has its name is not the
+    // pass's to remove.
+    void Undo()
+    {
+        CFolder& folder = *m_pFolder;
+        CFolder& work = *m_pWork;
+        const EntryStates& states = *m_pStates;
+        m_report.bOutOfMemory = m_bOutOfMemory;
+        const std::size_t nLeft = UndoParking(folder, work, m_numbering, states, m_nEnd, m_nParked,
+                                              m_setup, m_options.pObserver, m_report);
+        m_report.eMoveMethod = work.GetMoveMethod();
         try
         {
-            RemoveWorkFolder(folder, work, nLeft != 0, report);
-            FlushAtEnd(folder, report);
-            for (std::size_t i = 0; i < nEnd; ++i)
+            RemoveWorkFolder(folder, work, nLeft != 0, m_report);
+            FlushAtEnd(folder, m_report);
+            for (std::size_t i = 0; i < m_nEnd; ++i)
             {
                 const std::error_code& ecMove = states.vecError[i];
                 if (states.Missing(i))
                 {
-                    report.vecMissing.emplace_back(numbering.GetName(i));
+                    m_report.vecMissing.emplace_back(m_numbering.GetName(i));
                 }
                 else if (ecMove)
                 {
-                    report.vecKept.push_back({numbering.GetName(i),
-                                              ReasonText(ParkFailure(ecMove), ecMove), ecMove,
-                                              ParkFailure(ecMove)});
+                    m_report.vecKept.push_back({m_numbering.GetName(i),
+                                                ReasonText(ParkFailure(ecMove), ecMove), ecMove,
+                                                ParkFailure(ecMove)});
                 }
             }
         }
         catch (const std::bad_alloc&)
         {
-            report.bOutOfMemory = true;
+            m_report.bOutOfMemory = true;
         }
-        return;
     }
 
     // Phase 2: every parked entry takes its new name, in numbering order. Nothing here
     // allocates: the names come from the numbering and the namer's own buffer, failures are
-    // kept in the states made before the first move and described afterwards. A wish to stop
-    // is not honoured here, since stopping would break the run.
+    // kept in the states made before the first move and described by Finish. A wish to stop is
+    // not honoured here, since stopping would break the run.
+    void Name()
     {
-        CProgress progress(options.pObserver, Phase::Naming, nMoving);
+        EntryStates& states = *m_pStates;
+        CProgress progress(m_options.pObserver, Phase::Naming, m_nMoving);
         std::size_t nDone = 0;
-        for (std::size_t i = 0; i < nCount; ++i)
+        for (std::size_t i = 0; i < m_numbering.GetCount(); ++i)
         {
             if (states.vecUnchanged[i])
             {
                 continue;
             }
-            const char* pszTarget = namer.Name(static_cast<int>(i + 1));
-            const std::error_code ecMove = work.MoveEntry(numbering.GetName(i), folder, pszTarget);
+            const char* pszTarget = m_pNamer->Name(static_cast<int>(i + 1));
+            const std::error_code ecMove =
+                m_pWork->MoveEntry(m_numbering.GetName(i), *m_pFolder, pszTarget);
             states.vecError[i] = ecMove;
             if (!ecMove)
             {
-                ++report.nRenamed;
+                ++m_report.nRenamed;
             }
             progress.Step(++nDone);
         }
         progress.Finish(nDone);
     }
 
-    report.eMoveMethod = work.GetMoveMethod();
+    // The record and the work folder taken away once nothing waits in it, everything flushed,
+    // and the report told of every entry that did not take its new name. While entries wait in
+    // the work folder the record stays, so that the next pass gives them the names they were
+    // to take. Both sides of every move back are flushed before the record goes: otherwise its
+    // removal could reach the disk before some of the new names, and after a power cut the next
+    // pass would send those entries back to their old names.
+    void Finish()
+    {
+        CFolder& folder = *m_pFolder;
+        CFolder& work = *m_pWork;
+        const EntryStates& states = *m_pStates;
+        const std::size_t nCount = m_numbering.GetCount();
+        m_report.eMoveMethod = work.GetMoveMethod();
+        bool bLeftParked = false;
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            bLeftParked = bLeftParked || (states.vecError[i] && !states.Missing(i));
+        }
+        if (!bLeftParked)
+        {
+            // A flush that fails is reported; the record goes all the same, since the names are
+            // given and a record left would only stop the next pass.
+            m_report.ecFlush = folder.Flush();
+            if (!m_report.ecFlush)
+            {
+                m_report.ecFlush = work.Flush();
+            }
+            work.RemoveFile(kRecordName);
+        }
+        RemoveWorkFolder(folder, work, bLeftParked, m_report);
+        if (!m_report.ecFlush)
+        {
+            FlushAtEnd(folder, m_report);
+        }
+        for (std::size_t i = 0; i < nCount; ++i)
+        {
+            const std::error_code& ecMove = states.vecError[i];
+            if (states.Missing(i))
+            {
+                m_report.vecMissing.emplace_back(m_numbering.GetName(i));
+            }
+            else if (ecMove)
+            {
+                const PassReason eReason = ecMove == std::errc::file_exists
+                                               ? PassReason::NewNameTaken
+                                               : PassReason::NamingFailed;
+                m_report.vecParked.push_back(
+                    {m_numbering.GetName(i),
+                     m_setup.strFolder + m_pNamer->Name(static_cast<int>(i + 1)),
+                     ReasonText(eReason, ecMove), ecMove, eReason});
+            }
+        }
+    }
 
-    // While entries wait in the work folder, the record stays, so that the next pass on this
-    // folder gives them the names they were to take. Before it goes, the folder is flushed:
-    // otherwise the record's removal could reach the disk before some of the new names, and
-    // after a power cut the next pass would send those entries back to their old names.
-    bool bLeftParked = false;
-    for (std::size_t i = 0; i < nCount; ++i)
+private:
+    const SequenceRequest& m_request;
+    CFileSystem& m_fileSystem;
+    PathSyntax m_eSyntax;
+    int m_nCodePage;
+    const SequenceOptions& m_options;
+    SequenceReport& m_report;
+
+    PassSetup m_setup;
+    std::unique_ptr<CFolder> m_pFolder;
+    std::unique_ptr<CFolder> m_pWork;
+    CNumbering m_numbering;
+    std::unique_ptr<CTargetNamer> m_pNamer;
+    std::unique_ptr<EntryStates> m_pStates;
+    std::size_t m_nMoving = 0;     // entries whose name changes
+    std::size_t m_nNameBytes = 0;  // the bytes of their names, for the record
+    std::size_t m_nEnd = 0;        // the entries before it were tried by Park
+    std::size_t m_nParked = 0;
+    bool m_bOutOfMemory = false;
+};
+
+// The pass does exactly what its plan shows: the same preparation, numbering and checks (CheckRun)
+// come before any move, then the two phases with the record between them.
+void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
+             int nCodePage, const SequenceOptions& options, SequenceReport& report)
+{
+    CPass pass(request, fileSystem, eSyntax, nCodePage, options, report);
+    if (!pass.Prepare() || !pass.CompleteInterruptedFirst() || !pass.Number() || !pass.Check())
     {
-        bLeftParked = bLeftParked || (states.vecError[i] && !states.Missing(i));
+        return;
     }
-    if (!bLeftParked)
+    if (!pass.Park() || !pass.Record())
     {
-        // Both sides of every move back, the new names and the parked names' removal, before
-        // the record goes. A flush that fails is reported; the record goes all the same, since
-        // the names are given and a record left would only stop the next pass.
-        report.ecFlush = folder.Flush();
-        if (!report.ecFlush)
-        {
-            report.ecFlush = work.Flush();
-        }
-        work.RemoveFile(kRecordName);
+        pass.Undo();
+        return;
     }
-    RemoveWorkFolder(folder, work, bLeftParked, report);
-    if (!report.ecFlush)
-    {
-        FlushAtEnd(folder, report);
-    }
-    for (std::size_t i = 0; i < nCount; ++i)
-    {
-        const std::error_code& ecMove = states.vecError[i];
-        if (states.Missing(i))
-        {
-            report.vecMissing.emplace_back(numbering.GetName(i));
-        }
-        else if (ecMove)
-        {
-            const PassReason eReason = ecMove == std::errc::file_exists ? PassReason::NewNameTaken
-                                                                        : PassReason::NamingFailed;
-            report.vecParked.push_back({numbering.GetName(i),
-                                        setup.strFolder + namer.Name(static_cast<int>(i + 1)),
-                                        ReasonText(eReason, ecMove), ecMove, eReason});
-        }
-    }
+    pass.Name();
+    pass.Finish();
 }
 
 void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
