@@ -384,15 +384,6 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
     return nLeft;
 }
 
-// Whether an entry's paths fit their fields in the syntax's limits.
-bool PathsFit(const PassSetup& setup, std::size_t nNameLength, std::size_t nLongestTarget)
-{
-    const std::size_t nLimit = GetFieldLimit(setup.eSyntax);
-    return setup.strFolder.size() + nNameLength <= nLimit &&
-           setup.strWorkFolder.size() + 1 + nNameLength <= nLimit &&
-           setup.strFolder.size() + nLongestTarget <= nLimit;
-}
-
 // Reads what an existing work folder holds for the run of setup, refusing as the pass does when
 // it cannot be read or when an entry of an unfinished renaming cannot go back under its old name.
 bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Completion& completion,
@@ -531,14 +522,30 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         Refuse(report, PassReason::NewNamesTooLongForFileSystem, ecTooLong);
         return false;
     }
+    // The paths as the syntax's fields hold them: the longest name that moves decides for the
+    // entry's own path and its path in the work folder, the highest number for the new names.
+    std::size_t nLongest = nCount;
     for (std::size_t i = 0; i < nCount; ++i)
     {
-        if (!bUnchanged(i) && !PathsFit(setup, numbering.GetNameLength(i), nLongestTarget))
+        if (!bUnchanged(i) &&
+            (nLongest == nCount || numbering.GetNameLength(i) > numbering.GetNameLength(nLongest)))
         {
-            report.strTakenName = numbering.GetName(i);
-            Refuse(report, PassReason::EntryPathTooLong, ecTooLong, false);
-            return false;
+            nLongest = i;
         }
+    }
+    const std::string strLongest(numbering.GetName(nLongest), numbering.GetNameLength(nLongest));
+    if (!MakeEntryPath(setup.strFolder, strLongest, setup.eSyntax) ||
+        !MakeParkedPath(setup.strWorkFolder, strLongest, setup.eSyntax))
+    {
+        report.strTakenName = strLongest;
+        Refuse(report, PassReason::EntryPathTooLong, ecTooLong, false);
+        return false;
+    }
+    if (!MakeTargetPath(setup.strFolder, setup.strBase, setup.nWidth, static_cast<int>(nCount),
+                        setup.strExtension, setup.eSyntax))
+    {
+        Refuse(report, PassReason::NewNamesTooLongForFields, ecTooLong);
+        return false;
     }
     return !FindClash(folder, numbering, bUnchanged, namer, setup, report);
 }
