@@ -446,7 +446,8 @@ public:
     // into the folder before anything moves into it; every entry parked; both folders flushed,
     // so that the parks are on the disk before any entry takes a new name; every entry moved
     // back under its new name; both folders flushed again; the work folder removed and the
-    // folder flushed. Six flushes, as the pass makes of its folders.
+    // folder flushed: the six flushes the pass makes for its moves. The pass flushes its
+    // numbering record too (the file, then the work folder), which is its own cost.
     bool Run()
     {
         const int fdFolder = open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
