@@ -43,12 +43,14 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -339,16 +341,23 @@ public:
             // mknodat makes an empty file in one call, where open and close take two.
             if (mknodat(fdFolder, EntryName(nNumber).c_str(), S_IFREG | 0666, 0) != 0)
             {
+                const std::string strError =
+                    "cannot make " + m_strPath + EntryName(nNumber) + ": " + std::strerror(errno);
                 close(fdFolder);
-                throw std::runtime_error("cannot make " + m_strPath + EntryName(nNumber));
+                Remove();
+                throw std::runtime_error(strError);
             }
         }
         syncfs(fdFolder);
         close(fdFolder);
     }
+    ~CRunFolder() { Remove(); }
+    CRunFolder(const CRunFolder&) = delete;
+    CRunFolder& operator=(const CRunFolder&) = delete;
+
     // Removes the entries by name without looking at each first, as a recursive removal
     // would; whatever is left (a work folder of a run that failed) goes that way.
-    ~CRunFolder()
+    void Remove()
     {
         if (DIR* pDir = opendir(m_strPath.c_str()))
         {
@@ -364,8 +373,6 @@ public:
         std::error_code error;
         std::filesystem::remove_all(m_strPath, error);
     }
-    CRunFolder(const CRunFolder&) = delete;
-    CRunFolder& operator=(const CRunFolder&) = delete;
 
     const std::string& Path() const { return m_strPath; }
     // The file a user would pick: the first of the run.
@@ -579,6 +586,54 @@ void RemoveFolders(std::vector<std::unique_ptr<CRunFolder>>& vecFolders)
     }
 }
 
+// Hands out nTotal fresh folders of the run one after another. They are made in batches side by
+// side, at most kBatch and as many as the file system has inodes for with room to spare (tmpfs
+// has few), and a batch is removed when the next is made: a folder handed out is valid until
+// the next call of Next.
+class CFolderSupply
+{
+public:
+    CFolderSupply(const std::string& strParent, const std::vector<int>& vecNumbers, int nTotal)
+        : m_strParent(strParent)
+        , m_vecNumbers(vecNumbers)
+        , m_nLeft(nTotal)
+    {}
+    ~CFolderSupply() { RemoveFolders(m_vecFolders); }
+    CFolderSupply(const CFolderSupply&) = delete;
+    CFolderSupply& operator=(const CFolderSupply&) = delete;
+
+    const CRunFolder& Next()
+    {
+        if (m_nNext == m_vecFolders.size())
+        {
+            RemoveFolders(m_vecFolders);
+            struct statvfs info = {};
+            int nFit = 1;
+            if (statvfs(m_strParent.c_str(), &info) == 0)
+            {
+                const unsigned long long nFree = info.f_favail;
+                nFit = static_cast<int>(
+                    std::min<unsigned long long>(static_cast<unsigned long long>(m_nLeft),
+                                                 nFree / (2 * (m_vecNumbers.size() + 1))));
+            }
+            m_vecFolders =
+                MakeFolders(m_strParent, m_vecNumbers, std::max(1, std::min(nFit, kBatch)));
+            m_nLeft -= static_cast<int>(m_vecFolders.size());
+            m_nNext = 0;
+        }
+        return *m_vecFolders[m_nNext++];
+    }
+
+private:
+    static constexpr int kBatch = 4;  // the most folders made side by side
+
+    const std::string& m_strParent;
+    const std::vector<int>& m_vecNumbers;
+    int m_nLeft;
+    std::vector<std::unique_ptr<CRunFolder>> m_vecFolders;
+    std::size_t m_nNext = 0;
+};
+
 // nIterations runs each of floor, pass and kovix-renumber (-n, then -y on the same folder),
 // each on a fresh folder of its own, and in the first iteration one pass in a fresh process for
 // its memory.
@@ -594,12 +649,11 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     long nDryKb = 0;
     std::size_t nMoves = 0;
     PassProcess pass;
+    CFolderSupply supply(strParent, vecNumbers, 3 * nIterations + 1);
     for (int i = 0; i < nIterations; ++i)
     {
-        std::vector<std::unique_ptr<CRunFolder>> vecFolders =
-            MakeFolders(strParent, vecNumbers, i == 0 ? 4 : 3);
         {
-            const CRunFolder& folder = *vecFolders[0];
+            const CRunFolder& folder = supply.Next();
             CFloor floor(folder);
             nMoves = floor.GetMoves();
             const auto start = std::chrono::steady_clock::now();
@@ -611,7 +665,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
             folder.CheckRenumbered("the floor");
         }
         {
-            const CRunFolder& folder = *vecFolders[1];
+            const CRunFolder& folder = supply.Next();
             const auto start = std::chrono::steady_clock::now();
             const SequenceReport report = RunSequencePass(folder.Request());
             vecPass.push_back(SecondsSince(start));
@@ -623,7 +677,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         }
         if (!g_strRenumber.empty())
         {
-            const CRunFolder& folder = *vecFolders[2];
+            const CRunFolder& folder = supply.Next();
             const RenumberProcess dry = RunRenumberProcess("-n", folder.Chosen());
             vecDry.push_back(dry.dSeconds);
             nDryKb = std::max(nDryKb, dry.nPeakKb);
@@ -634,9 +688,8 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         }
         if (i == 0)
         {
-            pass = RunPassProcess(vecFolders[3]->Chosen(), nMoves);
+            pass = RunPassProcess(supply.Next().Chosen(), nMoves);
         }
-        RemoveFolders(vecFolders);
     }
 
     Figures& figures = g_figures[strKey];
