@@ -1,44 +1,77 @@
-// Cost of the renaming pass against the bare job it does.
+// Cost of a renaming against the bare job it does, in time and in memory, for the engine's pass
+// and for kovix-renumber as a whole program.
 //
-// Pass/FS/N re-sequences a real temporary folder of N files on the file system FS ("disk": the
-// temporary folder's own, "tmpfs": /dev/shm). Floor/FS/N does the same job and nothing else: one
-// read of the folder, the work folder made, the same 2N no-replace moves relative to
-// descriptors of the folder and the work folder, with the same new names in the same order
-// (taken from the pass's own plan before the clock starts), and the work folder removed. Both
-// run in descending order, so every entry takes another entry's name in each iteration and the
-// folder holds the same names afterwards. The runs of pass and floor alternate on one folder.
+// Every measured run starts from a freshly made folder that looks like a user's run: N empty
+// files img0000001.jpg and up whose numbers have gaps of 1 to 3, made in shuffled order, so that
+// the folder's own order is not the numbers' order. Each run numbers them ascending, as a user
+// would, and nearly every entry takes a new name. The folder is made (and flushed to the disk)
+// before the clock starts and removed after it stops.
 //
-// After the runs the program prints pass/floor for each file system and size, how the pass's
-// time grows from 100,000 to 1,000,000 entries, and the pass's peak memory per entry: the heap
-// through operator new, and the growth of the resident set of a process that runs one pass.
+// For each file system ("disk": the temporary folder's own, "tmpfs": /dev/shm) and size N:
 //
-// By default the sizes are 10,000 and 100,000 entries; --full adds 1,000,000.
+// - Pass: RunSequencePass in this process.
+// - Floor: the same job and nothing else, done by hand: one read of the folder, the work folder
+//   made, the same no-replace moves between descriptors of the folder and the work folder with
+//   the same new names in the same order (taken from the pass's own plan before the clock
+//   starts), the work folder removed, and the flushes of both folders that make the moves
+//   durable. It leaves out what only the pass needs: the lock, the checks, and the numbering
+//   record that lets a later pass complete an interrupted one.
+// - kovix-renumber -y and -n, each a whole process: its plan read and printed (to /dev/null,
+//   as a script that redirects it gets it), and for -y the pass.
+//
+// Memory is measured in fresh processes, so that no page that this process has touched already
+// counts or hides anything: the peak resident set of one pass in an exec'd copy of this program
+// (its own /proc/self/status VmHWM) and its heap peak through operator new, and the peak resident
+// set of kovix-renumber. Each is given per entry beyond the same process doing a run of one
+// entry that already holds its name, which costs the code, the libraries and the buffers of any
+// run.
+//
+// After the runs the program prints, for each file system at 100,000 entries (and 1,000,000
+// with --full), pass/floor for the engine and for kovix-renumber -y, how the time grows from
+// 100,000 to 1,000,000 entries, and the peak memory per entry, each with its target and whether
+// it is met. It is a benchmark: it ends with status 0 whether or not the targets are met.
+//
+// By default the size is 100,000 entries, three runs of each; --full adds 1,000,000.
+// --renumber=PATH names the kovix-renumber to measure (by default the one built beside it).
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <memory>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/sequence_pass.h"
+
+#ifndef KOVIX_RENUMBER_PATH
+#define KOVIX_RENUMBER_PATH ""
+#endif
+
+// ---- The heap through operator new ----
 
 namespace {
 std::atomic<std::size_t> g_nLiveBytes{0};
@@ -100,13 +133,198 @@ void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
 void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
-constexpr int kWidth = 6;
+constexpr int kWidth = 7;
+constexpr const char* kBase = "img";
 
-// A temporary folder of nEntries empty files named img000001.jpg and up, removed at the end.
-class CBenchFolder
+// The hidden options by which this program runs itself as a fresh process.
+constexpr const char* kOnePassOption = "--kovix-bench-one-pass";
+constexpr const char* kLaunchOption = "--kovix-bench-launch";
+
+// ---- Processes ----
+
+// A field of /proc/self/status in kB ("VmHWM:", "VmRSS:"), or -1.
+long ReadStatusKb(const char* pszField)
+{
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    while (std::getline(status, strLine))
+    {
+        if (strLine.rfind(pszField, 0) == 0)
+        {
+            return std::atol(strLine.c_str() + std::strlen(pszField));
+        }
+    }
+    return -1;
+}
+
+// Runs a program with standard input and error on /dev/null and gives its exit status (-1 when
+// it did not exit) and what it wrote to standard output.
+int RunProgram(const std::vector<std::string>& vecArgs, std::string& strOutput)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    std::vector<char*> vecArgv;
+    for (const std::string& strArg : vecArgs)
+    {
+        vecArgv.push_back(const_cast<char*>(strArg.c_str()));
+    }
+    vecArgv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int fdNull = open("/dev/null", O_RDWR);
+        dup2(fdNull, 0);
+        dup2(fds[1], 1);
+        dup2(fdNull, 2);
+        execv(vecArgv[0], vecArgv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    strOutput.clear();
+    char szBuffer[256];
+    ssize_t nRead = 0;
+    while ((nRead = read(fds[0], szBuffer, sizeof szBuffer)) > 0)
+    {
+        strOutput.append(szBuffer, static_cast<std::size_t>(nRead));
+    }
+    close(fds[0]);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+}
+
+// What this program does with kOnePassOption FILE: one ascending pass for FILE, then it prints
+// whether the pass was clean, how many entries it renamed, its heap peak in bytes and the
+// process's peak resident set in kB. The peak is that of this exec'd process alone: a fresh
+// image, with no page of the program that started it.
+int RunOnePassProcess(const char* pszFile)
+{
+    const SequenceRequest request{pszFile, kBase, kWidth, false};
+    const std::size_t nBefore = g_nLiveBytes.load();
+    g_nPeakBytes = nBefore;
+    const SequenceReport report = RunSequencePass(request);
+    const std::size_t nHeap = g_nPeakBytes.load() - nBefore;
+    std::printf("%d %zu %zu %ld\n", report.IsClean() ? 1 : 0, report.nRenamed, nHeap,
+                ReadStatusKb("VmHWM:"));
+    return 0;
+}
+
+// What this program does with kLaunchOption PROGRAM ARGS...: it runs the program with standard
+// input, output and error on /dev/null and prints its exit status (-1 when it did not exit),
+// its peak resident set in kB and its time in seconds from the start to the end.
+//
+// The peak resident set that wait4 reports for a child counts the pages the child had before
+// it called exec, which after fork are as many as its parent had. This fresh process is small;
+// the benchmark's own process, which holds the floor's names, is not.
+int RunLaunchProcess(char** argv)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int fdNull = open("/dev/null", O_RDWR);
+        dup2(fdNull, 0);
+        dup2(fdNull, 1);
+        dup2(fdNull, 2);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    int nStatus = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &nStatus, 0, &usage) != pid)
+    {
+        return 1;
+    }
+    const double dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d %ld %.6f\n", WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1, usage.ru_maxrss,
+                dSeconds);
+    return 0;
+}
+
+std::string g_strSelf;      // this program, as /proc/self/exe names it
+std::string g_strRenumber;  // the kovix-renumber to measure; empty when there is none
+
+struct PassProcess
+{
+    std::size_t nHeapBytes = 0;
+    long nPeakKb = 0;
+};
+
+// One pass in a fresh process, which must rename nRenamed entries cleanly.
+PassProcess RunPassProcess(const std::string& strFile, std::size_t nRenamed)
+{
+    std::string strOutput;
+    int nClean = 0;
+    std::size_t nDone = 0;
+    PassProcess result;
+    if (RunProgram({g_strSelf, kOnePassOption, strFile}, strOutput) != 0 ||
+        std::sscanf(strOutput.c_str(), "%d %zu %zu %ld", &nClean, &nDone, &result.nHeapBytes,
+                    &result.nPeakKb) != 4 ||
+        nClean != 1 || nDone != nRenamed)
+    {
+        throw std::runtime_error("the pass in its own process failed: " + strOutput);
+    }
+    return result;
+}
+
+struct RenumberProcess
+{
+    double dSeconds = 0;
+    long nPeakKb = 0;
+};
+
+// kovix-renumber with the option (-y or -n) for strFile, which must end with status 0.
+RenumberProcess RunRenumberProcess(const char* pszOption, const std::string& strFile)
+{
+    std::string strOutput;
+    int nStatus = -1;
+    RenumberProcess result;
+    if (RunProgram({g_strSelf, kLaunchOption, g_strRenumber, pszOption, strFile}, strOutput) != 0 ||
+        std::sscanf(strOutput.c_str(), "%d %ld %lf", &nStatus, &result.nPeakKb, &result.dSeconds) !=
+            3 ||
+        nStatus != 0)
+    {
+        throw std::runtime_error(std::string("kovix-renumber ") + pszOption +
+                                 " failed: " + strOutput);
+    }
+    return result;
+}
+
+// ---- The folder of a user's run ----
+
+std::string EntryName(int nNumber)
+{
+    char szName[32];
+    std::snprintf(szName, sizeof szName, "%s%0*d.jpg", kBase, kWidth, nNumber);
+    return szName;
+}
+
+// The numbers of a run of nEntries, ascending: from 1, with gaps of 1 to 3, the same on every
+// call. Apart from the first few, every entry takes a new name.
+std::vector<int> RunNumbers(int nEntries)
+{
+    std::mt19937 random(static_cast<unsigned int>(nEntries));
+    std::uniform_int_distribution<int> gap(1, 3);
+    std::vector<int> vecNumbers;
+    vecNumbers.reserve(static_cast<std::size_t>(nEntries));
+    for (int nNumber = 1; static_cast<int>(vecNumbers.size()) < nEntries; nNumber += gap(random))
+    {
+        vecNumbers.push_back(nNumber);
+    }
+    return vecNumbers;
+}
+
+// A temporary folder holding an empty file for each number, made in shuffled order and flushed,
+// so that its writeback does not fall into the timed run. Removed at the end.
+class CRunFolder
 {
 public:
-    CBenchFolder(const std::string& strParent, int nEntries)
+    CRunFolder(const std::string& strParent, const std::vector<int>& vecNumbers)
+        : m_nEntries(vecNumbers.size())
     {
         std::string strTemplate = strParent + "/kovix-bench-XXXXXX";
         if (mkdtemp(strTemplate.data()) == nullptr)
@@ -114,223 +332,498 @@ public:
             throw std::runtime_error("cannot make a temporary folder in " + strParent);
         }
         m_strPath = strTemplate + "/";
-        for (int i = 1; i <= nEntries; ++i)
+        m_strChosen = m_strPath + EntryName(vecNumbers.front());
+        std::vector<int> vecShuffled = vecNumbers;
+        std::shuffle(vecShuffled.begin(), vecShuffled.end(), std::mt19937(7));
+        const int fdFolder = open(m_strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const int nNumber : vecShuffled)
         {
-            const std::string strPath = m_strPath + EntryName(i);
-            const int fd = open(strPath.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0666);
-            if (fd < 0)
+            // mknodat makes an empty file in one call, where open and close take two.
+            if (mknodat(fdFolder, EntryName(nNumber).c_str(), S_IFREG | 0666, 0) != 0)
             {
-                throw std::runtime_error("cannot make " + strPath);
+                const std::string strError =
+                    "cannot make " + m_strPath + EntryName(nNumber) + ": " + std::strerror(errno);
+                close(fdFolder);
+                Remove();
+                throw std::runtime_error(strError);
             }
-            close(fd);
         }
-        // The creation's writeback would otherwise fall into the first timed runs.
-        const int fdFolder = open(m_strPath.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fdFolder >= 0)
-        {
-            syncfs(fdFolder);
-            close(fdFolder);
-        }
+        syncfs(fdFolder);
+        close(fdFolder);
     }
-    ~CBenchFolder()
+    ~CRunFolder() { Remove(); }
+    CRunFolder(const CRunFolder&) = delete;
+    CRunFolder& operator=(const CRunFolder&) = delete;
+
+    // Removes the entries by name without looking at each first, as a recursive removal
+    // would; whatever is left (a work folder of a run that failed) goes that way.
+    void Remove()
     {
+        if (DIR* pDir = opendir(m_strPath.c_str()))
+        {
+            while (const dirent* pEntry = readdir(pDir))
+            {
+                if (pEntry->d_type == DT_REG)
+                {
+                    unlinkat(dirfd(pDir), pEntry->d_name, 0);
+                }
+            }
+            closedir(pDir);
+        }
         std::error_code error;
         std::filesystem::remove_all(m_strPath, error);
     }
-    CBenchFolder(const CBenchFolder&) = delete;
-    CBenchFolder& operator=(const CBenchFolder&) = delete;
 
-    static std::string EntryName(int i)
-    {
-        char szName[32];
-        std::snprintf(szName, sizeof szName, "img%0*d.jpg", kWidth, i);
-        return szName;
-    }
     const std::string& Path() const { return m_strPath; }
+    // The file a user would pick: the first of the run.
+    const std::string& Chosen() const { return m_strChosen; }
+    SequenceRequest Request() const { return SequenceRequest{m_strChosen, kBase, kWidth, false}; }
+
+    // Throws unless the folder holds exactly the names of numbers 1 to N, as a finished
+    // renaming leaves it.
+    void CheckRenumbered(const char* pszWho) const
+    {
+        DIR* pDir = opendir(m_strPath.c_str());
+        std::vector<bool> vecSeen(m_nEntries + 1, false);
+        std::size_t nSeen = 0;
+        bool bStray = pDir == nullptr;
+        while (pDir != nullptr)
+        {
+            const dirent* pEntry = readdir(pDir);
+            if (pEntry == nullptr)
+            {
+                break;
+            }
+            const std::string strName = pEntry->d_name;
+            if (strName == "." || strName == "..")
+            {
+                continue;
+            }
+            const int nNumber = std::atoi(strName.c_str() + std::strlen(kBase));
+            if (nNumber < 1 || static_cast<std::size_t>(nNumber) > m_nEntries ||
+                strName != EntryName(nNumber) || vecSeen[static_cast<std::size_t>(nNumber)])
+            {
+                bStray = true;
+                continue;
+            }
+            vecSeen[static_cast<std::size_t>(nNumber)] = true;
+            ++nSeen;
+        }
+        if (pDir != nullptr)
+        {
+            closedir(pDir);
+        }
+        if (bStray || nSeen != m_nEntries)
+        {
+            throw std::runtime_error(std::string(pszWho) + " did not renumber " + m_strPath);
+        }
+    }
 
 private:
+    std::size_t m_nEntries;
     std::string m_strPath;
+    std::string m_strChosen;
 };
 
-SequenceRequest RequestFor(const CBenchFolder& folder)
-{
-    return SequenceRequest{folder.Path() + CBenchFolder::EntryName(1), "img", kWidth, true};
-}
+// ---- The floor ----
 
-// The floor: one read of the folder, then the pass's moves and nothing else.
+// The bare job of a durable pass on a folder, with the names and the order of the pass's plan.
 class CFloor
 {
 public:
-    explicit CFloor(const CBenchFolder& folder)
+    explicit CFloor(const CRunFolder& folder)
         : m_strFolder(folder.Path())
     {
-        const SequencePlan plan = PlanSequencePass(RequestFor(folder));
+        const SequencePlan plan = PlanSequencePass(folder.Request());
         for (const PlannedRename& rename : plan.vecRenames)
         {
-            m_vecOld.push_back(rename.strOldName);
-            m_vecNew.push_back(rename.strNewName);
+            if (rename.strOldName != rename.strNewName)
+            {
+                m_vecOld.push_back(rename.strOldName);
+                m_vecNew.push_back(rename.strNewName);
+            }
         }
-        m_pBuffer.reset(new char[std::size_t{1} << 20]);
+        m_pBuffer.reset(new char[kReadBytes]);
     }
 
+    // How many entries the job moves.
+    std::size_t GetMoves() const { return m_vecOld.size(); }
+
+    // One read of the folder through a descriptor of its own; the work folder made and flushed
+    // into the folder before anything moves into it; every entry parked; both folders flushed,
+    // so that the parks are on the disk before any entry takes a new name; every entry moved
+    // back under its new name; both folders flushed again; the work folder removed and the
+    // folder flushed: the six flushes the pass makes for its moves. The pass flushes its
+    // numbering record too (the file, then the work folder), which is its own cost.
     bool Run()
     {
         const int fdFolder = open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         bool bFailed = fdFolder < 0;
         const int fdRead = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        while (syscall(SYS_getdents64, fdRead, m_pBuffer.get(), std::size_t{1} << 20) > 0)
+        while (syscall(SYS_getdents64, fdRead, m_pBuffer.get(), kReadBytes) > 0)
         {}
         close(fdRead);
-        bFailed |= mkdirat(fdFolder, "rename.tmp", 0700) != 0;
-        const int fdWork = openat(fdFolder, "rename.tmp", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        bFailed |= mkdirat(fdFolder, kWorkFolderName, 0700) != 0;
+        bFailed |= fsync(fdFolder) != 0;
+        const int fdWork =
+            openat(fdFolder, kWorkFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         for (const std::string& strOld : m_vecOld)
         {
             bFailed |=
                 renameat2(fdFolder, strOld.c_str(), fdWork, strOld.c_str(), RENAME_NOREPLACE) != 0;
         }
+        bFailed |= fsync(fdWork) != 0;
+        bFailed |= fsync(fdFolder) != 0;
         for (std::size_t i = 0; i < m_vecOld.size(); ++i)
         {
             bFailed |= renameat2(fdWork, m_vecOld[i].c_str(), fdFolder, m_vecNew[i].c_str(),
                                  RENAME_NOREPLACE) != 0;
         }
+        bFailed |= fsync(fdFolder) != 0;
+        bFailed |= fsync(fdWork) != 0;
         close(fdWork);
-        bFailed |= unlinkat(fdFolder, "rename.tmp", AT_REMOVEDIR) != 0;
+        bFailed |= unlinkat(fdFolder, kWorkFolderName, AT_REMOVEDIR) != 0;
+        bFailed |= fsync(fdFolder) != 0;
         close(fdFolder);
         return !bFailed;
     }
 
 private:
+    // The engine's own size of one read of a folder.
+    static constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+
     std::string m_strFolder;
     std::vector<std::string> m_vecOld;
     std::vector<std::string> m_vecNew;
     std::unique_ptr<char[]> m_pBuffer;
 };
 
-// The resident set's growth, in bytes, of a child process that runs one pass: its high-water
-// mark is reset before the pass and read after it.
-long MeasureResidentGrowth(const SequenceRequest& request)
+// ---- The measurements ----
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-    {
-        return -1;
-    }
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        auto readKb = [](const char* pszField) {
-            std::ifstream status("/proc/self/status");
-            std::string strLine;
-            while (std::getline(status, strLine))
-            {
-                if (strLine.rfind(pszField, 0) == 0)
-                {
-                    return std::atol(strLine.c_str() + std::strlen(pszField));
-                }
-            }
-            return -1L;
-        };
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long nBefore = readKb("VmRSS:");
-        const SequenceReport report = RunSequencePass(request);
-        const long nPeak = readKb("VmHWM:");
-        long nGrowth = report.IsClean() ? (nPeak - nBefore) * 1024 : -1;
-        if (write(fds[1], &nGrowth, sizeof nGrowth) != sizeof nGrowth)
-        {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    long nGrowth = -1;
-    if (read(fds[0], &nGrowth, sizeof nGrowth) != sizeof nGrowth)
-    {
-        nGrowth = -1;
-    }
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    return nGrowth;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> vecValues)
+{
+    std::sort(vecValues.begin(), vecValues.end());
+    return vecValues[vecValues.size() / 2];
+}
+
+// The figures of one file system and size; times are medians, memory is per entry beyond the
+// run of one entry.
 struct Figures
 {
     double dPassSeconds = 0;
     double dFloorSeconds = 0;
-    double dHeapPerEntry = 0;
-    double dResidentPerEntry = 0;
+    double dYesSeconds = 0;  // kovix-renumber -y, a whole process
+    double dDrySeconds = 0;  // kovix-renumber -n
+    double dPassHeap = 0;
+    double dPassResident = 0;
+    double dYesResident = 0;
+    double dDryResident = 0;
 };
 std::map<std::string, Figures> g_figures;
 
-// Runs pass and floor alternately on one folder, nIterations each, and keeps the median times.
-void Measure(const std::string& strKey, const std::string& strParent, int nEntries, int nIterations)
+// The peaks of the run of one entry on a file system, in bytes (heap) and kB (resident).
+struct EmptyPeaks
 {
-    CBenchFolder folder(strParent, nEntries);
-    const SequenceRequest request = RequestFor(folder);
-    CFloor floor(folder);
+    std::size_t nPassHeap = 0;
+    long nPassKb = 0;
+    long nYesKb = 0;
+    long nDryKb = 0;
+};
+
+EmptyPeaks MeasureEmpty(const std::string& strParent)
+{
+    EmptyPeaks peaks;
+    const CRunFolder folder(strParent, {1});
+    const PassProcess pass = RunPassProcess(folder.Chosen(), 0);
+    peaks.nPassHeap = pass.nHeapBytes;
+    peaks.nPassKb = pass.nPeakKb;
+    if (!g_strRenumber.empty())
+    {
+        peaks.nYesKb = RunRenumberProcess("-y", folder.Chosen()).nPeakKb;
+        peaks.nDryKb = RunRenumberProcess("-n", folder.Chosen()).nPeakKb;
+    }
+    return peaks;
+}
+
+double PerEntry(double dBytes, int nEntries) { return dBytes / static_cast<double>(nEntries); }
+
+// nCount fresh folders of the run, made side by side: on a slow disk the making takes longer
+// than the runs themselves. Different folders do not wait for each other's locks.
+std::vector<std::unique_ptr<CRunFolder>> MakeFolders(const std::string& strParent,
+                                                     const std::vector<int>& vecNumbers, int nCount)
+{
+    std::vector<std::future<std::unique_ptr<CRunFolder>>> vecMaking;
+    for (int i = 0; i < nCount; ++i)
+    {
+        vecMaking.push_back(std::async(std::launch::async, [&] {
+            return std::make_unique<CRunFolder>(strParent, vecNumbers);
+        }));
+    }
+    std::vector<std::unique_ptr<CRunFolder>> vecFolders;
+    for (auto& making : vecMaking)
+    {
+        vecFolders.push_back(making.get());
+    }
+    return vecFolders;
+}
+
+// Removes the folders side by side.
+void RemoveFolders(std::vector<std::unique_ptr<CRunFolder>>& vecFolders)
+{
+    std::vector<std::future<void>> vecRemoving;
+    for (auto& pFolder : vecFolders)
+    {
+        vecRemoving.push_back(std::async(std::launch::async, [&] { pFolder.reset(); }));
+    }
+    for (auto& removing : vecRemoving)
+    {
+        removing.get();
+    }
+}
+
+// Hands out nTotal fresh folders of the run one after another. They are made in batches side by
+// side, at most kBatch and as many as the file system has inodes for with room to spare (tmpfs
+// has few), and a batch is removed when the next is made: a folder handed out is valid until
+// the next call of Next.
+class CFolderSupply
+{
+public:
+    CFolderSupply(const std::string& strParent, const std::vector<int>& vecNumbers, int nTotal)
+        : m_strParent(strParent)
+        , m_vecNumbers(vecNumbers)
+        , m_nLeft(nTotal)
+    {}
+    ~CFolderSupply() { RemoveFolders(m_vecFolders); }
+    CFolderSupply(const CFolderSupply&) = delete;
+    CFolderSupply& operator=(const CFolderSupply&) = delete;
+
+    const CRunFolder& Next()
+    {
+        if (m_nNext == m_vecFolders.size())
+        {
+            RemoveFolders(m_vecFolders);
+            struct statvfs info = {};
+            int nFit = 1;
+            if (statvfs(m_strParent.c_str(), &info) == 0)
+            {
+                const unsigned long long nFree = info.f_favail;
+                nFit = static_cast<int>(
+                    std::min<unsigned long long>(static_cast<unsigned long long>(m_nLeft),
+                                                 nFree / (2 * (m_vecNumbers.size() + 1))));
+            }
+            m_vecFolders =
+                MakeFolders(m_strParent, m_vecNumbers, std::max(1, std::min(nFit, kBatch)));
+            m_nLeft -= static_cast<int>(m_vecFolders.size());
+            m_nNext = 0;
+        }
+        return *m_vecFolders[m_nNext++];
+    }
+
+private:
+    static constexpr int kBatch = 4;  // the most folders made side by side
+
+    const std::string& m_strParent;
+    const std::vector<int>& m_vecNumbers;
+    int m_nLeft;
+    std::vector<std::unique_ptr<CRunFolder>> m_vecFolders;
+    std::size_t m_nNext = 0;
+};
+
+// nIterations runs each of floor, pass and kovix-renumber (-n, then -y on the same folder),
+// each on a fresh folder of its own, and in the first iteration one pass in a fresh process for
+// its memory.
+void Measure(const std::string& strKey, const std::string& strParent, int nEntries, int nIterations,
+             const EmptyPeaks& empty)
+{
+    const std::vector<int> vecNumbers = RunNumbers(nEntries);
     std::vector<double> vecPass;
     std::vector<double> vecFloor;
-    std::size_t nPeakPerEntry = 0;
+    std::vector<double> vecYes;
+    std::vector<double> vecDry;
+    long nYesKb = 0;
+    long nDryKb = 0;
+    std::size_t nMoves = 0;
+    PassProcess pass;
+    CFolderSupply supply(strParent, vecNumbers, 3 * nIterations + 1);
     for (int i = 0; i < nIterations; ++i)
     {
-        const std::size_t nBefore = g_nLiveBytes.load();
-        g_nPeakBytes = nBefore;
-        auto start = std::chrono::steady_clock::now();
-        const SequenceReport report = RunSequencePass(request);
-        vecPass.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        nPeakPerEntry = std::max(nPeakPerEntry, (g_nPeakBytes.load() - nBefore) /
-                                                    static_cast<std::size_t>(nEntries));
-        if (!report.IsClean() || report.nRenamed != static_cast<std::size_t>(nEntries))
         {
-            throw std::runtime_error("the pass did not rename every entry");
+            const CRunFolder& folder = supply.Next();
+            CFloor floor(folder);
+            nMoves = floor.GetMoves();
+            const auto start = std::chrono::steady_clock::now();
+            if (!floor.Run())
+            {
+                throw std::runtime_error("a step of the floor failed");
+            }
+            vecFloor.push_back(SecondsSince(start));
+            folder.CheckRenumbered("the floor");
         }
-        start = std::chrono::steady_clock::now();
-        if (!floor.Run())
         {
-            throw std::runtime_error("a move of the floor failed");
+            const CRunFolder& folder = supply.Next();
+            const auto start = std::chrono::steady_clock::now();
+            const SequenceReport report = RunSequencePass(folder.Request());
+            vecPass.push_back(SecondsSince(start));
+            if (!report.IsClean() || report.nRenamed != nMoves)
+            {
+                throw std::runtime_error("the pass did not rename every entry");
+            }
+            folder.CheckRenumbered("the pass");
         }
-        vecFloor.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!g_strRenumber.empty())
+        {
+            const CRunFolder& folder = supply.Next();
+            const RenumberProcess dry = RunRenumberProcess("-n", folder.Chosen());
+            vecDry.push_back(dry.dSeconds);
+            nDryKb = std::max(nDryKb, dry.nPeakKb);
+            const RenumberProcess yes = RunRenumberProcess("-y", folder.Chosen());
+            vecYes.push_back(yes.dSeconds);
+            nYesKb = std::max(nYesKb, yes.nPeakKb);
+            folder.CheckRenumbered("kovix-renumber -y");
+        }
+        if (i == 0)
+        {
+            pass = RunPassProcess(supply.Next().Chosen(), nMoves);
+        }
     }
-    std::sort(vecPass.begin(), vecPass.end());
-    std::sort(vecFloor.begin(), vecFloor.end());
+
     Figures& figures = g_figures[strKey];
-    figures.dPassSeconds = vecPass[vecPass.size() / 2];
-    figures.dFloorSeconds = vecFloor[vecFloor.size() / 2];
-    figures.dHeapPerEntry = static_cast<double>(nPeakPerEntry);
-    figures.dResidentPerEntry =
-        static_cast<double>(MeasureResidentGrowth(request)) / static_cast<double>(nEntries);
-    std::printf("%-16s pass %8.3f s  floor %8.3f s  pass/floor %.3f  heap %4.0f B/entry  "
+    figures.dPassSeconds = Median(vecPass);
+    figures.dFloorSeconds = Median(vecFloor);
+    figures.dPassHeap = PerEntry(static_cast<double>(pass.nHeapBytes - empty.nPassHeap), nEntries);
+    figures.dPassResident =
+        PerEntry(1024.0 * static_cast<double>(pass.nPeakKb - empty.nPassKb), nEntries);
+    std::printf("%-14s %zu of %d move  pass %8.3f s  floor %8.3f s  heap %4.0f B/entry  "
                 "resident %4.0f B/entry\n",
-                strKey.c_str(), figures.dPassSeconds, figures.dFloorSeconds,
-                figures.dPassSeconds / figures.dFloorSeconds, figures.dHeapPerEntry,
-                figures.dResidentPerEntry);
+                strKey.c_str(), nMoves, nEntries, figures.dPassSeconds, figures.dFloorSeconds,
+                figures.dPassHeap, figures.dPassResident);
+    if (!g_strRenumber.empty())
+    {
+        figures.dYesSeconds = Median(vecYes);
+        figures.dDrySeconds = Median(vecDry);
+        figures.dYesResident =
+            PerEntry(1024.0 * static_cast<double>(nYesKb - empty.nYesKb), nEntries);
+        figures.dDryResident =
+            PerEntry(1024.0 * static_cast<double>(nDryKb - empty.nDryKb), nEntries);
+        std::printf("%-14s kovix-renumber  -y %8.3f s  %4.0f B/entry   -n %8.3f s  %4.0f "
+                    "B/entry\n",
+                    "", figures.dYesSeconds, figures.dYesResident, figures.dDrySeconds,
+                    figures.dDryResident);
+    }
     std::fflush(stdout);
 }
 
-// A Google Benchmark entry for each measured pair, so that its usual tools see the times.
-void Report(benchmark::State& state, std::string strKey, bool bPass)
+// A Google Benchmark entry for each measured time, so that its usual tools see the times.
+void Report(benchmark::State& state, std::string strKey, double Figures::*pSeconds)
 {
     for (auto _ : state)
     {
-        const Figures& figures = g_figures[strKey];
-        state.SetIterationTime(bPass ? figures.dPassSeconds : figures.dFloorSeconds);
+        state.SetIterationTime(g_figures[strKey].*pSeconds);
     }
 }
 
+void Register(const std::string& strName, const std::string& strKey, double Figures::*pSeconds)
+{
+    benchmark::RegisterBenchmark((strName + "/" + strKey).c_str(), Report, strKey, pSeconds)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+// ---- The summary ----
+
+constexpr double kRatioTarget = 1.05;   // pass/floor
+constexpr double kGrowthTarget = 10.5;  // time at 1,000,000 entries / time at 100,000
+constexpr double kMemoryTarget = 100;   // peak bytes per entry beyond the run of one entry
+
 const char* Verdict(bool bMet) { return bMet ? "met" : "NOT MET"; }
+
+// Prints one figure against its target, at most dTarget, and gives whether it is met.
+bool PrintAgainst(const char* pszWhat, double dValue, const char* pszUnit, double dTarget)
+{
+    const bool bMet = dValue <= dTarget;
+    std::printf("  %-40s %8.3f%s (target at most %g: %s)\n", pszWhat, dValue, pszUnit, dTarget,
+                Verdict(bMet));
+    return bMet;
+}
+
+bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetSizes)
+{
+    bool bAllMet = true;
+    const bool bRenumber = !g_strRenumber.empty();
+    for (const int nEntries : vecTargetSizes)
+    {
+        const Figures& f = g_figures[strName + "/" + std::to_string(nEntries)];
+        std::printf("%s at %d entries:\n", strName.c_str(), nEntries);
+        bAllMet &=
+            PrintAgainst("engine pass/floor", f.dPassSeconds / f.dFloorSeconds, "", kRatioTarget);
+        if (bRenumber)
+        {
+            bAllMet &= PrintAgainst("kovix-renumber -y/floor", f.dYesSeconds / f.dFloorSeconds, "",
+                                    kRatioTarget);
+        }
+        bAllMet &= PrintAgainst("engine peak memory, resident", f.dPassResident, " B/entry",
+                                kMemoryTarget);
+        bAllMet &= PrintAgainst("engine peak memory, heap", f.dPassHeap, " B/entry", kMemoryTarget);
+        if (bRenumber)
+        {
+            bAllMet &= PrintAgainst("kovix-renumber -y peak memory", f.dYesResident, " B/entry",
+                                    kMemoryTarget);
+            bAllMet &= PrintAgainst("kovix-renumber -n peak memory", f.dDryResident, " B/entry",
+                                    kMemoryTarget);
+        }
+    }
+    const auto found = [&](int nEntries) {
+        return g_figures.count(strName + "/" + std::to_string(nEntries)) != 0;
+    };
+    if (found(100000) && found(1000000))
+    {
+        const Figures& small = g_figures[strName + "/100000"];
+        const Figures& large = g_figures[strName + "/1000000"];
+        std::printf("%s, time at 1,000,000 / 100,000 entries:\n", strName.c_str());
+        bAllMet &=
+            PrintAgainst("engine pass", large.dPassSeconds / small.dPassSeconds, "", kGrowthTarget);
+        if (bRenumber)
+        {
+            bAllMet &= PrintAgainst("kovix-renumber -y", large.dYesSeconds / small.dYesSeconds, "",
+                                    kGrowthTarget);
+        }
+        // The file system's own growth, for comparison; no target.
+        std::printf("  %-40s %8.3f\n", "floor (the file system's own)",
+                    large.dFloorSeconds / small.dFloorSeconds);
+    }
+    return bAllMet;
+}
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kOnePassOption) == 0)
+    {
+        return RunOnePassProcess(argv[2]);
+    }
+    if (argc >= 3 && std::strcmp(argv[1], kLaunchOption) == 0)
+    {
+        return RunLaunchProcess(argv + 2);
+    }
+
     bool bFull = false;
+    g_strRenumber = KOVIX_RENUMBER_PATH;
     std::vector<char*> vecArgs;
     for (int i = 0; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--full") == 0)
         {
             bFull = true;
+        }
+        else if (std::strncmp(argv[i], "--renumber=", 11) == 0)
+        {
+            g_strRenumber = argv[i] + 11;
         }
         else
         {
@@ -343,6 +836,12 @@ int main(int argc, char** argv)
     {
         return 1;
     }
+    g_strSelf = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (!g_strRenumber.empty() && access(g_strRenumber.c_str(), X_OK) != 0)
+    {
+        std::printf("kovix-renumber is not at %s; it is not measured\n", g_strRenumber.c_str());
+        g_strRenumber.clear();
+    }
 
     const std::string strDisk = std::filesystem::temp_directory_path().string();
     std::vector<std::pair<std::string, std::string>> vecFileSystems = {{"disk", strDisk}};
@@ -350,27 +849,37 @@ int main(int argc, char** argv)
     {
         vecFileSystems.push_back({"tmpfs", "/dev/shm"});
     }
-    std::vector<std::pair<int, int>> vecSizes = {{10000, 9}, {100000, 5}};
+    std::vector<std::pair<int, int>> vecSizes = {{100000, 3}};
+    std::vector<int> vecTargetSizes = {100000};
     if (bFull)
     {
         vecSizes.push_back({1000000, 3});
+        vecTargetSizes.push_back(1000000);
     }
-    std::printf("disk: %s; median of the alternating runs\n", strDisk.c_str());
-    for (const auto& [strName, strParent] : vecFileSystems)
+    std::printf("disk: %s; medians of the runs, each on a fresh folder\n", strDisk.c_str());
+    try
     {
-        for (const auto& [nEntries, nIterations] : vecSizes)
+        for (const auto& [strName, strParent] : vecFileSystems)
         {
-            const std::string strKey = strName + "/" + std::to_string(nEntries);
-            Measure(strKey, strParent, nEntries, nIterations);
-            benchmark::RegisterBenchmark(("Pass/" + strKey).c_str(), Report, strKey, true)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Floor/" + strKey).c_str(), Report, strKey, false)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            const EmptyPeaks empty = MeasureEmpty(strParent);
+            for (const auto& [nEntries, nIterations] : vecSizes)
+            {
+                const std::string strKey = strName + "/" + std::to_string(nEntries);
+                Measure(strKey, strParent, nEntries, nIterations, empty);
+                Register("Pass", strKey, &Figures::dPassSeconds);
+                Register("Floor", strKey, &Figures::dFloorSeconds);
+                if (!g_strRenumber.empty())
+                {
+                    Register("RenumberYes", strKey, &Figures::dYesSeconds);
+                    Register("RenumberDryRun", strKey, &Figures::dDrySeconds);
+                }
+            }
         }
+    }
+    catch (const std::exception& error)
+    {
+        std::printf("stopped: %s\n", error.what());
+        return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -379,34 +888,7 @@ int main(int argc, char** argv)
     bool bAllMet = true;
     for (const auto& [strName, strParent] : vecFileSystems)
     {
-        for (const auto& [nEntries, nIterations] : vecSizes)
-        {
-            const Figures& f = g_figures[strName + "/" + std::to_string(nEntries)];
-            const double dRatio = f.dPassSeconds / f.dFloorSeconds;
-            const bool bTarget = nEntries >= 100000;
-            std::printf("pass/floor on %-5s at %7d entries: %.3f%s\n", strName.c_str(), nEntries,
-                        dRatio,
-                        bTarget ? (dRatio <= 1.05 ? " (target at most 1.05: met)"
-                                                  : " (target at most 1.05: NOT MET)")
-                                : "");
-            const double dMemory = std::max(f.dHeapPerEntry, f.dResidentPerEntry);
-            if (bTarget)
-            {
-                std::printf("peak memory on %-5s at %7d entries: %.0f bytes per entry "
-                            "(target at most 120: %s)\n",
-                            strName.c_str(), nEntries, dMemory, Verdict(dMemory <= 120));
-                bAllMet = bAllMet && dRatio <= 1.05 && dMemory <= 120;
-            }
-        }
-        if (bFull)
-        {
-            const double dGrowth = g_figures[strName + "/1000000"].dPassSeconds /
-                                   g_figures[strName + "/100000"].dPassSeconds;
-            std::printf(
-                "pass time 1,000,000 / 100,000 entries on %s: %.2f (target at most 10.5: %s)\n",
-                strName.c_str(), dGrowth, Verdict(dGrowth <= 10.5));
-            bAllMet = bAllMet && dGrowth <= 10.5;
-        }
+        bAllMet &= PrintSummary(strName, vecTargetSizes);
     }
     std::printf("%s\n", bAllMet ? "every target met" : "a target was NOT MET");
     return 0;

@@ -9,21 +9,28 @@ std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
 }
 }  // namespace
 
-std::string ShownText(const std::string& strText, bool bForTerminal)
+void AppendShownText(std::string& strOut, const std::string& strText, bool bForTerminal)
 {
+    const std::size_t nStart = strOut.size();
+    strOut += strText;
     if (!bForTerminal)
     {
-        return strText;
+        return;
     }
-    std::string strShown = strText;
-    for (char& c : strShown)
+    for (std::size_t i = nStart; i < strOut.size(); ++i)
     {
-        const unsigned char byte = static_cast<unsigned char>(c);
+        const unsigned char byte = static_cast<unsigned char>(strOut[i]);
         if (byte < 0x20 || byte == 0x7F)
         {
-            c = '?';
+            strOut[i] = '?';
         }
     }
+}
+
+std::string ShownText(const std::string& strText, bool bForTerminal)
+{
+    std::string strShown;
+    AppendShownText(strShown, strText, bForTerminal);
     return strShown;
 }
 
@@ -32,56 +39,44 @@ std::string FolderText(const std::string& strFolder)
     return strFolder.empty() ? std::string("the current folder") : strFolder;
 }
 
-std::vector<std::string> PlanLines(const SequencePlan& plan, bool bForTerminal)
+std::size_t CountPlanLines(const SequencePlan& plan)
 {
-    std::vector<std::string> vecLines;
-    vecLines.reserve(plan.interrupted.vecMoves.size() + plan.vecRenames.size());
-    if (plan.interrupted.bFound)
-    {
-        for (const PlannedRename& move : plan.interrupted.vecMoves)
-        {
-            vecLines.push_back(std::string(kWorkFolderName) + "/" +
-                               ShownText(move.strOldName, bForTerminal) + " -> " +
-                               ShownText(move.strNewName, bForTerminal));
-        }
-    }
-    for (const PlannedRename& rename : plan.vecRenames)
-    {
-        if (rename.strOldName == rename.strNewName)
-        {
-            vecLines.push_back(ShownText(rename.strOldName, bForTerminal) + " (unchanged)");
-        }
-        else
-        {
-            vecLines.push_back(ShownText(rename.strOldName, bForTerminal) + " -> " +
-                               ShownText(rename.strNewName, bForTerminal));
-        }
-    }
-    return vecLines;
+    return (plan.interrupted.bFound ? plan.interrupted.vecMoves.size() : 0) +
+           plan.vecRenames.size();
 }
 
-std::vector<std::size_t> ChooseShownLines(std::size_t nLines, bool bAll)
+void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTerminal,
+                    std::string& strLine)
 {
-    std::vector<std::size_t> vecShown;
+    strLine.clear();
+    const std::size_t nInterrupted = plan.interrupted.bFound ? plan.interrupted.vecMoves.size() : 0;
+    if (nLine < nInterrupted)
+    {
+        const PlannedRename& move = plan.interrupted.vecMoves[nLine];
+        strLine += kWorkFolderName;
+        strLine += '/';
+        AppendShownText(strLine, move.strOldName, bForTerminal);
+        strLine += " -> ";
+        AppendShownText(strLine, move.strNewName, bForTerminal);
+        return;
+    }
+    const PlannedRename& rename = plan.vecRenames[nLine - nInterrupted];
+    AppendShownText(strLine, rename.strOldName, bForTerminal);
+    if (rename.strOldName == rename.strNewName)
+    {
+        strLine += " (unchanged)";
+    }
+    else
+    {
+        strLine += " -> ";
+        AppendShownText(strLine, rename.strNewName, bForTerminal);
+    }
+}
+
+bool ShowsEveryLine(std::size_t nLines, bool bAll)
+{
     // Cutting out fewer lines than the count line and a little more would save nothing.
-    if (bAll || nLines <= 2 * kShownEnds + 3)
-    {
-        for (std::size_t i = 0; i < nLines; ++i)
-        {
-            vecShown.push_back(i);
-        }
-        return vecShown;
-    }
-    for (std::size_t i = 0; i < kShownEnds; ++i)
-    {
-        vecShown.push_back(i);
-    }
-    vecShown.push_back(kOmitted);
-    for (std::size_t i = nLines - kShownEnds; i < nLines; ++i)
-    {
-        vecShown.push_back(i);
-    }
-    return vecShown;
+    return bAll || nLines <= 2 * kShownEnds + 3;
 }
 
 std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "engine/sequence_pass.h"
 
@@ -12,6 +11,8 @@
 
 // A name or a message line as it may go to a terminal (bForTerminal) or elsewhere (unchanged).
 std::string ShownText(const std::string& strText, bool bForTerminal);
+// The same, appended to strOut.
+void AppendShownText(std::string& strOut, const std::string& strText, bool bForTerminal);
 
 // The folder as messages name it: as the pass composed it, or "the current folder".
 std::string FolderText(const std::string& strFolder);
@@ -19,15 +20,17 @@ std::string FolderText(const std::string& strFolder);
 // The plan's lines, one for each entry: first the entries that an interrupted renaming left in
 // the work folder ("rename.tmp/img002.jpg -> img005.jpg"), then every entry of the run in the
 // order it takes its number, "old -> new", or "name (unchanged)" for one that already holds its
-// new name.
-std::vector<std::string> PlanLines(const SequencePlan& plan, bool bForTerminal);
+// new name. A plan of a million entries has a million lines, so they are made one at a time and
+// never kept: CountPlanLines says how many there are, and FormatPlanLine puts line nLine
+// (0 <= nLine < CountPlanLines) in strLine, whose buffer it reuses.
+std::size_t CountPlanLines(const SequencePlan& plan);
+void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTerminal,
+                    std::string& strLine);
 
-// The lines to print of nLines: all of them when they are few, or bAll is set; otherwise the
-// first and the last kShownEnds, with a line that counts the rest in between. Gives the indexes
-// of the lines to print, and kOmitted where the count line goes.
+// Which of nLines lines to print: all of them when they are few, or bAll is set; otherwise the
+// first and the last kShownEnds, with a line that counts the rest in between.
 inline constexpr std::size_t kShownEnds = 5;
-inline constexpr std::size_t kOmitted = static_cast<std::size_t>(-1);
-std::vector<std::size_t> ChooseShownLines(std::size_t nLines, bool bAll);
+bool ShowsEveryLine(std::size_t nLines, bool bAll);
 
 // The sentence that sums the plan up, without the program's name: how many entries take a new
 // name, how many already hold theirs, and what an interrupted renaming does first. The base and

@@ -85,7 +85,9 @@ int StatusOf(const SequenceReport& report)
     return report.IsClean() ? kExitDone : kExitNotDone;
 }
 
-// Collects the JSON document, when one was asked for, and prints it once at the end.
+// Collects the JSON document, when one was asked for, and prints it once at the end. Without
+// --json nothing of it is built: a plan's part holds every entry's names again, several times
+// the plan's own size.
 class CJsonDocument
 {
 public:
@@ -94,13 +96,25 @@ public:
     CJsonDocument(bool bWanted, std::initializer_list<const char*> members)
         : m_bWanted(bWanted)
     {
-        for (const char* pszMember : members)
+        if (m_bWanted)
         {
-            m_json[pszMember] = nullptr;
+            for (const char* pszMember : members)
+            {
+                m_json[pszMember] = nullptr;
+            }
         }
     }
 
-    Json& operator[](const char* pszKey) { return m_json[pszKey]; }
+    // Sets a member to the value that makeValue() gives; makeValue is called only when the
+    // document is wanted, so that a member that is costly to build costs nothing otherwise.
+    template <typename MakeValue>
+    void Set(const char* pszKey, MakeValue makeValue)
+    {
+        if (m_bWanted)
+        {
+            m_json[pszKey] = makeValue();
+        }
+    }
 
     // Prints the document with the exit status, and gives the status back.
     int Finish(int nStatus)
@@ -130,24 +144,28 @@ SequenceReport RunFollowed(RunPass runPass)
     return runPass(passOptions);
 }
 
+// Prints the plan's lines one at a time, so that a long plan is never held as text.
 void PrintPlan(const SequencePlan& plan, bool bListAll)
 {
     const bool bTerminal = IsTerminal(StandardStream::Output);
-    const std::vector<std::string> vecLines = PlanLines(plan, bTerminal);
-    const std::vector<std::size_t> vecShown =
-        ChooseShownLines(vecLines.size(), bListAll || !bTerminal);
-    for (const std::size_t nLine : vecShown)
+    const std::size_t nLines = CountPlanLines(plan);
+    std::string strLine;
+    const auto print = [&](std::size_t nBegin, std::size_t nEnd) {
+        for (std::size_t nLine = nBegin; nLine < nEnd; ++nLine)
+        {
+            FormatPlanLine(plan, nLine, bTerminal, strLine);
+            strLine += '\n';
+            std::cout << strLine;
+        }
+    };
+    if (ShowsEveryLine(nLines, bListAll || !bTerminal))
     {
-        if (nLine == kOmitted)
-        {
-            std::cout << "... " << vecLines.size() - vecShown.size() + 1
-                      << " more lines; --list shows them all ...\n";
-        }
-        else
-        {
-            std::cout << vecLines[nLine] << '\n';
-        }
+        print(0, nLines);
+        return;
     }
+    print(0, kShownEnds);
+    std::cout << "... " << nLines - 2 * kShownEnds << " more lines; --list shows them all ...\n";
+    print(nLines - kShownEnds, nLines);
 }
 
 // Asks whether to go on; false without a terminal to ask on (bNoTerminal then set).
@@ -176,12 +194,12 @@ int RenumberFile(const RenumberOptions& options)
 {
     CJsonDocument document(options.bJson, {"file", "base", "extension", "width", "order", "plan",
                                            "dry_run", "confirmed", "report", "error"});
-    document["file"] = JsonText(options.strFile);
-    document["dry_run"] = options.bDryRun;
+    document.Set("file", [&] { return JsonText(options.strFile); });
+    document.Set("dry_run", [&] { return options.bDryRun; });
 
     const auto refuse = [&](const std::string& strMessage) {
         PrintMessage(strMessage);
-        document["error"] = JsonText(strMessage);
+        document.Set("error", [&] { return JsonText(strMessage); });
         return document.Finish(kExitRefused);
     };
 
@@ -207,13 +225,13 @@ int RenumberFile(const RenumberOptions& options)
     request.nWidth = options.bWidthGiven ? options.nWidth : analysis.nDigits;
     request.bDescending = options.bDescending;
     const std::string strExtension = SplitChosenPath(request.strPath).strExtension;
-    document["base"] = JsonText(request.strBase);
-    document["extension"] = JsonText(strExtension);
-    document["width"] = request.nWidth;
-    document["order"] = request.bDescending ? "descending" : "ascending";
+    document.Set("base", [&] { return JsonText(request.strBase); });
+    document.Set("extension", [&] { return JsonText(strExtension); });
+    document.Set("width", [&] { return request.nWidth; });
+    document.Set("order", [&] { return request.bDescending ? "descending" : "ascending"; });
 
     const SequencePlan plan = PlanSequencePass(request);
-    document["plan"] = PlanToJson(plan);
+    document.Set("plan", [&] { return PlanToJson(plan); });
     if (plan.bRefused)
     {
         PrintMessage(FormatPassReport(request, RefusalOf(plan)));
@@ -255,7 +273,7 @@ int RenumberFile(const RenumberOptions& options)
             {
                 PrintMessage(strMessage);
             }
-            document["report"] = ReportToJson(report, strMessage);
+            document.Set("report", [&] { return ReportToJson(report, strMessage); });
             return document.Finish(StatusOf(report));
         }
         return document.Finish(kExitDone);
@@ -270,7 +288,7 @@ int RenumberFile(const RenumberOptions& options)
     {
         bool bNoTerminal = false;
         const bool bConfirmed = Confirm(plan, bNoTerminal);
-        document["confirmed"] = bConfirmed;
+        document.Set("confirmed", [&] { return bConfirmed; });
         if (bNoTerminal)
         {
             PrintMessage("nothing was renamed: there is no terminal to ask for confirmation on. "
@@ -285,7 +303,7 @@ int RenumberFile(const RenumberOptions& options)
     }
     else
     {
-        document["confirmed"] = true;
+        document.Set("confirmed", [&] { return true; });
     }
 
     const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
@@ -302,14 +320,14 @@ int RenumberFile(const RenumberOptions& options)
                                ".";
     }
     PrintMessage(strMessage);
-    document["report"] = ReportToJson(report, strMessage);
+    document.Set("report", [&] { return ReportToJson(report, strMessage); });
     return document.Finish(StatusOf(report));
 }
 
 int RecoverFolder(const RenumberOptions& options)
 {
     CJsonDocument document(options.bJson, {"recover", "report"});
-    document["recover"] = JsonText(options.strRecover);
+    document.Set("recover", [&] { return JsonText(options.strRecover); });
 
     const SequenceReport report = RunFollowed([&](const SequenceOptions& passOptions) {
         return RecoverInterruptedPass(options.strRecover, GetNativeFileSystem(), kNativePathSyntax,
@@ -325,7 +343,7 @@ int RecoverFolder(const RenumberOptions& options)
                      " holds no interrupted renaming.";
     }
     PrintMessage(strMessage);
-    document["report"] = ReportToJson(report, strMessage);
+    document.Set("report", [&] { return ReportToJson(report, strMessage); });
     return document.Finish(StatusOf(report));
 }
 }  // namespace
