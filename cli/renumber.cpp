@@ -230,7 +230,7 @@ int RenumberFile(const RenumberOptions& options)
     document.Set("width", [&] { return request.nWidth; });
     document.Set("order", [&] { return request.bDescending ? "descending" : "ascending"; });
 
-    const SequencePlan plan = PlanSequencePass(request);
+    SequencePlan plan = PlanSequencePass(request);
     document.Set("plan", [&] { return PlanToJson(plan); });
     if (plan.bRefused)
     {
@@ -306,6 +306,10 @@ int RenumberFile(const RenumberOptions& options)
         document.Set("confirmed", [&] { return true; });
     }
 
+    // Shown and confirmed, the plan's names have done their work: the pass compares its run
+    // with the plan's digest, so that the two are not held at once.
+    std::vector<PlannedRename>().swap(plan.vecRenames);
+    std::vector<PlannedRename>().swap(plan.interrupted.vecMoves);
     const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
         passOptions.pShownPlan = &plan;
         return RunSequencePass(request, passOptions);

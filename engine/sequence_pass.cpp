@@ -296,22 +296,26 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
 }
 
 // Whether the run's old names, in order, are those of the plan the caller showed.
-bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
+// A digest of the run's old names in numbering order (FNV-1a of 64 bits over each name and its
+// end), so that a plan can be compared with a run after its names were let go.
+std::uint64_t DigestOfRun(const CNumbering& numbering)
 {
-    if (shown.vecRenames.size() != numbering.GetCount())
-    {
-        return false;
-    }
+    std::uint64_t nHash = 14695981039346656037ull;
     for (std::size_t i = 0; i < numbering.GetCount(); ++i)
     {
-        const std::string& strShown = shown.vecRenames[i].strOldName;
-        if (strShown.size() != numbering.GetNameLength(i) ||
-            std::memcmp(strShown.data(), numbering.GetName(i), strShown.size()) != 0)
+        const char* pszName = numbering.GetName(i);
+        const std::size_t nLength = numbering.GetNameLength(i);
+        for (std::size_t n = 0; n <= nLength; ++n)
         {
-            return false;
+            nHash = (nHash ^ static_cast<unsigned char>(pszName[n])) * 1099511628211ull;
         }
     }
-    return true;
+    return nHash;
+}
+
+bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
+{
+    return shown.nRunCount == numbering.GetCount() && shown.nRunDigest == DigestOfRun(numbering);
 }
 
 // What became of each entry of the numbering: whether it already holds its new name and is not
@@ -993,6 +997,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                     }
                 }
                 numbering.Order(setup);
+                plan.nRunCount = numbering.GetCount();
+                plan.nRunDigest = DigestOfRun(numbering);
                 CTargetNamer namer(setup.strBase, setup.nWidth, setup.strExtension);
                 plan.vecRenames.reserve(numbering.GetCount());
                 for (std::size_t i = 0; i < numbering.GetCount(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -63,6 +64,11 @@ struct SequencePlan
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
     // that already holds its new name has both equal and is not moved.
     std::vector<PlannedRename> vecRenames;
+    // The run's size and a digest of its old names in that order, by which a pass tells
+    // whether the folder changed since this plan (SequenceOptions::pShownPlan); a caller may
+    // let vecRenames go once it has shown them.
+    std::size_t nRunCount = 0;
+    std::uint64_t nRunDigest = 0;
 
     // How many entries of vecRenames change their name.
     std::size_t CountMoves() const;
