@@ -88,9 +88,12 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     {
         const std::size_t nMoves = plan.interrupted.vecMoves.size();
         strText = "an interrupted renaming left " + CountOf(nMoves, "file", "files") + " in " +
-                  plan.interrupted.strWorkFolder + "; " + (nMoves == 1 ? "it " : "they ") +
-                  (plan.interrupted.bNumbered ? "first take the names they were to take"
-                                              : "first go back under their old names");
+                  plan.interrupted.strWorkFolder + "; " +
+                  (nMoves == 1
+                       ? (plan.interrupted.bNumbered ? "it first takes the name it was to take"
+                                                     : "it first goes back under its old name")
+                       : (plan.interrupted.bNumbered ? "they first take the names they were to take"
+                                                     : "they first go back under their old names"));
         if (!plan.interrupted.vecForeign.empty())
         {
             strText += " (" +
