@@ -221,11 +221,7 @@ void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& compl
     {
         // Every move above on stable storage, on both sides, before the record that ordered
         // them goes.
-        report.ecFlush = folder.Flush();
-        if (!report.ecFlush)
-        {
-            report.ecFlush = work.Flush();
-        }
+        report.ecFlush = FlushBoth(folder, work);
         work.RemoveFile(kRecordName);
     }
 }

@@ -17,6 +17,15 @@ std::string ReasonText(PassReason eReason, const std::error_code& ec)
     return strReason;
 }
 
+std::error_code FlushBoth(CFolder& folder, CFolder& work)
+{
+    if (const std::error_code ecFolder = folder.Flush())
+    {
+        return ecFolder;
+    }
+    return work.Flush();
+}
+
 PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
                        PassSetup& setup, std::error_code& ecError)
 {

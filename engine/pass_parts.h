@@ -40,6 +40,10 @@ struct PassSetup
         false;  // the file system's search takes ASCII letters without regard to case
 };
 
+// Flushes the folder and then its work folder: both sides of the moves between them, which the
+// numbering record must not outlast or precede on the disk. The first error, or empty.
+std::error_code FlushBoth(CFolder& folder, CFolder& work);
+
 // Fills setup from the request; on a refusal returns its reason and sets ecError (left empty
 // for a refusal that no error describes), otherwise PassReason::None.
 PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,

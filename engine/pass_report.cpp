@@ -32,130 +32,113 @@ Wording WordingOf(PassReason eReason)
     case PassReason::NoFileChosen:
         return {"No file was chosen. Choose one file of the run you want to renumber.", false};
     case PassReason::NotEnoughMemory:
-        return {"There was not enough memory to start the renaming. Close other programs, then try "
-                "again.",
+        return {"There was not enough memory to start the renaming. Close other programs, then "
+                "try again.",
                 false};
     case PassReason::WidthOutOfRange:
         return {"The digit width must be a number from 1 to 9.", false};
     case PassReason::BaseHoldsSeparator:
-        return {
-            "The text before the number holds a path separator, so no file name can begin with it.",
-            false};
+        return {"The text before the number holds a path separator, so no file name can begin "
+                "with it.",
+                false};
     case PassReason::ChosenPathTooLong:
         return {"The path of the chosen file is too long.", false};
     case PassReason::FolderPathTooLong:
         return {"The folder's path is too long for the folder %W, where kovix moves the files "
-                "aside while it "
-                "renames them. Move the files to a folder with a shorter path, then try again.",
+                "aside while it renames them. Move the files to a folder with a shorter path, "
+                "then try again.",
                 false};
     case PassReason::NewNamesTooLongForFileSystem:
         return {"The new names would be too long for this file system. Choose a smaller digit "
-                "width, then try "
-                "again.",
+                "width, then try again.",
                 false};
     case PassReason::NewNamesTooLongForFields:
         return {"The new names would be too long. Choose a smaller digit width, then try again.",
                 false};
     case PassReason::FolderCannotBeOpened:
-        return {"kovix could not open the folder. Check that it still exists and that you may read "
-                "it, then "
-                "try again.",
+        return {"kovix could not open the folder. Check that it still exists and that you may "
+                "read it, then try again.",
                 true};
     case PassReason::AnotherRenamingRuns:
-        return {"Another renaming is running in this folder, perhaps in another kovix window. Wait "
-                "until it "
-                "has finished, then try again.",
+        return {"Another renaming is running in this folder, perhaps in another kovix window. "
+                "Wait until it has finished, then try again.",
                 false};
     case PassReason::FolderCannotBeLocked:
         return {"kovix could not lock the folder for the renaming. Check that you may change the "
-                "folder, "
-                "then try again.",
+                "folder, then try again.",
                 true};
     case PassReason::WorkFolderIsAFile:
-        return {"kovix moves the files aside into the folder %W while it renames them, but a file "
-                "of that "
-                "name is in the way. Rename or move that file, then try again.",
+        return {"kovix moves the files aside into the folder %W while it renames them, but a "
+                "file of that name is in the way. Rename or move that file, then try again.",
                 false};
     case PassReason::WorkFolderIsALink:
-        return {"%W, where kovix moves the files aside while it renames them, is a symbolic link, "
-                "and kovix "
-                "moves no file through a link. Remove or rename the link, then try again.",
+        return {"%W, where kovix moves the files aside while it renames them, is a symbolic "
+                "link, and kovix moves no file through a link. Remove or rename the link, then "
+                "try again.",
                 false};
     case PassReason::WorkFolderCannotBeExamined:
         return {"kovix could not check the folder %W, where it moves the files aside while it "
-                "renames them. "
-                "Check that you may read it, then try again.",
+                "renames them. Check that you may read it, then try again.",
                 true};
     case PassReason::WorkFolderOfAnotherUser:
         return {"The folder %W, where kovix moves the files aside while it renames them, belongs "
-                "to another "
-                "user, so kovix does not put your files there. Ask its owner to remove it, then "
-                "try again.",
+                "to another user, so kovix does not put your files there. Ask its owner to "
+                "remove it, then try again.",
                 false};
     case PassReason::WorkFolderWritableByOthers:
         return {"Other users may write to the folder %W, where kovix moves the files aside while "
-                "it renames "
-                "them, so kovix does not put your files there. Remove it, or take away the others' "
-                "permission to write to it, then try again.",
+                "it renames them, so kovix does not put your files there. Remove it, or take "
+                "away the others' permission to write to it, then try again.",
                 false};
     case PassReason::WorkFolderNameInAnotherSpelling:
         return {"The folder holds %T, and this file system does not tell capital letters from "
-                "small ones, so "
-                "to it %T is the name of the folder %W, where kovix moves the files aside while it "
-                "renames "
-                "them. kovix does not put your files into a folder of your own. Rename or move %T, "
-                "then try "
-                "again.",
+                "small ones, so to it %T is the name of the folder %W, where kovix moves the "
+                "files aside while it renames them. kovix does not put your files into a folder "
+                "of your own. Rename or move %T, then try again.",
                 false};
     case PassReason::NewNameTakenOutsideTheRun:
         return {"%T is in the folder but is not one of the files being renumbered, and it holds "
-                "the name %K "
-                "that a file of the run is to take%C. Rename or move %T, then try again.",
+                "the name %K that a file of the run is to take%C. Rename or move %T, then try "
+                "again.",
                 false};
     case PassReason::EntryPathTooLong:
         return {"The path of %K, or of a new name, would be too long for the folder %W, where "
-                "kovix moves "
-                "the files aside while it renames them. Move the files to a folder with a shorter "
-                "path, "
-                "then try again.",
+                "kovix moves the files aside while it renames them. Move the files to a folder "
+                "with a shorter path, then try again.",
                 false};
     case PassReason::FolderCannotBeChanged:
-        return {"You may not change the folder %F, so no file in it can be renamed. Check that the "
-                "disk is "
-                "not write-protected and that you may change the folder, then try again.",
+        return {"You may not change the folder %F, so no file in it can be renamed. Check that "
+                "the disk is not write-protected and that you may change the folder, then try "
+                "again.",
                 true};
     case PassReason::ForeignFileOfTheRecordsName:
         return {"The folder %W, where kovix moves the files aside while it renames them, holds a "
-                "file named "
-                "rename.tmp that kovix did not write. Move that file out of %W, then try again.",
+                "file named rename.tmp that kovix did not write. Move that file out of %W, then "
+                "try again.",
                 false};
     case PassReason::WorkFolderCannotBeOpened:
         return {"kovix could not open the folder %W, where it moves the files aside while it "
-                "renames them. "
-                "Check that you may read and change it, then try again.",
+                "renames them. Check that you may read and change it, then try again.",
                 true};
     case PassReason::WorkFolderCannotBeCreated:
-        return {
-            "kovix could not create the folder %W, where it moves the files aside while it renames "
-            "them. Check that you may change the folder %F and that the disk is not full, then try "
-            "again.",
-            true};
+        return {"kovix could not create the folder %W, where it moves the files aside while it "
+                "renames them. Check that you may change the folder %F and that the disk is not "
+                "full, then try again.",
+                true};
     case PassReason::WorkFolderCannotBeRead:
         return {"kovix could not read the folder %W, where it moves the files aside while it "
-                "renames them. "
-                "Check that you may read it, then try again.",
+                "renames them. Check that you may read it, then try again.",
                 true};
     case PassReason::FolderCannotBeSearched:
-        return {"kovix could not read the list of files in the folder. Check that you may read it, "
-                "then try "
-                "again.",
+        return {"kovix could not read the list of files in the folder. Check that you may read "
+                "it, then try again.",
                 true};
     case PassReason::TooManyEntries:
         return {"The folder holds too many files of the run to number them.", false};
     case PassReason::InterruptedNotCompleted:
-        return {
-            "An earlier renaming in this folder was interrupted, and kovix could not finish it.",
-            false};
+        return {"An earlier renaming in this folder was interrupted, and kovix could not finish "
+                "it.",
+                false};
     case PassReason::ParkNameTaken:
         return {"a file of that name is already there", false};
     case PassReason::ParkEntryGone:
@@ -163,9 +146,8 @@ Wording WordingOf(PassReason eReason)
     case PassReason::ParkNameTooLong:
         return {"its name is too long to be moved there", false};
     case PassReason::ParkFolderNotMovable:
-        return {"the file system cannot move this folder (an overlay cannot rename a folder of its "
-                "lower "
-                "layer)",
+        return {"the file system cannot move this folder (an overlay cannot rename a folder of "
+                "its lower layer)",
                 false};
     case PassReason::ParkFileSystemCannotMove:
         return {"this file system cannot rename it without the risk of replacing another file",
@@ -184,19 +166,16 @@ Wording WordingOf(PassReason eReason)
         return {"it could not be moved back", true};
     case PassReason::WorkFolderNotRemoved:
         return {"kovix could not remove the folder %W, where it moved the files aside. It is "
-                "empty; you can "
-                "delete it.",
+                "empty; you can delete it.",
                 true};
     case PassReason::WorkFolderReplaced:
-        return {"Another program put something else in place of the folder %W while kovix worked; "
-                "kovix left "
-                "it as it is.",
+        return {"Another program put something else in place of the folder %W while kovix "
+                "worked; kovix left it as it is.",
                 false};
     case PassReason::WorkFolderGotEntries:
-        return {
-            "Another program put files into the folder %W while kovix worked, so it stays. Look at "
-            "them, move them where they belong, then delete %W.",
-            false};
+        return {"Another program put files into the folder %W while kovix worked, so it stays. "
+                "Look at them, move them where they belong, then delete %W.",
+                false};
     case PassReason::WorkFolderHoldsParked:
         return {"", false};
     case PassReason::WorkFolderHoldsForeign:

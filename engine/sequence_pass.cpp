@@ -86,7 +86,7 @@ PassReason ParkFailure(const std::error_code& ec)
     return PassReason::ParkFailed;
 }
 
-// Refuses a pass for a work folder that cannot be used; pszOther gives any other error's phrase.
+// Refuses a pass for a work folder that cannot be used; eOther is the reason for any other error.
 void RefuseWorkFolder(SequenceReport& report, const std::error_code& ec, PassReason eOther)
 {
     if (ec == std::errc::not_a_directory)
@@ -295,7 +295,6 @@ bool CreateWorkFolder(CFolder& folder, std::unique_ptr<CFolder>& pWork, Sequence
     return false;
 }
 
-// Whether the run's old names, in order, are those of the plan the caller showed.
 // A digest of the run's old names in numbering order (FNV-1a of 64 bits over each name and its
 // end), so that a plan can be compared with a run after its names were let go.
 std::uint64_t DigestOfRun(const CNumbering& numbering)
@@ -313,6 +312,7 @@ std::uint64_t DigestOfRun(const CNumbering& numbering)
     return nHash;
 }
 
+// Whether the run's old names, in order, are those of the plan the caller showed.
 bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
 {
     return shown.nRunCount == numbering.GetCount() && shown.nRunDigest == DigestOfRun(numbering);
@@ -748,11 +748,7 @@ public:
     bool Record()
     {
         CFolder& work = *m_pWork;
-        std::error_code ecRecord = work.Flush();
-        if (!ecRecord)
-        {
-            ecRecord = m_pFolder->Flush();
-        }
+        std::error_code ecRecord = FlushBoth(*m_pFolder, work);
         if (!ecRecord)
         {
             try
@@ -873,11 +869,7 @@ public:
         {
             // A flush that fails is reported; the record goes all the same, since the names are
             // given and a record left would only stop the next pass.
-            m_report.ecFlush = folder.Flush();
-            if (!m_report.ecFlush)
-            {
-                m_report.ecFlush = work.Flush();
-            }
+            m_report.ecFlush = FlushBoth(folder, work);
             work.RemoveFile(kRecordName);
         }
         RemoveWorkFolder(folder, work, bLeftParked, m_report);
@@ -1076,6 +1068,24 @@ void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSynt
     RemoveWorkFolder(*pFolder, *pWork, !report.vecParked.empty(), report);
     FlushAtEnd(*pFolder, report);
 }
+
+// Says that memory ran out, where it ran out before the pass could start or refuse. The words
+// need memory too; without them the report still has its reason.
+void RefuseForWantOfMemory(SequenceReport& report)
+{
+    if (report.bStarted || !report.strRefusal.empty())
+    {
+        return;
+    }
+    report.eRefusal = PassReason::NotEnoughMemory;
+    report.ecRefusal = Generic(std::errc::not_enough_memory);
+    try
+    {
+        report.strRefusal = PassReasonPhrase(PassReason::NotEnoughMemory);
+    }
+    catch (const std::bad_alloc&)
+    {}
+}
 }  // namespace
 
 std::size_t SequencePlan::CountMoves() const
@@ -1110,18 +1120,7 @@ SequenceReport RunSequencePass(const SequenceRequest& request, CFileSystem& file
         // Only steps that move nothing, or that describe what was done, get here: the phases
         // that move entries handle a failed allocation themselves.
         report.bOutOfMemory = true;
-        if (!report.bStarted && report.strRefusal.empty())
-        {
-            // The words need memory too; without them the report says it from bOutOfMemory.
-            report.eRefusal = PassReason::NotEnoughMemory;
-            report.ecRefusal = Generic(std::errc::not_enough_memory);
-            try
-            {
-                report.strRefusal = PassReasonPhrase(PassReason::NotEnoughMemory);
-            }
-            catch (const std::bad_alloc&)
-            {}
-        }
+        RefuseForWantOfMemory(report);
     }
     return report;
 }
@@ -1156,18 +1155,7 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
     catch (const std::bad_alloc&)
     {
         report.bOutOfMemory = true;
-        if (!report.bStarted && report.strRefusal.empty())
-        {
-            // The words need memory too; without them the report says it from bOutOfMemory.
-            report.eRefusal = PassReason::NotEnoughMemory;
-            report.ecRefusal = Generic(std::errc::not_enough_memory);
-            try
-            {
-                report.strRefusal = PassReasonPhrase(PassReason::NotEnoughMemory);
-            }
-            catch (const std::bad_alloc&)
-            {}
-        }
+        RefuseForWantOfMemory(report);
     }
     return report;
 }

@@ -36,15 +36,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 PATH=$PATH:/usr/sbin:/sbin
 
+# The answers of a mount function, as they stand before it sets any.
+fs_clear_answers() {
+    FS_DIR=""
+    FS_DIR2=""
+    FS_RUN_AS=()
+    FS_FOLDERS=yes
+    FS_LARGE_RUN=5000
+    FS_BACKING=""
+    FS_LOWER=""
+    FS_REASON=""
+}
+
 FS_ROOT=""
-FS_DIR=""
-FS_DIR2=""
-FS_RUN_AS=()
-FS_FOLDERS=yes
-FS_LARGE_RUN=5000
-FS_BACKING=""
-FS_LOWER=""
-FS_REASON=""
+fs_clear_answers
 # What fs_release undoes, last first: "mount DIR", "loop DEVICE", "server PID NAME".
 fs_held=()
 
@@ -184,14 +189,7 @@ fs_need_fuse() {
 }
 
 fs_begin() {
-    FS_DIR=""
-    FS_DIR2=""
-    FS_RUN_AS=()
-    FS_FOLDERS=yes
-    FS_LARGE_RUN=5000
-    FS_BACKING=""
-    FS_LOWER=""
-    FS_REASON=""
+    fs_clear_answers
     mkdir -p "$FS_ROOT/$1/mnt"
 }
 
