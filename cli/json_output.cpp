@@ -5,11 +5,11 @@
 #include <system_error>
 
 namespace {
-template <typename Item, typename ToJson>
-Json ArrayOf(const std::vector<Item>& vecItems, ToJson toJson)
+template <typename Items, typename ToJson>
+Json ArrayOf(const Items& items, ToJson toJson)
 {
     Json array = Json::array();
-    for (const Item& item : vecItems)
+    for (const auto& item : items)
     {
         array.push_back(toJson(item));
     }

@@ -308,7 +308,7 @@ int RenumberFile(const RenumberOptions& options)
 
     // Shown and confirmed, the plan's names have done their work: the pass compares its run
     // with the plan's digest, so that the two are not held at once.
-    std::vector<PlannedRename>().swap(plan.vecRenames);
+    plan.vecRenames.clear();
     std::vector<PlannedRename>().swap(plan.interrupted.vecMoves);
     const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
         passOptions.pShownPlan = &plan;

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <new>
 
 namespace {
@@ -74,35 +73,15 @@ void* CNameList::CArena::do_allocate(std::size_t nBytes, std::size_t nAlign)
     return p;
 }
 
-bool CNameList::KeyGroupLess::operator()(const KeyGroup& a, const KeyGroup& b) const
-{
-    return CompareKeys(a.pszKey, b.pszKey) < 0;
-}
-
-bool CNameList::KeyGroupLess::operator()(const KeyGroup& a, const char* b) const
-{
-    return CompareKeys(a.pszKey, b) < 0;
-}
-
-bool CNameList::KeyGroupLess::operator()(const char* a, const KeyGroup& b) const
-{
-    return CompareKeys(a, b.pszKey) < 0;
-}
-
 CNameList::CNameList(std::pmr::memory_resource* pUpstream)
     : m_arena(pUpstream)
-    , m_setGroups(&m_arena)
 {}
 
-// The index must go before the arena that holds its nodes; members are destroyed in reverse
-// order of declaration, which does exactly that.
 CNameList::~CNameList() = default;
 
 int CNameList::Insert(const char* pszKey, const char* pszName)
 {
     NameNode* pNode = nullptr;
-    decltype(m_setGroups)::iterator itGroup;
-    bool bNewGroup = false;
     try
     {
         pNode = static_cast<NameNode*>(m_arena.allocate(sizeof(NameNode), alignof(NameNode)));
@@ -110,12 +89,6 @@ int CNameList::Insert(const char* pszKey, const char* pszName)
         pNode->pPrev = nullptr;
         pNode->pszKey = CopyText(m_arena, pszKey);
         pNode->pszName = CopyText(m_arena, pszName);
-        itGroup = m_setGroups.lower_bound(pNode->pszKey);
-        if (itGroup == m_setGroups.end() || CompareKeys(itGroup->pszKey, pNode->pszKey) != 0)
-        {
-            itGroup = m_setGroups.emplace_hint(itGroup, KeyGroup{pNode->pszKey, pNode});
-            bNewGroup = true;
-        }
     }
     catch (const std::bad_alloc&)
     {
@@ -123,17 +96,13 @@ int CNameList::Insert(const char* pszKey, const char* pszName)
         return -1;
     }
 
-    // The element goes after the last element whose key is less than or equal to the new key:
-    // the last of its own group, or else the last of the nearest smaller group.
-    NameNode* pAfter = nullptr;
-    if (!bNewGroup)
+    // The element goes after the last element whose key is less than or equal to the new key,
+    // which is where a walk from the head stops: before the first greater key. The search runs
+    // from the tail, so that keys inserted in ascending order each land there at once.
+    NameNode* pAfter = m_pTail;
+    while (pAfter != nullptr && CompareKeys(pAfter->pszKey, pNode->pszKey) > 0)
     {
-        pAfter = itGroup->pLast;
-        itGroup->pLast = pNode;
-    }
-    else if (itGroup != m_setGroups.begin())
-    {
-        pAfter = std::prev(itGroup)->pLast;
+        pAfter = pAfter->pPrev;
     }
 
     NameNode* pBefore = pAfter != nullptr ? pAfter->pNext : m_pHead;

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory_resource>
-#include <set>
 
 // One element of a CNameList: a sort key and an entry name, each the element's own
 // zero-terminated copy, linked toward the head (pPrev) and the tail (pNext).
@@ -19,14 +18,15 @@ struct NameNode
 // of a longer key first; a key equal to keys already listed goes after all of them, so
 // elements with equal keys keep their order of insertion from head to tail.
 //
-// Insert finds its place through an index of the distinct keys (O(log n)); the links, the
-// order and the cursor behave as a plain walk from the head would. The list owns every element
-// and both copies in it; nothing is removed before the list is destroyed, so pointers to
-// elements and names stay valid for the list's whole life. Not thread-safe.
+// Insert looks for its place from the tail toward the head, so that pairs inserted in ascending
+// key order (as the renaming pass inserts them) each take constant time; the links, the order
+// and the cursor are those a walk from the head would give. The list owns every element and
+// both copies in it; nothing is removed before the list is destroyed, so pointers to elements
+// and names stay valid for the list's whole life. Not thread-safe.
 class CNameList
 {
 public:
-    // Elements, copies and index come from chunks obtained from pUpstream, which must outlive
+    // Elements and copies come from chunks obtained from pUpstream, which must outlive
     // the list. A failure of pUpstream to give memory makes Insert return -1.
     explicit CNameList(std::pmr::memory_resource* pUpstream = std::pmr::new_delete_resource());
     ~CNameList();
@@ -85,23 +85,7 @@ private:
         char* m_pEnd = nullptr;
     };
 
-    // One entry per distinct key: the key (the copy of the first element that carried it) and
-    // the element nearest the tail with that key, after which an equal key is linked in.
-    struct KeyGroup
-    {
-        const char* pszKey;
-        mutable NameNode* pLast;
-    };
-    struct KeyGroupLess
-    {
-        using is_transparent = void;
-        bool operator()(const KeyGroup& a, const KeyGroup& b) const;
-        bool operator()(const KeyGroup& a, const char* b) const;
-        bool operator()(const char* a, const KeyGroup& b) const;
-    };
-
     CArena m_arena;
-    std::pmr::set<KeyGroup, KeyGroupLess> m_setGroups;
     NameNode* m_pHead = nullptr;
     NameNode* m_pTail = nullptr;
     NameNode* m_pCursor = nullptr;

@@ -350,19 +350,23 @@ std::optional<std::string> MakeTargetPath(const std::string& strFolder, const st
     return Fitting(strFolder + strBase + ZeroFillNumber(nSequence, nWidth) + strExtension, eSyntax);
 }
 
+void WriteOrderKeyDigits(int nNumber, char* pDigits)
+{
+    std::int64_t n = std::int64_t{nNumber} + (std::int64_t{1} << 31);
+    for (std::size_t i = kOrderKeyDigits; i > 0; --i)
+    {
+        pDigits[i - 1] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+}
+
 std::string MakeOrderKey(const std::string& strEntryName, const std::string& strBase,
                          PathSyntax eSyntax, int nCodePage)
 {
-    const int nNumber = EntryNumberAfterBase(strEntryName, strBase, eSyntax, nCodePage);
-    const std::int64_t nShifted = std::int64_t{nNumber} + (std::int64_t{1} << 31);
     std::string strKey = strBase;
-    strKey.resize(strBase.size() + 10);
-    std::int64_t n = nShifted;
-    for (std::size_t i = strKey.size(); i > strBase.size(); --i)
-    {
-        strKey[i - 1] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
+    strKey.resize(strBase.size() + kOrderKeyDigits);
+    WriteOrderKeyDigits(EntryNumberAfterBase(strEntryName, strBase, eSyntax, nCodePage),
+                        &strKey[strBase.size()]);
     return strKey;
 }
 

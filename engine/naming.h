@@ -154,6 +154,11 @@ std::string MakeOrderKey(const std::string& strEntryName, const std::string& str
                          PathSyntax eSyntax = kNativePathSyntax,
                          int nCodePage = GetActiveCodePage());
 
+// The digits of an order key for nNumber: exactly kOrderKeyDigits of them at pDigits, no
+// terminator. Allocates nothing.
+inline constexpr std::size_t kOrderKeyDigits = 10;
+void WriteOrderKeyDigits(int nNumber, char* pDigits);
+
 // The number the name of an entry carries after a base of nBaseLength bytes, read as
 // MakeOrderKey reads it, for a name that holds no separator. Allocates nothing, so that the
 // renaming pass can read the numbers of a large folder cheaply.

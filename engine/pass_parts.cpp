@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "engine/pass_report.h"
@@ -101,31 +102,57 @@ bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
 
 void CNumbering::Order(const PassSetup& setup)
 {
-    std::vector<std::int32_t> vecNumbers(m_snapshot.GetCount());
-    m_vecOrder.clear();
-    m_vecOrder.reserve(m_snapshot.GetCount());
-    for (std::size_t i = 0; i < m_snapshot.GetCount(); ++i)
+    // The names stay until the list holds its own copies; without the room their growth left
+    // over, the two fit in less memory.
+    m_snapshot.ShrinkToFit();
+    const std::size_t nNames = m_snapshot.GetCount();
+    std::vector<std::int32_t> vecNumbers(nNames);
+    std::vector<std::uint32_t> vecOrder;
+    vecOrder.reserve(nNames);
+    for (std::size_t i = 0; i < nNames; ++i)
     {
         const std::string_view strName(m_snapshot.GetName(i), m_snapshot.GetLength(i));
         if (IsPassCandidate(strName, setup))
         {
-            m_vecOrder.push_back(static_cast<std::uint32_t>(i));
+            vecOrder.push_back(static_cast<std::uint32_t>(i));
             vecNumbers[i] =
                 ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage);
         }
     }
+    // Sorted first, the pairs go into the list in its own order: each lands at the tail.
     const CNameSnapshot& snapshot = m_snapshot;
-    std::sort(m_vecOrder.begin(), m_vecOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::sort(vecOrder.begin(), vecOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (vecNumbers[a] != vecNumbers[b])
         {
             return vecNumbers[a] < vecNumbers[b];
         }
         return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
     });
-    if (setup.bDescending)
+    std::string strKey = setup.strBase;
+    strKey.resize(setup.strBase.size() + kOrderKeyDigits);
+    m_pList = std::make_unique<CNameList>();
+    for (const std::uint32_t nIndex : vecOrder)
     {
-        std::reverse(m_vecOrder.begin(), m_vecOrder.end());
+        WriteOrderKeyDigits(vecNumbers[nIndex], &strKey[setup.strBase.size()]);
+        if (m_pList->Insert(strKey.c_str(), m_snapshot.GetName(nIndex)) != 0)
+        {
+            m_pList.reset();
+            throw std::bad_alloc();
+        }
     }
+    m_nCount = vecOrder.size();
+    m_bDescending = setup.bDescending;
+    CNameSnapshot().Swap(m_snapshot);
+}
+
+bool CNumbering::Start()
+{
+    if (m_nCount == 0)
+    {
+        return false;
+    }
+    m_pList->SetCursor(const_cast<NameNode*>(First()));
+    return true;
 }
 
 bool CNumbering::Holds(const char* pszName, const PassSetup& setup) const
@@ -135,18 +162,26 @@ bool CNumbering::Holds(const char* pszName, const PassSetup& setup) const
     {
         return false;
     }
-    const std::int32_t nNumber =
-        ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage);
-    // The order of Order: by number, equal numbers by the names' bytes; descending reversed.
-    const auto before = [&](std::uint32_t nIndex) {
-        const char* pszOther = m_snapshot.GetName(nIndex);
-        const std::int32_t nOther =
-            ReadNumberAfterBase(std::string_view(pszOther, m_snapshot.GetLength(nIndex)),
-                                setup.strBase.size(), setup.eSyntax, setup.nCodePage);
-        const int nCompare =
-            nOther != nNumber ? (nOther < nNumber ? -1 : 1) : std::strcmp(pszOther, pszName);
-        return setup.bDescending ? nCompare > 0 : nCompare < 0;
+    if (m_vecIndex.size() != m_nCount)
+    {
+        m_vecIndex.clear();
+        m_vecIndex.reserve(m_nCount);
+        for (const NameNode* pNode = m_pList ? m_pList->GetHead() : nullptr; pNode != nullptr;
+             pNode = pNode->pNext)
+        {
+            m_vecIndex.push_back(pNode);
+        }
+    }
+    std::string strKey = setup.strBase;
+    strKey.resize(setup.strBase.size() + kOrderKeyDigits);
+    WriteOrderKeyDigits(
+        ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage),
+        &strKey[setup.strBase.size()]);
+    // The list's order: by key, equal keys by the names' bytes.
+    const auto before = [&](const NameNode* pNode) {
+        const int nCompare = CompareKeys(pNode->pszKey, strKey.c_str());
+        return nCompare != 0 ? nCompare < 0 : std::strcmp(pNode->pszName, pszName) < 0;
     };
-    const auto it = std::partition_point(m_vecOrder.begin(), m_vecOrder.end(), before);
-    return it != m_vecOrder.end() && std::strcmp(m_snapshot.GetName(*it), pszName) == 0;
+    const auto it = std::partition_point(m_vecIndex.begin(), m_vecIndex.end(), before);
+    return it != m_vecIndex.end() && std::strcmp((*it)->pszName, pszName) == 0;
 }

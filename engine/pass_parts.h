@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/file_system.h"
+#include "engine/name_list.h"
 #include "engine/naming.h"
 #include "engine/sequence_pass.h"
 
@@ -123,17 +125,21 @@ private:
     std::string m_strBuffer;
 };
 
-// The entries of one run in the order they take their numbers: the entry at position p takes
-// the sequence number p + 1. Ascending order is by present number, equal numbers in byte order
-// of their names; descending order is the exact reverse.
+// The entries of one run in the order they take their numbers, listed in a CNameList: one
+// (order key, name) pair per entry, the key the base and the entry's number (MakeOrderKey), so
+// that the list's key order is the order of the numbers. Entries of equal numbers are inserted
+// in byte order of their names, which the list keeps among equal keys. Ascending order reads
+// the list from its head, descending order from its tail: the exact reverse. The entry at
+// position p of that reading takes the sequence number p + 1.
 class CNumbering
 {
 public:
-    // Reads the folder's names that match the run's pattern.
+    // Reads the folder's names that match the run's pattern, in place of any read before.
     std::error_code Read(CFolder& folder, const PassSetup& setup)
     {
         m_snapshot.Clear();
-        m_vecOrder.clear();
+        m_pList.reset();
+        m_nCount = 0;
         return folder.ReadNames(setup.strPattern, m_snapshot);
     }
 
@@ -147,26 +153,51 @@ public:
         }
     }
 
-    // Keeps the candidates among the names read and puts them in numbering order.
+    // Lists the candidates among the names read in numbering order and lets the names read go.
+    // Throws std::bad_alloc when memory runs out.
     void Order(const PassSetup& setup);
 
-    // Whether an entry of the run has exactly the name pszName (found in the order, without
-    // going through every entry).
-    bool Holds(const char* pszName, const PassSetup& setup) const;
+    std::size_t GetCount() const { return m_nCount; }
 
-    std::size_t GetCount() const { return m_vecOrder.size(); }
-    const char* GetName(std::size_t nPosition) const
+    // The entries in numbering order: First is the entry that takes number 1, After the one
+    // that takes the next number, null after the last; Last and Before walk back.
+    const NameNode* First() const { return Ends(true); }
+    const NameNode* Last() const { return Ends(false); }
+    const NameNode* After(const NameNode* pNode) const
     {
-        return m_snapshot.GetName(m_vecOrder[nPosition]);
+        return m_bDescending ? pNode->pPrev : pNode->pNext;
     }
-    std::size_t GetNameLength(std::size_t nPosition) const
+    const NameNode* Before(const NameNode* pNode) const
     {
-        return m_snapshot.GetLength(m_vecOrder[nPosition]);
+        return m_bDescending ? pNode->pNext : pNode->pPrev;
     }
+
+    // Sets the list's cursor on the entry that takes number 1 and reads from there, one entry
+    // per Step; false from Start when the run is empty, from Step after the last entry.
+    bool Start();
+    bool Step() { return (m_bDescending ? m_pList->StepPrev() : m_pList->StepNext()) == 0; }
+    const char* GetCursorName() const { return m_pList->GetCursorName(); }
+
+    // Whether an entry of the run has exactly the name pszName. The first call makes an index
+    // of the entries (a pointer each), which ReleaseIndex lets go.
+    bool Holds(const char* pszName, const PassSetup& setup) const;
+    void ReleaseIndex() const { std::vector<const NameNode*>().swap(m_vecIndex); }
 
 private:
-    CNameSnapshot m_snapshot;
-    std::vector<std::uint32_t> m_vecOrder;
+    const NameNode* Ends(bool bFirst) const
+    {
+        if (!m_pList)
+        {
+            return nullptr;
+        }
+        return m_bDescending == bFirst ? m_pList->GetTail() : m_pList->GetHead();
+    }
+
+    CNameSnapshot m_snapshot;  // the names read, until they are listed
+    std::unique_ptr<CNameList> m_pList;
+    std::size_t m_nCount = 0;
+    bool m_bDescending = false;
+    mutable std::vector<const NameNode*> m_vecIndex;  // the entries in key order, for Holds
 };
 
 // Tells the observer how a phase goes, at most about 30 times a second, and carries its wish to

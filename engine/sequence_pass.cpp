@@ -47,14 +47,13 @@ PassReason ParkFailure(const std::error_code& ec)
 std::uint64_t DigestOfRun(const CNumbering& numbering)
 {
     std::uint64_t nHash = 14695981039346656037ull;
-    for (std::size_t i = 0; i < numbering.GetCount(); ++i)
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
     {
-        const char* pszName = numbering.GetName(i);
-        const std::size_t nLength = numbering.GetNameLength(i);
-        for (std::size_t n = 0; n <= nLength; ++n)
+        const char* psz = pNode->pszName;
+        do
         {
-            nHash = (nHash ^ static_cast<unsigned char>(pszName[n])) * 1099511628211ull;
-        }
+            nHash = (nHash ^ static_cast<unsigned char>(*psz)) * 1099511628211ull;
+        } while (*psz++ != '\0');
     }
     return nHash;
 }
@@ -65,47 +64,90 @@ bool MatchesShownPlan(const CNumbering& numbering, const SequencePlan& shown)
     return shown.nRunCount == numbering.GetCount() && shown.nRunDigest == DigestOfRun(numbering);
 }
 
-// What became of each entry of the numbering: whether it already holds its new name and is not
-// moved, and the error of its last move, empty while all is well. Both are made whole before
-// the first move, so that keeping an outcome allocates nothing.
-struct EntryStates
+// Whether the entry that takes number nSequence already holds its new name.
+bool KeepsName(CTargetNamer& namer, std::size_t nSequence, const char* pszName)
 {
-    explicit EntryStates(std::size_t nCount)
-        : vecUnchanged(nCount, false)
-        , vecError(nCount)
+    return std::strcmp(namer.Name(static_cast<int>(nSequence)), pszName) == 0;
+}
+
+// What became of each entry of the numbering, by position: whether it already holds its new
+// name and is not moved, and whether a move of it failed. Made whole before the first move.
+// The error of a failed move is kept beside the flags for the failed entries alone; each phase
+// meets the positions once and in order, so that the errors stay in the order of positions.
+class CEntryStates
+{
+public:
+    explicit CEntryStates(std::size_t nCount)
+        : m_vecFlags(nCount, 0)
     {}
 
+    void SetUnchanged(std::size_t i) { m_vecFlags[i] |= kUnchanged; }
+    bool IsUnchanged(std::size_t i) const { return (m_vecFlags[i] & kUnchanged) != 0; }
     // A moved entry whose every move so far succeeded.
-    bool Fine(std::size_t i) const { return !vecUnchanged[i] && !vecError[i]; }
+    bool Fine(std::size_t i) const { return m_vecFlags[i] == 0; }
+
+    // Keeping the error takes memory; where none is left the entry keeps its mark of failure
+    // and GetError says only that the move failed.
+    void SetError(std::size_t i, const std::error_code& ec)
+    {
+        m_vecFlags[i] |= kFailed;
+        try
+        {
+            m_vecErrors.emplace_back(i, ec);
+        }
+        catch (const std::bad_alloc&)
+        {}
+    }
+    // The error of the entry's failed move, empty for an entry whose moves succeeded.
+    std::error_code GetError(std::size_t i) const
+    {
+        if ((m_vecFlags[i] & kFailed) == 0)
+        {
+            return {};
+        }
+        const auto it = std::lower_bound(
+            m_vecErrors.begin(), m_vecErrors.end(), i,
+            [](const std::pair<std::size_t, std::error_code>& error, std::size_t n) {
+                return error.first < n;
+            });
+        return it != m_vecErrors.end() && it->first == i ? it->second
+                                                          : Generic(std::errc::io_error);
+    }
     // A moved entry whose last move failed because another program took it away.
     bool Missing(std::size_t i) const
     {
-        return vecError[i] == std::errc::no_such_file_or_directory;
+        return (m_vecFlags[i] & kFailed) != 0 &&
+               GetError(i) == std::errc::no_such_file_or_directory;
     }
 
-    std::vector<bool> vecUnchanged;
-    std::vector<std::error_code> vecError;
+private:
+    static constexpr std::uint8_t kUnchanged = 1;
+    static constexpr std::uint8_t kFailed = 2;
+    std::vector<std::uint8_t> m_vecFlags;
+    std::vector<std::pair<std::size_t, std::error_code>> m_vecErrors;
 };
 
-// Moves the parked entries (those before nEnd that are moved and fine) back under their old
-// names, the last parked first. Allocates nothing but for an entry whose way back fails.
-// Returns how many entries stay in the work folder.
+// Moves the parked entries (those before position nEnd, pEnd, that are moved and fine) back
+// under their old names, the last parked first. Allocates nothing but for an entry whose way
+// back fails. Returns how many entries stay in the work folder.
 std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& numbering,
-                        const EntryStates& states, std::size_t nEnd, std::size_t nParked,
-                        const PassSetup& setup, CSequenceObserver* pObserver,
+                        const CEntryStates& states, const NameNode* pEnd, std::size_t nEnd,
+                        std::size_t nParked, const PassSetup& setup, CSequenceObserver* pObserver,
                         SequenceReport& report)
 {
     report.bUndone = true;
     CProgress progress(pObserver, Phase::Undoing, nParked);
     std::size_t nDone = 0;
     std::size_t nLeft = 0;
-    for (std::size_t i = nEnd; i-- > 0;)
+    std::size_t i = nEnd;
+    for (const NameNode* pNode = pEnd != nullptr ? numbering.Before(pEnd) : numbering.Last();
+         pNode != nullptr && i-- > 0; pNode = numbering.Before(pNode))
     {
         if (!states.Fine(i))
         {
             continue;
         }
-        const char* pszName = numbering.GetName(i);
+        const char* pszName = pNode->pszName;
         if (const std::error_code ecMove = work.MoveEntry(pszName, folder, pszName))
         {
             try
@@ -135,16 +177,15 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
     return nLeft;
 }
 
-
 // Whether the folder's file system takes names that differ in the case of ASCII letters for
 // one, found by looking up a name of the run with the case of its letters turned over: where
 // that finds the very entry, it does. A run without ASCII letters in its names cannot meet such
 // a name of another spelling.
 bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
 {
-    for (std::size_t i = 0; i < numbering.GetCount(); ++i)
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
     {
-        std::string strTurned(numbering.GetName(i), numbering.GetNameLength(i));
+        std::string strTurned(pNode->pszName);
         bool bLetters = false;
         for (char& c : strTurned)
         {
@@ -162,7 +203,7 @@ bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
         bool bSame = false;
         // A look-up that fails says nothing; taking the case as ignored costs only time.
         if (folder.FindEntry(strTurned.c_str(), bFound) ||
-            (bFound && folder.IsSameEntry(numbering.GetName(i), folder, strTurned.c_str(), bSame)))
+            (bFound && folder.IsSameEntry(pNode->pszName, folder, strTurned.c_str(), bSame)))
         {
             return true;
         }
@@ -177,22 +218,23 @@ bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
 // moved. Where the file system tells case apart, every name it holds that could be a new name
 // was read into the run, so only the entries of another program made since then could clash;
 // the moves, which never replace, meet those as they meet one made a moment later, and the
-// look-ups are left out. bUnchanged(i) says whether entry i keeps its name.
-template <typename Unchanged>
-bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
-               CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
+// look-ups are left out.
+bool FindClash(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer,
+               const PassSetup& setup, SequenceReport& report)
 {
     if (!IgnoresLetterCase(folder, numbering))
     {
         return false;
     }
-    for (std::size_t i = 0; i < numbering.GetCount(); ++i)
+    std::size_t nSequence = 1;
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode), ++nSequence)
     {
-        if (bUnchanged(i))
+        const char* pszTarget = namer.Name(static_cast<int>(nSequence));
+        if (std::strcmp(pszTarget, pNode->pszName) == 0)
         {
             continue;
         }
-        const char* pszTarget = namer.Name(static_cast<int>(i + 1));
         bool bFound = false;
         if (const std::error_code ecFind = folder.FindEntry(pszTarget, bFound))
         {
@@ -213,10 +255,9 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchange
 
 // Every check that can refuse a run once its entries are numbered, before the first move: the
 // plan and the pass both make them, so that a plan that is not refused is a pass that starts.
-// bUnchanged(i) says whether entry i keeps its name. Returns false after refusing.
-template <typename Unchanged>
-bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
-              CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
+// Returns false after refusing.
+bool CheckRun(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer,
+              const PassSetup& setup, SequenceReport& report)
 {
     const std::size_t nCount = numbering.GetCount();
     if (nCount > static_cast<std::size_t>(INT32_MAX))
@@ -224,12 +265,23 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         Refuse(report, PassReason::TooManyEntries, std::error_code());
         return false;
     }
-    bool bMoving = false;
-    for (std::size_t i = 0; i < nCount && !bMoving; ++i)
+    // The paths as the syntax's fields hold them: the longest name that moves decides for the
+    // entry's own path and its path in the work folder, the highest number for the new names.
+    const char* pszLongest = nullptr;
+    std::size_t nLongest = 0;
+    std::size_t nSequence = 1;
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode), ++nSequence)
     {
-        bMoving = !bUnchanged(i);
+        const std::size_t nLength = std::strlen(pNode->pszName);
+        if ((pszLongest == nullptr || nLength > nLongest) &&
+            !KeepsName(namer, nSequence, pNode->pszName))
+        {
+            pszLongest = pNode->pszName;
+            nLongest = nLength;
+        }
     }
-    if (!bMoving)
+    if (pszLongest == nullptr)
     {
         return true;
     }
@@ -239,24 +291,12 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         nNameLimit = SIZE_MAX;
     }
     const std::error_code ecTooLong = Generic(std::errc::filename_too_long);
-    const std::size_t nLongestTarget = namer.LongestLength(nCount);
-    if (nLongestTarget > nNameLimit)
+    if (namer.LongestLength(nCount) > nNameLimit)
     {
         Refuse(report, PassReason::NewNamesTooLongForFileSystem, ecTooLong);
         return false;
     }
-    // The paths as the syntax's fields hold them: the longest name that moves decides for the
-    // entry's own path and its path in the work folder, the highest number for the new names.
-    std::size_t nLongest = nCount;
-    for (std::size_t i = 0; i < nCount; ++i)
-    {
-        if (!bUnchanged(i) &&
-            (nLongest == nCount || numbering.GetNameLength(i) > numbering.GetNameLength(nLongest)))
-        {
-            nLongest = i;
-        }
-    }
-    const std::string strLongest(numbering.GetName(nLongest), numbering.GetNameLength(nLongest));
+    const std::string strLongest(pszLongest, nLongest);
     if (!MakeEntryPath(setup.strFolder, strLongest, setup.eSyntax) ||
         !MakeParkedPath(setup.strWorkFolder, strLongest, setup.eSyntax))
     {
@@ -270,7 +310,9 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         Refuse(report, PassReason::NewNamesTooLongForFields, ecTooLong);
         return false;
     }
-    return !FindClash(folder, numbering, bUnchanged, namer, setup, report);
+    const bool bClash = FindClash(folder, numbering, namer, setup, report);
+    numbering.ReleaseIndex();
+    return !bClash;
 }
 
 // One renaming pass, a method for each of its steps, in the order RunPass takes them. Each
@@ -288,7 +330,6 @@ public:
         , m_report(report)
     {}
 
-    // The request made whole, the folder opened and locked, its work folder examined.
     bool Prepare()
     {
         std::error_code ecSetup;
@@ -365,24 +406,22 @@ public:
         {
             m_report.bFolderChanged = true;
         }
-        const std::size_t nCount = m_numbering.GetCount();
         m_pNamer =
             std::make_unique<CTargetNamer>(m_setup.strBase, m_setup.nWidth, m_setup.strExtension);
-        m_pStates = std::make_unique<EntryStates>(nCount);
-        for (std::size_t i = 0; i < nCount; ++i)
+        m_pStates = std::make_unique<CEntryStates>(m_numbering.GetCount());
+        std::size_t i = 0;
+        for (const NameNode* pNode = m_numbering.First(); pNode != nullptr;
+             pNode = m_numbering.After(pNode), ++i)
         {
-            std::size_t nLength = 0;
-            const char* pszTarget = m_pNamer->Name(static_cast<int>(i + 1), nLength);
-            if (nLength == m_numbering.GetNameLength(i) &&
-                std::memcmp(pszTarget, m_numbering.GetName(i), nLength) == 0)
+            if (KeepsName(*m_pNamer, i + 1, pNode->pszName))
             {
-                m_pStates->vecUnchanged[i] = true;
+                m_pStates->SetUnchanged(i);
                 ++m_report.nUnchanged;
             }
             else
             {
                 ++m_nMoving;
-                m_nNameBytes += m_numbering.GetNameLength(i);
+                m_nNameBytes += std::strlen(pNode->pszName);
             }
         }
         if (m_nMoving == 0 && m_pWork)
@@ -396,11 +435,7 @@ public:
     // The checks that the plan makes too, then the work folder made where there is none.
     bool Check()
     {
-        const EntryStates& states = *m_pStates;
-        if (!CheckRun(
-                *m_pFolder, m_numbering,
-                [&](std::size_t i) { return bool(states.vecUnchanged[i]); }, *m_pNamer, m_setup,
-                m_report))
+        if (!CheckRun(*m_pFolder, m_numbering, *m_pNamer, m_setup, m_report))
         {
             return false;
         }
@@ -414,15 +449,15 @@ public:
     {
         CFolder& folder = *m_pFolder;
         CFolder& work = *m_pWork;
-        EntryStates& states = *m_pStates;
-        const std::size_t nCount = m_numbering.GetCount();
+        CEntryStates& states = *m_pStates;
         bool bFailed = false;
         CProgress progress(m_options.pObserver, Phase::Parking, m_nMoving);
         try
         {
-            for (; m_nEnd < nCount; ++m_nEnd)
+            for (m_pEnd = m_numbering.First(); m_pEnd != nullptr;
+                 m_pEnd = m_numbering.After(m_pEnd), ++m_nEnd)
             {
-                if (states.vecUnchanged[m_nEnd])
+                if (states.IsUnchanged(m_nEnd))
                 {
                     continue;
                 }
@@ -430,10 +465,10 @@ public:
                 {
                     break;
                 }
-                const char* pszName = m_numbering.GetName(m_nEnd);
+                const char* pszName = m_pEnd->pszName;
                 if (const std::error_code ecMove = folder.MoveEntry(pszName, work, pszName))
                 {
-                    states.vecError[m_nEnd] = ecMove;
+                    states.SetError(m_nEnd, ecMove);
                     bFailed = true;
                 }
                 else
@@ -471,12 +506,14 @@ public:
             {
                 CRecordWriter writer(m_setup.strBase, m_setup.strExtension, m_setup.nWidth,
                                      m_setup.bDescending, m_nMoving, m_nNameBytes);
-                for (std::size_t i = 0; i < m_numbering.GetCount(); ++i)
+                std::size_t i = 0;
+                for (const NameNode* pNode = m_numbering.First(); pNode != nullptr;
+                     pNode = m_numbering.After(pNode), ++i)
                 {
-                    if (!m_pStates->vecUnchanged[i])
+                    if (!m_pStates->IsUnchanged(i))
                     {
-                        writer.Add(static_cast<int>(i + 1), m_numbering.GetName(i),
-                                   m_numbering.GetNameLength(i));
+                        writer.Add(static_cast<int>(i + 1), pNode->pszName,
+                                   std::strlen(pNode->pszName));
                     }
                 }
                 ecRecord = work.WriteNewFile(kRecordName, writer.Finish());
@@ -505,25 +542,27 @@ public:
     {
         CFolder& folder = *m_pFolder;
         CFolder& work = *m_pWork;
-        const EntryStates& states = *m_pStates;
+        const CEntryStates& states = *m_pStates;
         m_report.bOutOfMemory = m_bOutOfMemory;
-        const std::size_t nLeft = UndoParking(folder, work, m_numbering, states, m_nEnd, m_nParked,
-                                              m_setup, m_options.pObserver, m_report);
+        const std::size_t nLeft = UndoParking(folder, work, m_numbering, states, m_pEnd, m_nEnd,
+                                              m_nParked, m_setup, m_options.pObserver, m_report);
         m_report.eMoveMethod = work.GetMoveMethod();
         try
         {
             RemoveWorkFolder(folder, work, nLeft != 0, m_report);
             FlushAtEnd(folder, m_report);
-            for (std::size_t i = 0; i < m_nEnd; ++i)
+            std::size_t i = 0;
+            for (const NameNode* pNode = m_numbering.First(); pNode != m_pEnd;
+                 pNode = m_numbering.After(pNode), ++i)
             {
-                const std::error_code& ecMove = states.vecError[i];
+                const std::error_code ecMove = states.GetError(i);
                 if (states.Missing(i))
                 {
-                    m_report.vecMissing.emplace_back(m_numbering.GetName(i));
+                    m_report.vecMissing.emplace_back(pNode->pszName);
                 }
                 else if (ecMove)
                 {
-                    m_report.vecKept.push_back({m_numbering.GetName(i),
+                    m_report.vecKept.push_back({pNode->pszName,
                                                 ReasonText(ParkFailure(ecMove), ecMove), ecMove,
                                                 ParkFailure(ecMove)});
                 }
@@ -535,26 +574,30 @@ public:
         }
     }
 
-    // Phase 2: every parked entry takes its new name, in numbering order. Nothing here
-    // allocates: the names come from the numbering and the namer's own buffer, failures are
-    // kept in the states made before the first move and described by Finish. A wish to stop is
-    // not honoured here, since stopping would break the run.
+    // Phase 2: every parked entry takes its new name, in numbering order, read through the
+    // list's cursor from its head (ascending) or its tail (descending). Nothing here allocates
+    // but the error of a move that fails: the names come from the list and the namer's own
+    // buffer, and the states were made before the first move. A wish to stop is not honoured
+    // here, since stopping would break the run.
     void Name()
     {
-        EntryStates& states = *m_pStates;
+        CEntryStates& states = *m_pStates;
         CProgress progress(m_options.pObserver, Phase::Naming, m_nMoving);
         std::size_t nDone = 0;
-        for (std::size_t i = 0; i < m_numbering.GetCount(); ++i)
+        std::size_t i = 0;
+        for (bool bOn = m_numbering.Start(); bOn; bOn = m_numbering.Step(), ++i)
         {
-            if (states.vecUnchanged[i])
+            if (states.IsUnchanged(i))
             {
                 continue;
             }
             const char* pszTarget = m_pNamer->Name(static_cast<int>(i + 1));
-            const std::error_code ecMove =
-                m_pWork->MoveEntry(m_numbering.GetName(i), *m_pFolder, pszTarget);
-            states.vecError[i] = ecMove;
-            if (!ecMove)
+            if (const std::error_code ecMove =
+                    m_pWork->MoveEntry(m_numbering.GetCursorName(), *m_pFolder, pszTarget))
+            {
+                states.SetError(i, ecMove);
+            }
+            else
             {
                 ++m_report.nRenamed;
             }
@@ -573,13 +616,13 @@ public:
     {
         CFolder& folder = *m_pFolder;
         CFolder& work = *m_pWork;
-        const EntryStates& states = *m_pStates;
+        const CEntryStates& states = *m_pStates;
         const std::size_t nCount = m_numbering.GetCount();
         m_report.eMoveMethod = work.GetMoveMethod();
         bool bLeftParked = false;
-        for (std::size_t i = 0; i < nCount; ++i)
+        for (std::size_t i = 0; i < nCount && !bLeftParked; ++i)
         {
-            bLeftParked = bLeftParked || (states.vecError[i] && !states.Missing(i));
+            bLeftParked = states.GetError(i) && !states.Missing(i);
         }
         if (!bLeftParked)
         {
@@ -593,12 +636,14 @@ public:
         {
             FlushAtEnd(folder, m_report);
         }
-        for (std::size_t i = 0; i < nCount; ++i)
+        std::size_t i = 0;
+        for (const NameNode* pNode = m_numbering.First(); pNode != nullptr;
+             pNode = m_numbering.After(pNode), ++i)
         {
-            const std::error_code& ecMove = states.vecError[i];
+            const std::error_code ecMove = states.GetError(i);
             if (states.Missing(i))
             {
-                m_report.vecMissing.emplace_back(m_numbering.GetName(i));
+                m_report.vecMissing.emplace_back(pNode->pszName);
             }
             else if (ecMove)
             {
@@ -606,8 +651,7 @@ public:
                                                ? PassReason::NewNameTaken
                                                : PassReason::NamingFailed;
                 m_report.vecParked.push_back(
-                    {m_numbering.GetName(i),
-                     m_setup.strFolder + m_pNamer->Name(static_cast<int>(i + 1)),
+                    {pNode->pszName, m_setup.strFolder + m_pNamer->Name(static_cast<int>(i + 1)),
                      ReasonText(eReason, ecMove), ecMove, eReason});
             }
         }
@@ -626,13 +670,16 @@ private:
     std::unique_ptr<CFolder> m_pWork;
     CNumbering m_numbering;
     std::unique_ptr<CTargetNamer> m_pNamer;
-    std::unique_ptr<EntryStates> m_pStates;
+    std::unique_ptr<CEntryStates> m_pStates;
     std::size_t m_nMoving = 0;     // entries whose name changes
     std::size_t m_nNameBytes = 0;  // the bytes of their names, for the record
-    std::size_t m_nEnd = 0;        // the entries before it were tried by Park
+    // Park tried the entries before position m_nEnd, the entry m_pEnd (null after the last).
+    const NameNode* m_pEnd = nullptr;
+    std::size_t m_nEnd = 0;
     std::size_t m_nParked = 0;
     bool m_bOutOfMemory = false;
 };
+
 
 // The pass does exactly what its plan shows: the same preparation, numbering and checks (CheckRun)
 // come before any move, then the two phases with the record between them.
@@ -672,7 +719,8 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
         std::unique_ptr<CFolder> pWork;
         if (OpenFolders(fileSystem, setup.strFolder, true, pFolder, pWork, refusal))
         {
-            CNumbering numbering;
+            auto pNumbering = std::make_shared<CNumbering>();
+            CNumbering& numbering = *pNumbering;
             bool bOk = true;
             plan.eLockReach = refusal.eLockReach;
             plan.bWorkFolderFound = pWork != nullptr;
@@ -708,19 +756,9 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
                 plan.nRunCount = numbering.GetCount();
                 plan.nRunDigest = DigestOfRun(numbering);
                 CTargetNamer namer(setup.strBase, setup.nWidth, setup.strExtension);
-                plan.vecRenames.reserve(numbering.GetCount());
-                for (std::size_t i = 0; i < numbering.GetCount(); ++i)
-                {
-                    plan.vecRenames.push_back(
-                        {std::string(numbering.GetName(i), numbering.GetNameLength(i)),
-                         namer.Name(static_cast<int>(i + 1))});
-                }
-                CheckRun(
-                    *pFolder, numbering,
-                    [&](std::size_t i) {
-                        return plan.vecRenames[i].strOldName == plan.vecRenames[i].strNewName;
-                    },
-                    namer, setup, refusal);
+                CheckRun(*pFolder, numbering, namer, setup, refusal);
+                plan.vecRenames = CPlannedRenames(std::move(pNumbering), setup.strBase,
+                                                  setup.nWidth, setup.strExtension);
             }
         }
     }
@@ -734,6 +772,7 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
         plan.strTakenBy = refusal.strTakenBy;
     }
 }
+
 
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
@@ -803,6 +842,66 @@ void RefuseForWantOfMemory(SequenceReport& report)
     {}
 }
 }  // namespace
+
+CPlannedRenames::CPlannedRenames(std::initializer_list<PlannedRename> renames)
+    : m_vecGiven(renames)
+{}
+
+CPlannedRenames::CPlannedRenames(std::shared_ptr<const CNumbering> pNumbering,
+                                 const std::string& strBase, int nWidth,
+                                 const std::string& strExtension)
+    : m_pNumbering(std::move(pNumbering))
+    , m_strBase(strBase)
+    , m_strExtension(strExtension)
+    , m_nWidth(nWidth)
+{}
+
+std::size_t CPlannedRenames::size() const
+{
+    return m_pNumbering ? m_pNumbering->GetCount() : m_vecGiven.size();
+}
+
+const NameNode* CPlannedRenames::NodeAt(std::size_t nPosition) const
+{
+    const CNumbering& numbering = *m_pNumbering;
+    const std::size_t nLast = numbering.GetCount() - 1;
+    // From the nearest of the two ends and the place read last.
+    std::size_t nFrom = 0;
+    const NameNode* pNode = numbering.First();
+    if (nLast - nPosition < nPosition)
+    {
+        nFrom = nLast;
+        pNode = numbering.Last();
+    }
+    const auto distance = [](std::size_t a, std::size_t b) { return a > b ? a - b : b - a; };
+    if (m_pReadNode != nullptr &&
+        distance(m_nReadPosition, nPosition) < distance(nFrom, nPosition))
+    {
+        nFrom = m_nReadPosition;
+        pNode = m_pReadNode;
+    }
+    for (; nFrom < nPosition; ++nFrom)
+    {
+        pNode = numbering.After(pNode);
+    }
+    for (; nFrom > nPosition; --nFrom)
+    {
+        pNode = numbering.Before(pNode);
+    }
+    m_nReadPosition = nPosition;
+    m_pReadNode = pNode;
+    return pNode;
+}
+
+PlannedRename CPlannedRenames::operator[](std::size_t nPosition) const
+{
+    if (!m_pNumbering)
+    {
+        return m_vecGiven[nPosition];
+    }
+    CTargetNamer namer(m_strBase, m_nWidth, m_strExtension);
+    return {NodeAt(nPosition)->pszName, namer.Name(static_cast<int>(nPosition + 1))};
+}
 
 std::size_t SequencePlan::CountMoves() const
 {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +27,76 @@ struct PlannedRename
 {
     std::string strOldName;
     std::string strNewName;
+};
+
+class CNumbering;
+struct NameNode;
+
+// The entries of a planned run in the order they take their numbers, each with its old name and
+// the name it takes. The old names are the numbering's own, shared by every copy of the plan,
+// and a new name is composed when it is read: a run costs what its numbering costs and no more.
+// Reading in order, forward or back, costs constant time per entry, and so does reading from
+// either end; a jump costs the way from the nearest place read. A copy shares the names and
+// is read on its own; one object is not read from two threads at once.
+class CPlannedRenames
+{
+public:
+    CPlannedRenames() = default;
+    // A run given name by name, as a caller that shows plans may make one for itself.
+    CPlannedRenames(std::initializer_list<PlannedRename> renames);
+    // The run of numbering, which takes base + 1, 2, 3 ... zero-filled to nWidth + extension.
+    CPlannedRenames(std::shared_ptr<const CNumbering> pNumbering, const std::string& strBase,
+                    int nWidth, const std::string& strExtension);
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    PlannedRename operator[](std::size_t nPosition) const;
+    // Lets the names go; the run is empty afterwards.
+    void clear() { *this = CPlannedRenames(); }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = PlannedRename;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PlannedRename;
+
+        const_iterator(const CPlannedRenames* pRenames, std::size_t nPosition)
+            : m_pRenames(pRenames)
+            , m_nPosition(nPosition)
+        {}
+        PlannedRename operator*() const { return (*m_pRenames)[m_nPosition]; }
+        const_iterator& operator++()
+        {
+            ++m_nPosition;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const
+        {
+            return m_nPosition == other.m_nPosition;
+        }
+        bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+    private:
+        const CPlannedRenames* m_pRenames;
+        std::size_t m_nPosition;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+private:
+    const NameNode* NodeAt(std::size_t nPosition) const;
+
+    std::vector<PlannedRename> m_vecGiven;
+    std::shared_ptr<const CNumbering> m_pNumbering;
+    std::string m_strBase;
+    std::string m_strExtension;
+    int m_nWidth = 1;
+    // The place read last, from which the next read starts.
+    mutable std::size_t m_nReadPosition = 0;
+    mutable const NameNode* m_pReadNode = nullptr;
 };
 
 // A renaming that was interrupted (the program was killed, crashed or lost power) and left
@@ -63,7 +136,7 @@ struct SequencePlan
     LockReach eLockReach = LockReach::Everywhere;
     // Every entry of the run in the order it takes its number: old name -> new name. An entry
     // that already holds its new name has both equal and is not moved.
-    std::vector<PlannedRename> vecRenames;
+    CPlannedRenames vecRenames;
     // The run's size and a digest of its old names in that order, by which a pass tells
     // whether the folder changed since this plan (SequenceOptions::pShownPlan); a caller may
     // let vecRenames go once it has shown them.

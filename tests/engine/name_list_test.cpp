@@ -133,7 +133,7 @@ TEST(NameList, EqualKeysKeepInsertionOrderBothWays)
     EXPECT_EQ(WalkNames(list, true), (std::vector<std::string>{"third", "second", "first", "k1"}));
 }
 
-// The index must place every element exactly where a walk from the head would: compared with
+// Every element must be placed exactly where a walk from the head would place it: compared with
 // a stable sort of the same pairs, over many duplicate and prefix keys.
 TEST(NameList, MatchesStableSortOfManyInsertions)
 {
