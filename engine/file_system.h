@@ -53,12 +53,6 @@ public:
         m_strNames.clear();
         m_vecStarts.clear();
     }
-    // Gives back what the growth of the buffers reserved beyond the names.
-    void ShrinkToFit()
-    {
-        m_strNames.shrink_to_fit();
-        m_vecStarts.shrink_to_fit();
-    }
     void Swap(CNameSnapshot& other) noexcept
     {
         m_strNames.swap(other.m_strNames);

@@ -102,9 +102,6 @@ bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
 
 void CNumbering::Order(const PassSetup& setup)
 {
-    // The names stay until the list holds its own copies; without the room their growth left
-    // over, the two fit in less memory.
-    m_snapshot.ShrinkToFit();
     const std::size_t nNames = m_snapshot.GetCount();
     std::vector<std::int32_t> vecNumbers(nNames);
     std::vector<std::uint32_t> vecOrder;
