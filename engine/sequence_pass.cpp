@@ -328,6 +328,8 @@ public:
         , m_nCodePage(nCodePage)
         , m_options(options)
         , m_report(report)
+        , m_pNumbering(std::make_shared<CNumbering>())
+        , m_numbering(*m_pNumbering)
     {}
 
     bool Prepare()
@@ -352,6 +354,7 @@ public:
     // false when that is the whole of the pass or when it could not be completed.
     bool CompleteInterruptedFirst()
     {
+        m_bWorkFolderFound = m_pWork != nullptr;
         if (!m_pWork)
         {
             return true;
@@ -424,6 +427,10 @@ public:
                 m_nNameBytes += std::strlen(pNode->pszName);
             }
         }
+        if (m_nMoving == 0)
+        {
+            ShowPlan();
+        }
         if (m_nMoving == 0 && m_pWork)
         {
             RemoveWorkFolder(*m_pFolder, *m_pWork, false, m_report);
@@ -439,7 +446,26 @@ public:
         {
             return false;
         }
+        ShowPlan();
         return m_pWork || CreateWorkFolder(*m_pFolder, m_pWork, m_report);
+    }
+
+    // The plan of what the pass is about to do, for the caller that asked for it.
+    void ShowPlan()
+    {
+        if (!m_options.onPlan)
+        {
+            return;
+        }
+        SequencePlan plan;
+        plan.strFolder = m_setup.strFolder;
+        plan.bWorkFolderFound = m_bWorkFolderFound;
+        plan.eLockReach = m_report.eLockReach;
+        plan.nRunCount = m_numbering.GetCount();
+        plan.nRunDigest = DigestOfRun(m_numbering);
+        plan.vecRenames = CPlannedRenames(m_pNumbering, m_setup.strBase, m_setup.nWidth,
+                                          m_setup.strExtension);
+        m_options.onPlan(plan);
     }
 
     // Phase 1: every entry that changes its name moves into the work folder. A failure does not
@@ -668,7 +694,8 @@ private:
     PassSetup m_setup;
     std::unique_ptr<CFolder> m_pFolder;
     std::unique_ptr<CFolder> m_pWork;
-    CNumbering m_numbering;
+    std::shared_ptr<CNumbering> m_pNumbering;  // shared with the plan that onPlan is shown
+    CNumbering& m_numbering;
     std::unique_ptr<CTargetNamer> m_pNamer;
     std::unique_ptr<CEntryStates> m_pStates;
     std::size_t m_nMoving = 0;     // entries whose name changes
@@ -678,6 +705,7 @@ private:
     std::size_t m_nEnd = 0;
     std::size_t m_nParked = 0;
     bool m_bOutOfMemory = false;
+    bool m_bWorkFolderFound = false;  // before any completion took it away
 };
 
 

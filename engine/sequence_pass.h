@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -261,6 +262,13 @@ struct SequenceOptions
     CSequenceObserver* pObserver = nullptr;
     // The plan the caller showed the user; the report says when the run differs from it.
     const SequencePlan* pShownPlan = nullptr;
+    // Where nothing is shown to a person between plan and pass, the pass can be its own plan:
+    // it calls onPlan once, before its first move, with the plan of what it is about to do,
+    // made from its own reading of the folder and after every check a plan makes (a pass that
+    // refuses calls it not at all). A renaming interrupted earlier is completed before that
+    // reading, and the plan then holds no interrupted renaming: a caller that shows the
+    // completion as part of the plan makes its plan with PlanSequencePass first.
+    std::function<void(const SequencePlan&)> onPlan;
 };
 
 // Re-sequences the chosen file's folder: every entry whose name begins with strBase and ends

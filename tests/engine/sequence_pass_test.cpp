@@ -680,8 +680,21 @@ TEST(SequencePass, RenamesInNumericOrderAsPlanned)
         EXPECT_FALSE(plan.bRefused) << c.pszWhat << ": " << plan.strRefusal;
         EXPECT_EQ(PlannedNames(plan), c.finalNames) << c.pszWhat;
 
+        // The pass shows the very plan, from its own reading of the folder.
         CFaultyFileSystem counting(GetNativeFileSystem());
-        const SequenceReport report = RunSequencePass(request, counting);
+        SequenceOptions options;
+        std::size_t nPlansShown = 0;
+        options.onPlan = [&](const SequencePlan& shown) {
+            ++nPlansShown;
+            EXPECT_EQ(PlannedNames(shown), c.finalNames) << c.pszWhat;
+            EXPECT_EQ(shown.nRunCount, plan.nRunCount) << c.pszWhat;
+            EXPECT_EQ(shown.nRunDigest, plan.nRunDigest) << c.pszWhat;
+            EXPECT_EQ(shown.CountMoves(), plan.CountMoves()) << c.pszWhat;
+            EXPECT_TRUE(counting.m_vecMoves.empty()) << c.pszWhat;
+        };
+        const SequenceReport report = RunSequencePass(request, counting, kNativePathSyntax,
+                                                      GetActiveCodePage(), options);
+        EXPECT_EQ(nPlansShown, 1u) << c.pszWhat;
         std::size_t nChanging = 0;
         for (const auto& [strOld, strNew] : c.finalNames)
         {
@@ -730,8 +743,18 @@ TEST(SequencePass, ManyEntriesFollowAStableNumericSort)
             const std::size_t nAt = bDescending ? order.size() - 1 - i : i;
             finalNames[order[nAt]] = "p" + ZeroFillNumber(static_cast<int>(i + 1), 3) + ".dat";
         }
-        const SequenceReport report =
-            RunSequencePass(Request(folder / *names.begin(), "p", 3, bDescending));
+        const SequenceRequest request = Request(folder / *names.begin(), "p", 3, bDescending);
+        // The plan's renames read alike in order and at any position, from either end or
+        // from the place read last.
+        const SequencePlan plan = PlanSequencePass(request);
+        ASSERT_EQ(plan.vecRenames.size(), order.size());
+        std::vector<PlannedRename> inOrder(plan.vecRenames.begin(), plan.vecRenames.end());
+        for (const std::size_t nAt : {299u, 0u, 150u, 151u, 149u, 7u, 290u, 298u, 1u})
+        {
+            EXPECT_EQ(plan.vecRenames[nAt].strOldName, inOrder[nAt].strOldName) << nAt;
+            EXPECT_EQ(plan.vecRenames[nAt].strNewName, inOrder[nAt].strNewName) << nAt;
+        }
+        const SequenceReport report = RunSequencePass(request);
         EXPECT_TRUE(report.IsClean());
         EXPECT_EQ(report.nRenamed + report.nUnchanged, 300u);
         EXPECT_EQ(ReadLayout(folder.GetPath()), ExpectedLayout(entries, finalNames));
@@ -1366,7 +1389,9 @@ TEST(SequencePass, PlanAndPassRefuseAlike)
         const SequenceRequest request = c.prepare(folder);
         const Layout before = ReadLayout(folder.GetPath());
         const SequencePlan plan = PlanSequencePass(request);
-        const SequenceReport report = RunSequencePass(request);
+        SequenceOptions options;
+        options.onPlan = [](const SequencePlan&) { ADD_FAILURE() << "a refused pass shows a plan"; };
+        const SequenceReport report = RunSequencePass(request, options);
         fs::permissions(folder.GetPath(), fs::perms::owner_all, fs::perm_options::replace);
         EXPECT_TRUE(plan.bRefused);
         EXPECT_EQ(plan.strRefusal, c.pszRefusal);
