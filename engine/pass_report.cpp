@@ -275,11 +275,6 @@ void ReplaceAll(std::string& strText, const char* pszMark, const std::string& st
     }
 }
 
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
-{
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
-}
-
 // The name part of a path, as the pass composed it.
 std::string NameOf(const std::string& strPath)
 {
@@ -324,7 +319,7 @@ public:
         }
         if (vecEntries.size() > nShown)
         {
-            m_strText += "    ... and " + std::to_string(vecEntries.size() - nShown) + " more\n";
+            m_strText += "    ... and " + FormatCount(vecEntries.size() - nShown) + " more\n";
         }
     }
 
@@ -567,7 +562,7 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
             writer.Paragraph("Not every file could be renamed in %F: " +
                              CountOf(report.nRenamed, "file has its new name, ",
                                      "files have their new names, ") +
-                             std::to_string(nNotRenamed) +
+                             FormatCount(nNotRenamed) +
                              (nNotRenamed == 1 ? " has not." : " have not."));
         }
     }
@@ -718,4 +713,24 @@ bool PassReportIsTrouble(const SequenceReport& report)
     return !report.vecKept.empty() || !report.vecParked.empty() || !report.vecMissing.empty() ||
            !report.vecForeign.empty() || report.bWorkFolderLeft || report.bOutOfMemory ||
            report.bInterruptedRecordDamaged;
+}
+
+std::string FormatCount(std::size_t n)
+{
+    const std::string strDigits = std::to_string(n);
+    std::string strText;
+    for (std::size_t i = 0; i < strDigits.size(); ++i)
+    {
+        if (i > 0 && (strDigits.size() - i) % 3 == 0)
+        {
+            strText += ',';
+        }
+        strText += strDigits[i];
+    }
+    return strText;
+}
+
+std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
+{
+    return FormatCount(n) + " " + (n == 1 ? pszOne : pszMany);
 }
