@@ -45,6 +45,42 @@ struct ChildSetup
     bool bAsNobody = false;   // the program runs as the user nobody (only where the test is root)
 };
 
+// The program's path and the arguments, as execve takes them.
+std::vector<std::string> ProgramArguments(const std::vector<std::string>& vecArguments)
+{
+    std::vector<std::string> vecArgv = {KOVIX_RENUMBER};
+    vecArgv.insert(vecArgv.end(), vecArguments.begin(), vecArguments.end());
+    return vecArgv;
+}
+
+// LC_ALL=C, a plain PATH, a sanitizer build's options (so that the program runs as its tests
+// were meant to) and the further variables given.
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vecEnvironment)
+{
+    std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    {
+        if (const char* pszValue = std::getenv(pszName))
+        {
+            vecEnv.push_back(std::string(pszName) + "=" + pszValue);
+        }
+    }
+    vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
+    return vecEnv;
+}
+
+// The strings as a null-terminated array of pointers into them.
+std::vector<char*> PointersTo(std::vector<std::string>& vecStrings)
+{
+    std::vector<char*> pointers;
+    for (std::string& strText : vecStrings)
+    {
+        pointers.push_back(strText.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The uid and gid of nobody.
 constexpr uid_t kNobody = 65534;
 
@@ -79,30 +115,10 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return RunResult();
     }
-    std::vector<std::string> vecArgv = {KOVIX_RENUMBER};
-    vecArgv.insert(vecArgv.end(), vecArguments.begin(), vecArguments.end());
-    std::vector<char*> argv;
-    for (std::string& strArgument : vecArgv)
-    {
-        argv.push_back(strArgument.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    // A sanitizer build's options go along, so that the program runs as its tests were meant to.
-    for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    {
-        if (const char* pszValue = std::getenv(pszName))
-        {
-            vecEnv.push_back(std::string(pszName) + "=" + pszValue);
-        }
-    }
-    vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& strVariable : vecEnv)
-    {
-        envp.push_back(strVariable.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<std::string> vecArgv = ProgramArguments(vecArguments);
+    std::vector<std::string> vecEnv = ProgramEnvironment(vecEnvironment);
+    const std::vector<char*> argv = PointersTo(vecArgv);
+    const std::vector<char*> envp = PointersTo(vecEnv);
 
     const pid_t pid = fork();
     if (pid == 0)
@@ -862,23 +878,12 @@ public:
         {
             ADD_FAILURE() << "pipe: " << std::strerror(errno);
         }
-        std::vector<std::string> vecArgv = {KOVIX_RENUMBER};
-        vecArgv.insert(vecArgv.end(), vecArguments.begin(), vecArguments.end());
-        std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin", HooksPreload(),
-                                           "KOVIX_TEST_HOLD_AT_MOVE=" + std::to_string(nHoldAtMove),
-                                           "KOVIX_TEST_HOLD_FIFO=" + strFifo};
-        std::vector<char*> argv;
-        for (std::string& strArgument : vecArgv)
-        {
-            argv.push_back(strArgument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& strVariable : vecEnv)
-        {
-            envp.push_back(strVariable.data());
-        }
-        envp.push_back(nullptr);
+        std::vector<std::string> vecArgv = ProgramArguments(vecArguments);
+        std::vector<std::string> vecEnv = ProgramEnvironment(
+            {HooksPreload(), "KOVIX_TEST_HOLD_AT_MOVE=" + std::to_string(nHoldAtMove),
+             "KOVIX_TEST_HOLD_FIFO=" + strFifo});
+        const std::vector<char*> argv = PointersTo(vecArgv);
+        const std::vector<char*> envp = PointersTo(vecEnv);
         m_pid = fork();
         if (m_pid == 0)
         {
