@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
-#include <CLI/CLI.hpp>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 const char kHelpText[] = R"(Usage: kovix-renumber [OPTION]... FILE
@@ -13,91 +15,349 @@ work folder rename.tmp and are never replaced; when one cannot move, nothing is
 renamed. The plan is printed first, and on a terminal you are asked before
 anything moves.
 
-  -w, --width N       digit width of the new numbers, 1 to 9
+  -w, --width=N       digit width of the new numbers, 1 to 9
                         (default: the digit count of FILE's number)
   -d, --descending    number in descending order of the present numbers
   -n, --dry-run       print the plan and move nothing
   -y, --yes           rename without asking
       --list          print every line of the plan, also on a terminal
       --json          print the plan and the report as one JSON document
-      --recover FOLDER  complete, or undo, an interrupted renaming left in
+      --recover=FOLDER  complete, or undo, an interrupted renaming left in
                         FOLDER/rename.tmp
   -h, --help          print this help and exit
       --version       print the version and exit
 
+A long option may be shortened to any beginning that no other shares (--dry).
+A FILE that begins with '-' follows '--': kovix-renumber -- -take7.wav
+
 Exit status: 0 everything renamed, or nothing to do; 1 something was not done
 (the report says what stayed where); 2 a usage error, or the renaming refused
-to start; 130 cancelled with Ctrl+C.
+to start; 130 cancelled with Ctrl+C (129 and 143 when the terminal closed or
+the program was asked to end).
 
 Example:
   kovix-renumber shots/img007.jpg
 See kovix-renumber(1) for the details and the JSON fields.
 )";
+
+enum class OptionId
+{
+    Width,
+    Descending,
+    DryRun,
+    Yes,
+    List,
+    Json,
+    Recover,
+    Help,
+    Version,
+};
+
+struct OptionSpec
+{
+    char cShort;  // 0 for none
+    const char* pszLong;
+    bool bArgument;
+    OptionId eId;
+};
+
+const OptionSpec kOptions[] = {
+    {'w', "width", true, OptionId::Width},       {'d', "descending", false, OptionId::Descending},
+    {'n', "dry-run", false, OptionId::DryRun},   {'y', "yes", false, OptionId::Yes},
+    {0, "list", false, OptionId::List},          {0, "json", false, OptionId::Json},
+    {0, "recover", true, OptionId::Recover},     {'h', "help", false, OptionId::Help},
+    {0, "version", false, OptionId::Version},
+};
+
+// Reads a command line into a CommandLine, keeping the first error.
+class CParser
+{
+public:
+    explicit CParser(CommandLine& line)
+        : m_line(line)
+    {}
+
+    void Parse(int argc, const char* const* argv)
+    {
+        bool bOptionsEnded = false;
+        for (int i = 1; i < argc; ++i)
+        {
+            const std::string_view strArgument = argv[i];
+            if (bOptionsEnded || strArgument.size() < 2 || strArgument[0] != '-')
+            {
+                m_vecOperands.emplace_back(strArgument);
+            }
+            else if (strArgument == "--")
+            {
+                bOptionsEnded = true;
+            }
+            else if (strArgument[1] == '-')
+            {
+                ParseLong(strArgument.substr(2), i, argc, argv);
+            }
+            else
+            {
+                ParseShort(strArgument.substr(1), i, argc, argv);
+            }
+        }
+        Finish();
+    }
+
+private:
+    void Fail(UsageError eError, const std::string& strMessage)
+    {
+        if (m_line.eError == UsageError::None && !m_bDone)
+        {
+            m_line.eError = eError;
+            m_line.strOutput = strMessage;
+        }
+    }
+
+    // A long option, without its "--": "dry", "width=3".
+    void ParseLong(std::string_view strText, int& i, int argc, const char* const* argv)
+    {
+        const std::size_t nEqual = strText.find('=');
+        const std::string_view strName = strText.substr(0, nEqual);
+        const std::string strShown = "--" + std::string(strName);
+        const OptionSpec* pFound = nullptr;
+        std::vector<const OptionSpec*> vecCandidates;
+        for (const OptionSpec& spec : kOptions)
+        {
+            const std::string_view strLong = spec.pszLong;
+            if (strLong == strName)
+            {
+                pFound = &spec;
+                vecCandidates.clear();
+                break;
+            }
+            if (strLong.compare(0, strName.size(), strName) == 0)
+            {
+                vecCandidates.push_back(&spec);
+            }
+        }
+        if (pFound == nullptr && vecCandidates.size() == 1)
+        {
+            pFound = vecCandidates.front();
+        }
+        if (pFound == nullptr && vecCandidates.size() > 1)
+        {
+            std::string strMessage = "option '" + strShown + "' is ambiguous; possibilities:";
+            for (const OptionSpec* pCandidate : vecCandidates)
+            {
+                strMessage += std::string(" '--") + pCandidate->pszLong + "'";
+            }
+            Fail(UsageError::AmbiguousOption, strMessage);
+            return;
+        }
+        if (pFound == nullptr)
+        {
+            Fail(UsageError::UnrecognizedOption, "unrecognized option '" + strShown + "'");
+            return;
+        }
+        const std::string strLong = std::string("--") + pFound->pszLong;
+        if (!pFound->bArgument)
+        {
+            if (nEqual != std::string_view::npos)
+            {
+                Fail(UsageError::UnexpectedArgument,
+                     "option '" + strLong + "' doesn't allow an argument");
+                return;
+            }
+            Apply(pFound->eId, std::string());
+        }
+        else if (nEqual != std::string_view::npos)
+        {
+            Apply(pFound->eId, std::string(strText.substr(nEqual + 1)));
+        }
+        else if (i + 1 < argc)
+        {
+            Apply(pFound->eId, argv[++i]);
+        }
+        else
+        {
+            Fail(UsageError::MissingArgument, "option '" + strLong + "' requires an argument");
+        }
+    }
+
+    // A group of short options without its '-': "yn", "w3".
+    void ParseShort(std::string_view strText, int& i, int argc, const char* const* argv)
+    {
+        for (std::size_t k = 0; k < strText.size(); ++k)
+        {
+            const char c = strText[k];
+            const OptionSpec* pFound = nullptr;
+            for (const OptionSpec& spec : kOptions)
+            {
+                if (spec.cShort != 0 && spec.cShort == c)
+                {
+                    pFound = &spec;
+                }
+            }
+            if (pFound == nullptr)
+            {
+                Fail(UsageError::UnrecognizedOption,
+                     std::string("unrecognized option '-") + c + "'");
+                return;
+            }
+            if (!pFound->bArgument)
+            {
+                Apply(pFound->eId, std::string());
+                continue;
+            }
+            if (k + 1 < strText.size())
+            {
+                Apply(pFound->eId, std::string(strText.substr(k + 1)));
+            }
+            else if (i + 1 < argc)
+            {
+                Apply(pFound->eId, argv[++i]);
+            }
+            else
+            {
+                Fail(UsageError::MissingArgument,
+                     std::string("option requires an argument -- '") + c + "'");
+            }
+            return;
+        }
+    }
+
+    void Apply(OptionId eId, const std::string& strValue)
+    {
+        RenumberOptions& options = m_line.options;
+        switch (eId)
+        {
+        case OptionId::Width:
+            options.bWidthGiven = true;
+            if (strValue.size() != 1 || strValue[0] < '1' || strValue[0] > '9')
+            {
+                Fail(UsageError::InvalidWidth,
+                     "invalid width '" + strValue + "': the width is a number from 1 to 9");
+                return;
+            }
+            options.nWidth = strValue[0] - '0';
+            break;
+        case OptionId::Descending:
+            options.bDescending = true;
+            break;
+        case OptionId::DryRun:
+            options.bDryRun = true;
+            break;
+        case OptionId::Yes:
+            options.bYes = true;
+            break;
+        case OptionId::List:
+            options.bListAll = true;
+            break;
+        case OptionId::Json:
+            options.bJson = true;
+            break;
+        case OptionId::Recover:
+            options.bRecover = true;
+            options.strRecover = strValue;
+            break;
+        case OptionId::Help:
+        case OptionId::Version:
+            // The first of them that comes before any error is done; later words are not
+            // looked at further, as a GNU program stops at --help.
+            if (m_line.eError == UsageError::None && !m_bDone)
+            {
+                m_bDone = true;
+                m_line.strOutput =
+                    eId == OptionId::Help ? std::string(kHelpText) : GetVersionText() + "\n";
+            }
+            break;
+        }
+    }
+
+    void Finish()
+    {
+        const RenumberOptions& options = m_line.options;
+        if (options.bRecover)
+        {
+            if (!m_vecOperands.empty() || options.bWidthGiven || options.bDescending ||
+                options.bDryRun || options.bListAll)
+            {
+                Fail(UsageError::RecoverTakesNoOptions,
+                     "--recover FOLDER works on the folder alone; it takes no FILE, --width, "
+                     "--descending, --dry-run or --list");
+            }
+            else if (options.strRecover.empty())
+            {
+                Fail(UsageError::RecoverNeedsFolder,
+                     std::string("--recover needs the folder to recover, as in '") +
+                         kProgramName + " --recover shots'");
+            }
+        }
+        else if (m_vecOperands.empty())
+        {
+            Fail(UsageError::MissingFile,
+                 std::string("missing file operand: name one file of the run, as in '") +
+                     kProgramName + " shots/img007.jpg'");
+        }
+        else if (m_vecOperands.size() > 1)
+        {
+            Fail(UsageError::ExtraOperand,
+                 "extra operand '" + m_vecOperands[1] + "': name only one file of the run");
+        }
+        else
+        {
+            m_line.options.strFile = m_vecOperands.front();
+        }
+        if (m_bDone)
+        {
+            m_line.eResult = CommandLineResult::Done;
+            m_line.eError = UsageError::None;
+        }
+        else if (m_line.eError != UsageError::None)
+        {
+            m_line.eResult = CommandLineResult::UsageError;
+        }
+    }
+
+    CommandLine& m_line;
+    std::vector<std::string> m_vecOperands;
+    bool m_bDone = false;  // --help or --version came before any error
+};
 }  // namespace
+
+const char* UsageErrorIdentifier(UsageError eError)
+{
+    switch (eError)
+    {
+    case UsageError::None:
+        return "";
+    case UsageError::UnrecognizedOption:
+        return "unrecognized-option";
+    case UsageError::AmbiguousOption:
+        return "ambiguous-option";
+    case UsageError::MissingArgument:
+        return "missing-argument";
+    case UsageError::UnexpectedArgument:
+        return "unexpected-argument";
+    case UsageError::InvalidWidth:
+        return "invalid-width";
+    case UsageError::MissingFile:
+        return "missing-file";
+    case UsageError::ExtraOperand:
+        return "extra-operand";
+    case UsageError::RecoverTakesNoOptions:
+        return "recover-takes-no-options";
+    case UsageError::RecoverNeedsFolder:
+        return "recover-needs-folder";
+    }
+    return "";
+}
+
+std::string TryHelpText()
+{
+    return std::string("Try '") + kProgramName + " --help' for more information.";
+}
 
 std::string GetVersionText() { return std::string(kProgramName) + " " + KOVIX_VERSION; }
 
-CommandLineResult ParseCommandLine(int argc, const char* const* argv, RenumberOptions& options,
-                                   std::string& strOutput)
+CommandLine ParseCommandLine(int argc, const char* const* argv)
 {
-    CLI::App app(kProgramName, kProgramName);
-    CLI::Option* pFile = app.add_option("FILE", options.strFile);
-    CLI::Option* pWidth = app.add_option("-w,--width", options.nWidth)->type_name("N");
-    CLI::Option* pDescending = app.add_flag("-d,--descending", options.bDescending);
-    CLI::Option* pDryRun = app.add_flag("-n,--dry-run", options.bDryRun);
-    app.add_flag("-y,--yes", options.bYes);
-    CLI::Option* pList = app.add_flag("--list", options.bListAll);
-    app.add_flag("--json", options.bJson);
-    CLI::Option* pRecover = app.add_option("--recover", options.strRecover)->type_name("FOLDER");
-    app.set_version_flag("--version", GetVersionText());
-    app.set_help_flag("-h,--help");
-
-    try
-    {
-        app.parse(argc, argv);
-    }
-    catch (const CLI::CallForHelp&)
-    {
-        strOutput = kHelpText;
-        return CommandLineResult::Done;
-    }
-    catch (const CLI::CallForVersion& version)
-    {
-        strOutput = std::string(version.what()) + "\n";
-        return CommandLineResult::Done;
-    }
-    catch (const CLI::ParseError& error)
-    {
-        strOutput =
-            std::string(error.what()) + "\nRun '" + kProgramName + " --help' for the options.";
-        return CommandLineResult::UsageError;
-    }
-
-    options.bWidthGiven = pWidth->count() > 0;
-    if (pRecover->count() > 0)
-    {
-        for (const CLI::Option* pOther : {pFile, pWidth, pDescending, pDryRun, pList})
-        {
-            if (pOther->count() > 0)
-            {
-                strOutput = "--recover FOLDER works on the folder alone; it takes no FILE, "
-                            "--width, --descending, --dry-run or --list.";
-                return CommandLineResult::UsageError;
-            }
-        }
-        if (options.strRecover.empty())
-        {
-            strOutput = "--recover needs the folder to recover, as in '" +
-                        std::string(kProgramName) + " --recover shots'.";
-            return CommandLineResult::UsageError;
-        }
-    }
-    if (options.strFile.empty() && options.strRecover.empty())
-    {
-        strOutput = std::string("name one file of the run, as in '") + kProgramName +
-                    " shots/img007.jpg', or give --recover FOLDER.\nRun '" + kProgramName +
-                    " --help' for the options.";
-        return CommandLineResult::UsageError;
-    }
-    return CommandLineResult::Run;
+    CommandLine line;
+    CParser(line).Parse(argc, argv);
+    return line;
 }

@@ -17,6 +17,7 @@ struct RenumberOptions
     bool bYes = false;
     bool bListAll = false;
     bool bJson = false;
+    bool bRecover = false;  // --recover was given, also with an empty folder
 };
 
 enum class CommandLineResult
@@ -26,10 +27,44 @@ enum class CommandLineResult
     UsageError  // strOutput holds the message for standard error, without the program's name
 };
 
-// Reads the command line. Never prints and never ends the program: the caller prints strOutput
-// and chooses the exit status.
-CommandLineResult ParseCommandLine(int argc, const char* const* argv, RenumberOptions& options,
-                                   std::string& strOutput);
+// What was wrong with a command line, as the JSON document's error names it. Each has a stable
+// identifier (kovix-renumber(1) lists them).
+enum class UsageError
+{
+    None,
+    UnrecognizedOption,     // an option that is not one of ours
+    AmbiguousOption,        // an abbreviation that more than one long option begins with
+    MissingArgument,        // an option that takes an argument came last
+    UnexpectedArgument,     // --yes=1 and the like
+    InvalidWidth,           // a width that is not a number from 1 to 9
+    MissingFile,            // neither FILE nor --recover
+    ExtraOperand,           // a second FILE
+    RecoverTakesNoOptions,  // --recover with FILE or an option of a renaming
+    RecoverNeedsFolder,     // --recover with an empty folder
+};
+
+// The error's stable identifier ("unrecognized-option"); empty for None.
+const char* UsageErrorIdentifier(UsageError eError);
+
+// The parsed command line.
+struct CommandLine
+{
+    CommandLineResult eResult = CommandLineResult::Run;
+    RenumberOptions options;  // with a usage error, bJson still says whether --json was given
+    std::string strOutput;
+    UsageError eError = UsageError::None;
+};
+
+// Reads the command line the way GNU getopt_long does: options and operands in any order,
+// short options bundled (-yn, -w3), a long option by any unambiguous beginning of its name
+// (--dry for --dry-run), its argument after '=' or as the next word, and "--" ending the
+// options, so that a FILE may begin with '-'. The first error is reported, but the whole line is
+// read, so that --json anywhere asks for a JSON document also for a usage error. Never prints
+// and never ends the program: the caller prints strOutput and chooses the exit status.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The line that follows a usage error's message.
+std::string TryHelpText();
 
 // The program's version, as --version prints it.
 std::string GetVersionText();

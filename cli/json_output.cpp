@@ -125,8 +125,8 @@ Json JsonText(const std::string& strBytes)
     return object;
 }
 
-// The kind of an error number: "errno" for the C library's numbers, "system" for the operating
-// system's own (Win32 error codes on Windows), or the name of the engine's category.
+// "errno" for the C library's numbers, "system" for the operating system's own (Win32 error codes
+// on Windows), or the name of the engine's category.
 Json ErrorKind(const std::error_code& error)
 {
     if (!error)
@@ -183,14 +183,21 @@ const char* LockReachName(LockReach eReach)
 }
 }  // namespace
 
+Json ErrorToJson(const char* pszKind, const char* pszCode, const std::string& strMessage,
+                 const std::error_code& error)
+{
+    Json json = Json::object();
+    json["kind"] = pszKind;
+    json["code"] = pszCode;
+    json["message"] = JsonText(strMessage);
+    json["error"] = error.value();
+    json["error_kind"] = ErrorKind(error);
+    return json;
+}
+
 Json PlanToJson(const SequencePlan& plan)
 {
     Json json = Json::object();
-    json["refused"] = plan.bRefused;
-    json["refusal"] = TextOrNull(plan.strRefusal);
-    json["refusal_code"] = ReasonCode(plan.eRefusal);
-    json["refusal_error"] = plan.ecRefusal.value();
-    json["refusal_error_kind"] = ErrorKind(plan.ecRefusal);
     json["folder"] = JsonText(plan.strFolder);
     if (plan.interrupted.bFound)
     {

@@ -25,8 +25,18 @@ std::string EncodeBase64(std::string_view strBytes);
 // A byte string as described above.
 Json JsonText(const std::string& strBytes);
 
-// The plan: whether it was refused and why, the interrupted renaming it completes first, and
-// every entry's old and new name.
+// The kind of an error number: "errno", "system", or the name of the engine's category; null
+// for none.
+Json ErrorKind(const std::error_code& error);
+
+// What went wrong, as the document's "error" member holds it: its kind ("usage" or "refused"),
+// its stable identifier, the message as standard error shows it, and the system's error number
+// with its kind (0 and null for none).
+Json ErrorToJson(const char* pszKind, const char* pszCode, const std::string& strMessage,
+                 const std::error_code& error = std::error_code());
+
+// A plan that was not refused: the interrupted renaming it completes first, and every entry's
+// old and new name.
 Json PlanToJson(const SequencePlan& plan);
 
 // What a pass (or a recovery) did; strMessage is the report's text as standard error shows it.

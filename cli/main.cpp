@@ -12,16 +12,14 @@ int main(int argc, char** argv)
     // anything asks for the active code page.
     std::setlocale(LC_ALL, "");
 
-    RenumberOptions options;
-    std::string strOutput;
-    switch (ParseCommandLine(argc, argv, options, strOutput))
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.eResult)
     {
     case CommandLineResult::Done:
-        std::cout << strOutput;
+        std::cout << line.strOutput;
         return kExitDone;
     case CommandLineResult::UsageError:
-        PrintMessage(strOutput);
-        return kExitRefused;
+        return ReportUsageError(line);
     case CommandLineResult::Run:
         break;
     }
@@ -29,7 +27,7 @@ int main(int argc, char** argv)
     int nStatus = kExitNotDone;
     try
     {
-        nStatus = RunRenumber(options);
+        nStatus = RunRenumber(line.options);
     }
     catch (const std::exception& error)
     {
@@ -38,7 +36,7 @@ int main(int argc, char** argv)
         PrintMessage(std::string("stopped: ") + error.what());
         return kExitNotDone;
     }
-    if (nStatus == kExitCancelled)
+    if (CInterruptCatcher::IsRequested())
     {
         EndAsInterrupted();
     }

@@ -1,13 +1,71 @@
 #include "cli/plan_text.h"
 
 #include <cctype>
+#include <cstring>
+
+#include "engine/pass_report.h"
 
 namespace {
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
+// Whether a shell takes the byte as it is in a word: letters, digits, the few punctuation marks
+// that mean nothing to it, and the bytes of other characters.
+bool IsPlainForShell(unsigned char byte)
 {
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+    return std::isalnum(byte) != 0 || byte >= 0x80 || std::strchr("%+,-./:=@_", byte) != nullptr;
+}
+
+// Appends a name as a plan line shows it on a terminal; see QuotedName.
+void AppendQuotedName(std::string& strOut, const std::string& strName)
+{
+    const std::string strShown = ShownText(strName, true);
+    bool bPlain = !strShown.empty();
+    bool bQuote = false;
+    bool bSpecialInDoubleQuotes = false;
+    for (const char c : strShown)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        bPlain = bPlain && IsPlainForShell(byte);
+        bQuote = bQuote || c == '\'';
+        bSpecialInDoubleQuotes = bSpecialInDoubleQuotes || std::strchr("$`\\\"!", byte) != nullptr;
+    }
+    if (bPlain)
+    {
+        strOut += strShown;
+    }
+    else if (bQuote && !bSpecialInDoubleQuotes)
+    {
+        strOut += '"' + strShown + '"';
+    }
+    else
+    {
+        strOut += '\'';
+        for (const char c : strShown)
+        {
+            strOut += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        strOut += '\'';
+    }
+}
+
+// A name of a plan line: quoted for a terminal, as it is for anything else.
+void AppendPlanName(std::string& strOut, const std::string& strName, bool bForTerminal)
+{
+    if (bForTerminal)
+    {
+        AppendQuotedName(strOut, strName);
+    }
+    else
+    {
+        strOut += strName;
+    }
 }
 }  // namespace
+
+std::string QuotedName(const std::string& strName)
+{
+    std::string strQuoted;
+    AppendQuotedName(strQuoted, strName);
+    return strQuoted;
+}
 
 void AppendShownText(std::string& strOut, const std::string& strText, bool bForTerminal)
 {
@@ -55,13 +113,13 @@ void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTermin
         const PlannedRename& move = plan.interrupted.vecMoves[nLine];
         strLine += kWorkFolderName;
         strLine += '/';
-        AppendShownText(strLine, move.strOldName, bForTerminal);
+        AppendPlanName(strLine, move.strOldName, bForTerminal);
         strLine += " -> ";
-        AppendShownText(strLine, move.strNewName, bForTerminal);
+        AppendPlanName(strLine, move.strNewName, bForTerminal);
         return;
     }
     const PlannedRename& rename = plan.vecRenames[nLine - nInterrupted];
-    AppendShownText(strLine, rename.strOldName, bForTerminal);
+    AppendPlanName(strLine, rename.strOldName, bForTerminal);
     if (rename.strOldName == rename.strNewName)
     {
         strLine += " (unchanged)";
@@ -69,7 +127,7 @@ void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTermin
     else
     {
         strLine += " -> ";
-        AppendShownText(strLine, rename.strNewName, bForTerminal);
+        AppendPlanName(strLine, rename.strNewName, bForTerminal);
     }
 }
 
@@ -124,7 +182,7 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     {
         strText += nUnchanged == 1
                        ? "nothing to do: the 1 file in " + strFolder + " already has its new name."
-                       : "nothing to do: the " + std::to_string(nUnchanged) + " files in " +
+                       : "nothing to do: the " + FormatCount(nUnchanged) + " files in " +
                              strFolder + " already have their new names.";
     }
     else if (nUnchanged == 0)
@@ -134,7 +192,7 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     }
     else
     {
-        strText += std::to_string(nMoves) + " of " +
+        strText += FormatCount(nMoves) + " of " +
                    CountOf(plan.vecRenames.size(), "file", "files") + " in " + strFolder +
                    (nMoves == 1 ? " takes" : " take") + " a new name; " +
                    CountOf(nUnchanged, "already has its new name", "already have theirs") + ".";

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/terminal.h"
+#include "engine/pass_report.h"
 
 namespace {
 using Phase = CSequenceObserver::Phase;
@@ -13,48 +14,84 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
 constexpr auto kRedrawTime = std::chrono::milliseconds(100);
 
-const char* PhaseText(Phase ePhase)
+constexpr auto kTimeLeftAfter = std::chrono::seconds(3);
+
+// What the phase does, in full and short.
+const char* PhaseText(Phase ePhase, bool bShort)
 {
     switch (ePhase)
     {
     case Phase::Completing:
-        return "completing an interrupted renaming";
+        return bShort ? "completing" : "completing an interrupted renaming";
     case Phase::Parking:
-        return "step 1 of 2: moving the files into rename.tmp";
+        return bShort ? "step 1 of 2" : "step 1 of 2: moving into rename.tmp";
     case Phase::Undoing:
-        return "putting the files back under their old names";
+        return bShort ? "putting back" : "putting the files back";
     case Phase::Naming:
         break;
     }
-    return "step 2 of 2: giving the files their new names";
-}
-
-void WriteError(const std::string& strText)
-{
-    std::fwrite(strText.data(), 1, strText.size(), stderr);
-    std::fflush(stderr);
+    return bShort ? "step 2 of 2" : "step 2 of 2: giving the new names";
 }
 }  // namespace
 
-std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTotal, int nColumns)
+std::string FormatTimeLeft(long nSeconds)
 {
-    const std::string strTotal = std::to_string(nTotal);
-    std::string strDone = std::to_string(std::min(nDone, nTotal));
-    // The count keeps its width, so that the line does not jump as it grows.
-    strDone.insert(0, strTotal.size() - std::min(strTotal.size(), strDone.size()), ' ');
-    const std::string strPrefix = std::string(kProgramName) + ": ";
-    const std::string strTail = "  " + strDone + "/" + strTotal + "  " + PhaseText(ePhase);
+    if (nSeconds < 60)
+    {
+        return "about " + std::to_string(std::max(nSeconds, 1L)) + " s left";
+    }
+    const long nMinutes = (nSeconds + 59) / 60;
+    if (nMinutes < 60)
+    {
+        return "about " + std::to_string(nMinutes) + " min left";
+    }
+    return "about " + std::to_string(nMinutes / 60) + " h " + std::to_string(nMinutes % 60) +
+           " min left";
+}
 
-    const int nLimit = std::max(nColumns - 3, 1);
-    const int nFree = nLimit - static_cast<int>(strPrefix.size() + strTail.size()) - 2;
-    const std::size_t nBar = static_cast<std::size_t>(std::clamp(nFree, 10, 40));
-    const std::size_t nFilled = nTotal == 0 ? nBar : nBar * std::min(nDone, nTotal) / nTotal;
+std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTotal, int nColumns,
+                               long nSecondsLeft)
+{
+    nDone = std::min(nDone, nTotal);
+    const std::string strTotal = FormatCount(nTotal);
+    std::string strDone = FormatCount(nDone);
+    // The count and the percentage keep their width, so that the line does not jump as it grows.
+    strDone.insert(0, strTotal.size() - std::min(strTotal.size(), strDone.size()), ' ');
+    std::string strPercent = std::to_string(nTotal == 0 ? 100 : nDone * 100 / nTotal) + "%";
+    strPercent.insert(0, 4 - std::min<std::size_t>(4, strPercent.size()), ' ');
+    const std::string strPrefix = std::string(kProgramName) + ": ";
+    const std::string strCount = "  " + strDone + "/" + strTotal;
+    const std::string strTime = nSecondsLeft < 0 ? std::string() : "  " + FormatTimeLeft(nSecondsLeft);
+    const std::string strLong = std::string("  ") + PhaseText(ePhase, false);
+    const std::string strShort = std::string("  ") + PhaseText(ePhase, true);
+
+    // The first of these tails that leaves the bar its least width: the phase in few words
+    // before the count goes, the count before the time left, the phase before the time left.
+    constexpr std::size_t kLeastBar = 10;
+    constexpr std::size_t kMostBar = 40;
+    const std::size_t nLimit = static_cast<std::size_t>(std::max(nColumns - 3, 1));
+    const std::size_t nFixed = strPrefix.size() + 2 + 1 + strPercent.size();
+    const std::string tails[] = {strCount + strTime + strLong, strTime + strLong,
+                                 strCount + strTime + strShort, strTime + strShort, strTime,
+                                 strShort, std::string()};
+    std::string strTail;
+    for (const std::string& strCandidate : tails)
+    {
+        strTail = strCandidate;
+        if (nFixed + kLeastBar + strTail.size() <= nLimit)
+        {
+            break;
+        }
+    }
+    const std::size_t nRoom = nLimit > nFixed + strTail.size() ? nLimit - nFixed - strTail.size() : 0;
+    const std::size_t nBar = std::clamp(nRoom, kLeastBar, kMostBar);
+    const std::size_t nFilled = nTotal == 0 ? nBar : nBar * nDone / nTotal;
 
     std::string strLine = strPrefix + "[" + std::string(nFilled, '#') +
-                          std::string(nBar - nFilled, '.') + "]" + strTail;
-    if (strLine.size() > static_cast<std::size_t>(nLimit))
+                          std::string(nBar - nFilled, '.') + "] " + strPercent + strTail;
+    if (strLine.size() > nLimit)
     {
-        strLine.resize(static_cast<std::size_t>(nLimit));
+        strLine.resize(nLimit);
     }
     return strLine;
 }
@@ -103,6 +140,8 @@ bool CProgressDisplay::OnProgress(Phase ePhase, std::size_t nDone, std::size_t n
 void CProgressDisplay::Follow()
 {
     const Clock::time_point start = Clock::now();
+    Clock::time_point phaseStart = start;
+    int nShownPhase = -1;
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_wake.wait_for(lock, kRedrawTime, [this] { return m_bEnding; }))
     {
@@ -117,13 +156,30 @@ void CProgressDisplay::Follow()
             if (strMessage != m_strLastMessage)
             {
                 ClearLine();
-                WriteError(std::string(kProgramName) + ": " + strMessage + "\n");
+                Write(std::string(kProgramName) + ": " + strMessage + "\n");
                 m_strLastMessage = strMessage;
             }
         }
-        if (m_bDrawBar && nPhase >= 0 && Clock::now() - start >= kQuietTime)
+        const Clock::time_point now = Clock::now();
+        if (nPhase != nShownPhase)
         {
-            Draw(FormatProgressLine(ePhase, m_nDone.load(), m_nTotal.load(), m_nColumns));
+            nShownPhase = nPhase;
+            phaseStart = now;
+        }
+        if (m_bDrawBar && nPhase >= 0 && now - start >= kQuietTime)
+        {
+            const std::size_t nDone = m_nDone.load();
+            const std::size_t nTotal = m_nTotal.load();
+            // The rest of the phase at the pace it has kept so far.
+            long nSecondsLeft = -1;
+            if (now - phaseStart >= kTimeLeftAfter && nDone > 0 && nDone < nTotal)
+            {
+                const double dElapsed = std::chrono::duration<double>(now - phaseStart).count();
+                nSecondsLeft = static_cast<long>(dElapsed * static_cast<double>(nTotal - nDone) /
+                                                     static_cast<double>(nDone) +
+                                                 0.5);
+            }
+            Draw(FormatProgressLine(ePhase, nDone, nTotal, m_nColumns, nSecondsLeft));
         }
         lock.lock();
     }
@@ -135,7 +191,7 @@ void CProgressDisplay::Draw(const std::string& strLine)
 {
     std::string strShown = "\r" + strLine;
     strShown.resize(1 + LineWidth(), ' ');
-    WriteError(strShown);
+    Write(strShown);
     m_bLineShown = true;
 }
 
@@ -143,7 +199,7 @@ void CProgressDisplay::ClearLine()
 {
     if (m_bLineShown)
     {
-        WriteError("\r" + std::string(LineWidth(), ' ') + "\r");
+        Write("\r" + std::string(LineWidth(), ' ') + "\r");
         m_bLineShown = false;
     }
 }
@@ -151,4 +207,21 @@ void CProgressDisplay::ClearLine()
 std::size_t CProgressDisplay::LineWidth() const
 {
     return static_cast<std::size_t>(std::max(m_nColumns - 3, 1));
+}
+
+// A pipe whose reader is gone fails every later write too (with EPIPE, SIGPIPE being ignored
+// while the pass runs); the display then stays silent, and the pass goes on.
+void CProgressDisplay::Write(const std::string& strText)
+{
+    if (m_bErrorGone)
+    {
+        return;
+    }
+    if (std::fwrite(strText.data(), 1, strText.size(), stderr) != strText.size() ||
+        std::fflush(stderr) != 0)
+    {
+        m_bErrorGone = true;
+        m_bLineShown = false;
+        std::clearerr(stderr);
+    }
 }

@@ -14,11 +14,6 @@
 #include "engine/sequence_pass.h"
 
 namespace {
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
-{
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
-}
-
 // The name part of the path as the user gave it, as the dialog's Open dialog reports it.
 std::string FileNameOf(const std::string& strPath)
 {
@@ -53,8 +48,8 @@ SequenceReport RefusalOf(const SequencePlan& plan)
     return report;
 }
 
-// How the files were moved, where the file system made kovix use a weaker way than one
-// rename that refuses to replace.
+// How the files were moved, where the file system allowed only a weaker way than one rename that
+// refuses to replace.
 std::string MoveMethodNote(MoveMethod eMethod)
 {
     switch (eMethod)
@@ -66,8 +61,8 @@ std::string MoveMethodNote(MoveMethod eMethod)
                "its new name as a second name before the old one was removed)";
     case MoveMethod::CheckThenRename:
         return " (this file system can neither refuse to replace a name in a rename nor give a "
-               "file two names, so kovix checked that each new name was free just before the "
-               "rename)";
+               "file two names, so each new name was looked up just before the rename, to be sure it "
+               "was free)";
     }
     return std::string();
 }
@@ -76,7 +71,7 @@ int StatusOf(const SequenceReport& report)
 {
     if (report.bCancelled)
     {
-        return kExitCancelled;
+        return InterruptedExitStatus();
     }
     if (!report.bStarted)
     {
@@ -116,9 +111,14 @@ public:
         }
     }
 
-    // Prints the document with the exit status, and gives the status back.
+    // Prints the document with the exit status, and gives the status back. After an interrupt
+    // the program ends as interrupted, whatever the pass did.
     int Finish(int nStatus)
     {
+        if (CInterruptCatcher::IsRequested())
+        {
+            nStatus = InterruptedExitStatus();
+        }
         if (m_bWanted)
         {
             m_json["exit_status"] = nStatus;
@@ -132,16 +132,31 @@ private:
     Json m_json = Json::object();
 };
 
-// A pass that starts now, followed on standard error and stoppable with Ctrl+C.
+// A pass that starts now, followed on standard error. The caller holds a CInterruptCatcher from
+// before the pass until its report is printed, so that Ctrl+C, a hang-up or SIGTERM stops the
+// pass, and a write into a pipe that is gone kills neither the pass nor its report.
 template <typename RunPass>
 SequenceReport RunFollowed(RunPass runPass)
 {
     std::cout.flush();
-    CInterruptCatcher catcher;
     CProgressDisplay display(IsTerminal(StandardStream::Error), GetTerminalColumns());
     SequenceOptions passOptions;
     passOptions.pObserver = &display;
     return runPass(passOptions);
+}
+
+// A pass that refused to start when it ran (the folder changed since its plan) puts its refusal
+// in the document's error too, where a script looks for it.
+void SetRefusalOfTheRun(CJsonDocument& document, const SequenceReport& report,
+                        const std::string& strMessage)
+{
+    if (!report.bStarted && report.eRefusal != PassReason::None)
+    {
+        document.Set("error", [&] {
+            return ErrorToJson("refused", PassReasonIdentifier(report.eRefusal), strMessage,
+                               report.ecRefusal);
+        });
+    }
 }
 
 // Prints the plan's lines one at a time, so that a long plan is never held as text.
@@ -164,7 +179,8 @@ void PrintPlan(const SequencePlan& plan, bool bListAll)
         return;
     }
     print(0, kShownEnds);
-    std::cout << "... " << nLines - 2 * kShownEnds << " more lines; --list shows them all ...\n";
+    std::cout << "... " << FormatCount(nLines - 2 * kShownEnds)
+              << " more lines; --list shows them all ...\n";
     print(nLines - kShownEnds, nLines);
 }
 
@@ -197,25 +213,30 @@ int RenumberFile(const RenumberOptions& options)
     document.Set("file", [&] { return JsonText(options.strFile); });
     document.Set("dry_run", [&] { return options.bDryRun; });
 
-    const auto refuse = [&](const std::string& strMessage) {
+    const auto refuse = [&](RenumberRefusal eRefusal, const std::string& strMessage) {
         PrintMessage(strMessage);
-        document.Set("error", [&] { return JsonText(strMessage); });
+        document.Set("error", [&] {
+            return ErrorToJson("refused", RenumberRefusalIdentifier(eRefusal), strMessage);
+        });
         return document.Finish(kExitRefused);
     };
 
     if (IsFolder(options.strFile))
     {
-        return refuse(options.strFile + " is a folder; name one file of the run in it, as in '" +
-                      kProgramName + " shots/img007.jpg'.");
+        return refuse(RenumberRefusal::FileIsAFolder,
+                      options.strFile + " is a folder; name one file of the run in it, as in '" +
+                          kProgramName + " shots/img007.jpg'.");
     }
     const FileAnalysis analysis = AnalyzeChosenFile(options.strFile, FileNameOf(options.strFile));
     if (analysis.strPath.empty())
     {
-        return refuse("the file name is empty; name one file of the run.");
+        return refuse(RenumberRefusal::FileNameEmpty,
+                      "the file name is empty; name one file of the run.");
     }
     if (analysis.nDigits == 0)
     {
-        return refuse(analysis.strPath + " has no number; name one file of the numbered run, "
+        return refuse(RenumberRefusal::FileHasNoNumber,
+                      analysis.strPath + " has no number; name one file of the numbered run, "
                                          "such as img007.jpg.");
     }
 
@@ -230,17 +251,22 @@ int RenumberFile(const RenumberOptions& options)
     document.Set("width", [&] { return request.nWidth; });
     document.Set("order", [&] { return request.bDescending ? "descending" : "ascending"; });
 
+    // A refusal carries no plan: the document says why in its error, as standard error does.
     SequencePlan plan = PlanSequencePass(request);
-    document.Set("plan", [&] { return PlanToJson(plan); });
     if (plan.bRefused)
     {
-        PrintMessage(FormatPassReport(request, RefusalOf(plan)));
+        std::string strMessage = FormatPassReport(request, RefusalOf(plan));
         if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
         {
-            PrintMessage("the number in " + FileNameOf(request.strPath) + " has " +
-                         std::to_string(analysis.nDigits) +
-                         " digits; give the width of the new numbers with --width N.");
+            strMessage += "\nthe number in " + FileNameOf(request.strPath) + " has " +
+                          std::to_string(analysis.nDigits) +
+                          " digits; give the width of the new numbers with --width N.";
         }
+        PrintMessage(strMessage);
+        document.Set("error", [&] {
+            return ErrorToJson("refused", PassReasonIdentifier(plan.eRefusal), strMessage,
+                               plan.ecRefusal);
+        });
         return document.Finish(kExitRefused);
     }
     // The dialog takes a typed name that does not exist; from a command line that is far more
@@ -249,8 +275,10 @@ int RenumberFile(const RenumberOptions& options)
     // same command again must complete the renaming.
     if (!Exists(request.strPath) && !plan.interrupted.bFound)
     {
-        return refuse(request.strPath + " does not exist; name one file of the run.");
+        return refuse(RenumberRefusal::FileDoesNotExist,
+                      request.strPath + " does not exist; name one file of the run.");
     }
+    document.Set("plan", [&] { return PlanToJson(plan); });
 
     if (!options.bJson)
     {
@@ -291,9 +319,9 @@ int RenumberFile(const RenumberOptions& options)
         document.Set("confirmed", [&] { return bConfirmed; });
         if (bNoTerminal)
         {
-            PrintMessage("nothing was renamed: there is no terminal to ask for confirmation on. "
-                         "Run the command again with --yes to rename without being asked.");
-            return document.Finish(kExitRefused);
+            return refuse(RenumberRefusal::NoTerminalToAsk,
+                          "nothing was renamed: there is no terminal to ask for confirmation on. "
+                          "Run the command again with --yes to rename without being asked.");
         }
         if (!bConfirmed)
         {
@@ -310,6 +338,7 @@ int RenumberFile(const RenumberOptions& options)
     // with the plan's digest, so that the two are not held at once.
     plan.vecRenames.clear();
     std::vector<PlannedRename>().swap(plan.interrupted.vecMoves);
+    CInterruptCatcher catcher;
     const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
         passOptions.pShownPlan = &plan;
         return RunSequencePass(request, passOptions);
@@ -325,14 +354,16 @@ int RenumberFile(const RenumberOptions& options)
     }
     PrintMessage(strMessage);
     document.Set("report", [&] { return ReportToJson(report, strMessage); });
+    SetRefusalOfTheRun(document, report, strMessage);
     return document.Finish(StatusOf(report));
 }
 
 int RecoverFolder(const RenumberOptions& options)
 {
-    CJsonDocument document(options.bJson, {"recover", "report"});
+    CJsonDocument document(options.bJson, {"recover", "report", "error"});
     document.Set("recover", [&] { return JsonText(options.strRecover); });
 
+    CInterruptCatcher catcher;
     const SequenceReport report = RunFollowed([&](const SequenceOptions& passOptions) {
         return RecoverInterruptedPass(options.strRecover, GetNativeFileSystem(), kNativePathSyntax,
                                       GetActiveCodePage(), passOptions);
@@ -348,9 +379,41 @@ int RecoverFolder(const RenumberOptions& options)
     }
     PrintMessage(strMessage);
     document.Set("report", [&] { return ReportToJson(report, strMessage); });
+    SetRefusalOfTheRun(document, report, strMessage);
     return document.Finish(StatusOf(report));
 }
 }  // namespace
+
+const char* RenumberRefusalIdentifier(RenumberRefusal eRefusal)
+{
+    switch (eRefusal)
+    {
+    case RenumberRefusal::FileIsAFolder:
+        return "file-is-a-folder";
+    case RenumberRefusal::FileNameEmpty:
+        return "file-name-empty";
+    case RenumberRefusal::FileHasNoNumber:
+        return "file-has-no-number";
+    case RenumberRefusal::FileDoesNotExist:
+        return "file-does-not-exist";
+    case RenumberRefusal::NoTerminalToAsk:
+        break;
+    }
+    return "no-terminal-to-ask";
+}
+
+int ReportUsageError(const CommandLine& line)
+{
+    PrintMessage(line.strOutput);
+    // As the GNU tools write it: on a line of its own, without the program's name before it.
+    std::fputs((TryHelpText() + "\n").c_str(), stderr);
+    std::fflush(stderr);
+    CJsonDocument document(line.options.bJson, {"error"});
+    document.Set("error", [&] {
+        return ErrorToJson("usage", UsageErrorIdentifier(line.eError), line.strOutput);
+    });
+    return document.Finish(kExitRefused);
+}
 
 void PrintMessage(const std::string& strText)
 {
@@ -378,5 +441,5 @@ void PrintMessage(const std::string& strText)
 
 int RunRenumber(const RenumberOptions& options)
 {
-    return options.strRecover.empty() ? RenumberFile(options) : RecoverFolder(options);
+    return options.bRecover ? RecoverFolder(options) : RenumberFile(options);
 }

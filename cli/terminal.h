@@ -16,11 +16,17 @@ bool IsTerminal(StandardStream eStream);
 // The width of the terminal that standard error shows, in columns; 80 when it cannot be told.
 int GetTerminalColumns();
 
-// While an object of this class lives, an interrupt from the keyboard (Ctrl+C) does not end the
-// program: it is only recorded, for the renaming pass's observer to read, so that the pass can
-// stop at a point where nothing is lost. Where the interrupt was ignored when the program
-// started (a command started in the background by a shell), it stays ignored. On Windows
-// Ctrl+Break is taken as Ctrl+C. One object at a time.
+// While an object of this class lives, an interrupt from the keyboard (Ctrl+C), the terminal's
+// hang-up (SIGHUP: the terminal was closed) and a request to end (SIGTERM) do not end the
+// program: the first of them is only recorded, for the renaming pass's observer to read, so that
+// the pass can stop at a point where nothing is lost. On Windows, Ctrl+Break is taken as Ctrl+C,
+// and the console's close, logoff and shutdown events as the hang-up: the system ends the
+// program a few seconds after them, so the handler holds the program until the object goes or
+// that time is nearly up. Where one of the signals was ignored when the program started (a
+// command started in the background by a shell, or under nohup), it stays ignored. While the
+// object lives, a write into a pipe whose reader is gone fails with EPIPE instead of ending the
+// program (SIGPIPE is ignored): a reader that a Ctrl+C ended with the program must not kill the
+// pass. One object at a time.
 class CInterruptCatcher
 {
 public:
@@ -29,13 +35,18 @@ public:
     CInterruptCatcher(const CInterruptCatcher&) = delete;
     CInterruptCatcher& operator=(const CInterruptCatcher&) = delete;
 
-    // Whether an interrupt came since the object was made. Safe to call from any thread.
+    // Whether an interrupt came since the last object was made; it stays known after the object
+    // went. Safe to call from any thread.
     static bool IsRequested();
 };
 
-// Ends the program as an interrupt from the keyboard ends a program that does not catch it, so
+// The exit status that the interrupt caught last ends the program with, as a shell sees it: on
+// POSIX 128 + the signal's number (130 for Ctrl+C, 129 for a hang-up, 143 for SIGTERM), on
+// Windows the status of a console program that Ctrl+C ended (0xC000013A).
+int InterruptedExitStatus();
+
+// Ends the program as the interrupt that was caught ends a program that does not catch it, so
 // that the shell that started it sees that it was interrupted (and stops a script's loop): on
-// POSIX by SIGINT, which a shell reports as the status 130, on Windows with the status of a
-// console program that Ctrl+C ended (0xC000013A). Standard output and standard error are
-// flushed first.
+// POSIX by re-raising that signal (SIGINT when none was caught), on Windows with the status
+// above. Standard output and standard error are flushed first.
 [[noreturn]] void EndAsInterrupted();

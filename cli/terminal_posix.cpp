@@ -11,13 +11,24 @@
 #include <unistd.h>
 
 namespace {
-// Set by the signal handler and read by other threads: a lock-free atomic is safe for both.
-std::atomic<bool> g_bInterrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-struct sigaction g_previous;
-bool g_bInstalled = false;
+// The signals that stop a pass as Ctrl+C does.
+constexpr int kCaughtSignals[] = {SIGINT, SIGHUP, SIGTERM};
+constexpr std::size_t kCaughtCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
 
-extern "C" void OnInterrupt(int) { g_bInterrupted.store(true); }
+// The first signal caught, 0 before any. Set by the signal handler and read by other threads: a
+// lock-free atomic is safe for both.
+std::atomic<int> g_nSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+struct sigaction g_previous[kCaughtCount];
+bool g_bInstalled[kCaughtCount] = {};
+struct sigaction g_previousPipe;
+bool g_bPipeIgnored = false;
+
+extern "C" void OnInterrupt(int nSignal)
+{
+    int nNone = 0;
+    g_nSignal.compare_exchange_strong(nNone, nSignal);
+}
 
 int DescriptorOf(StandardStream eStream)
 {
@@ -31,6 +42,12 @@ int DescriptorOf(StandardStream eStream)
         break;
     }
     return STDERR_FILENO;
+}
+
+int SignalToEndWith()
+{
+    const int nSignal = g_nSignal.load();
+    return nSignal != 0 ? nSignal : SIGINT;
 }
 }  // namespace
 
@@ -56,34 +73,53 @@ int GetTerminalColumns()
 
 CInterruptCatcher::CInterruptCatcher()
 {
-    g_bInterrupted.store(false);
-    struct sigaction current;
-    if (sigaction(SIGINT, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-    {
-        return;
-    }
+    g_nSignal.store(0);
     struct sigaction action
     {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    // Restarted, so that a read or a move that the interrupt meets is not made to fail.
+    // Restarted, so that a read or a move that the signal meets is not made to fail.
     action.sa_flags = SA_RESTART;
-    g_bInstalled = sigaction(SIGINT, &action, &g_previous) == 0;
+    for (std::size_t i = 0; i < kCaughtCount; ++i)
+    {
+        struct sigaction current;
+        if (sigaction(kCaughtSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        {
+            continue;
+        }
+        g_bInstalled[i] = sigaction(kCaughtSignals[i], &action, &g_previous[i]) == 0;
+    }
+    struct sigaction ignore
+    {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    g_bPipeIgnored = sigaction(SIGPIPE, &ignore, &g_previousPipe) == 0;
 }
 
 CInterruptCatcher::~CInterruptCatcher()
 {
-    if (g_bInstalled)
+    for (std::size_t i = 0; i < kCaughtCount; ++i)
     {
-        sigaction(SIGINT, &g_previous, nullptr);
-        g_bInstalled = false;
+        if (g_bInstalled[i])
+        {
+            sigaction(kCaughtSignals[i], &g_previous[i], nullptr);
+            g_bInstalled[i] = false;
+        }
+    }
+    if (g_bPipeIgnored)
+    {
+        sigaction(SIGPIPE, &g_previousPipe, nullptr);
+        g_bPipeIgnored = false;
     }
 }
 
-bool CInterruptCatcher::IsRequested() { return g_bInterrupted.load(); }
+bool CInterruptCatcher::IsRequested() { return g_nSignal.load() != 0; }
+
+int InterruptedExitStatus() { return 128 + SignalToEndWith(); }
 
 void EndAsInterrupted()
 {
+    const int nSignal = SignalToEndWith();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
@@ -91,12 +127,12 @@ void EndAsInterrupted()
     {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-    raise(SIGINT);
-    // Only where the interrupt cannot end the program (it is ignored, or blocked by a caller).
-    std::_Exit(130);
+    sigaction(nSignal, &action, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, nSignal);
+    sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
+    raise(nSignal);
+    // Only where the signal cannot end the program (it is ignored, or blocked by a caller).
+    std::_Exit(128 + nSignal);
 }

@@ -18,18 +18,38 @@ namespace {
 // The exit status of a console program that Ctrl+C ended: STATUS_CONTROL_C_EXIT.
 constexpr UINT kControlCExitStatus = 0xC000013A;
 
+// How long the handler of a close, logoff or shutdown event holds the program: the system ends
+// it about 5 seconds after the event, and the handler must return before that.
+constexpr DWORD kCloseHoldMilliseconds = 4500;
+
 // Set by the console's handler thread and read by others.
 std::atomic<bool> g_bInterrupted{false};
 bool g_bInstalled = false;
+// Set once the catcher goes, so that a close event's handler lets the program end.
+HANDLE g_hPassEnded = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD dwEvent)
 {
-    if (dwEvent == CTRL_C_EVENT || dwEvent == CTRL_BREAK_EVENT)
+    switch (dwEvent)
     {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
         g_bInterrupted.store(true);
         return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        // The system ends the program once this returns: the pass gets the time it has to put
+        // every file back, or to finish giving the new names.
+        g_bInterrupted.store(true);
+        if (g_hPassEnded != nullptr)
+        {
+            WaitForSingleObject(g_hPassEnded, kCloseHoldMilliseconds);
+        }
+        return TRUE;
+    default:
+        break;
     }
-    // Closing the console, logging off, shutting down: the default handling ends the program.
     return FALSE;
 }
 
@@ -72,11 +92,23 @@ int GetTerminalColumns()
 CInterruptCatcher::CInterruptCatcher()
 {
     g_bInterrupted.store(false);
+    if (g_hPassEnded == nullptr)
+    {
+        g_hPassEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    else
+    {
+        ResetEvent(g_hPassEnded);
+    }
     g_bInstalled = SetConsoleCtrlHandler(OnConsoleEvent, TRUE) != 0;
 }
 
 CInterruptCatcher::~CInterruptCatcher()
 {
+    if (g_hPassEnded != nullptr)
+    {
+        SetEvent(g_hPassEnded);
+    }
     if (g_bInstalled)
     {
         SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
@@ -85,6 +117,8 @@ CInterruptCatcher::~CInterruptCatcher()
 }
 
 bool CInterruptCatcher::IsRequested() { return g_bInterrupted.load(); }
+
+int InterruptedExitStatus() { return static_cast<int>(kControlCExitStatus); }
 
 void EndAsInterrupted()
 {

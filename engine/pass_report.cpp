@@ -19,7 +19,7 @@ struct Wording
 constexpr const char* kBlockedText =
     "An earlier renaming in this folder was interrupted and left %N in the folder %W, and another "
     "file named %N is in the folder now. Move one of the two out of the way, then try again: "
-    "kovix finishes the interrupted renaming first.";
+    "the next renaming finishes the interrupted one first.";
 
 // The plain words for each reason, and whether the system's text goes with them: for a
 // refusal a whole paragraph, for a listed entry the words said after its name.
@@ -44,8 +44,8 @@ Wording WordingOf(PassReason eReason)
     case PassReason::ChosenPathTooLong:
         return {"The path of the chosen file is too long.", false};
     case PassReason::FolderPathTooLong:
-        return {"The folder's path is too long for the folder %W, where kovix moves the files "
-                "aside while it renames them. Move the files to a folder with a shorter path, "
+        return {"The folder's path is too long for the folder %W, where the files wait while they "
+                "are renamed. Move the files to a folder with a shorter path, "
                 "then try again.",
                 false};
     case PassReason::NewNamesTooLongForFileSystem:
@@ -56,45 +56,45 @@ Wording WordingOf(PassReason eReason)
         return {"The new names would be too long. Choose a smaller digit width, then try again.",
                 false};
     case PassReason::FolderCannotBeOpened:
-        return {"kovix could not open the folder. Check that it still exists and that you may "
+        return {"The folder could not be opened. Check that it still exists and that you may "
                 "read it, then try again.",
                 true};
     case PassReason::AnotherRenamingRuns:
-        return {"Another renaming is running in this folder, perhaps in another kovix window. "
+        return {"Another renaming is running in this folder, perhaps in another window. "
                 "Wait until it has finished, then try again.",
                 false};
     case PassReason::FolderCannotBeLocked:
-        return {"kovix could not lock the folder for the renaming. Check that you may change the "
+        return {"The folder could not be locked for the renaming. Check that you may change the "
                 "folder, then try again.",
                 true};
     case PassReason::WorkFolderIsAFile:
-        return {"kovix moves the files aside into the folder %W while it renames them, but a "
-                "file of that name is in the way. Rename or move that file, then try again.",
+        return {"The files wait in the folder %W while they are renamed, but a file of that name "
+                "is in the way. Rename or move that file, then try again.",
                 false};
     case PassReason::WorkFolderIsALink:
-        return {"%W, where kovix moves the files aside while it renames them, is a symbolic "
-                "link, and kovix moves no file through a link. Remove or rename the link, then "
+        return {"%W, where the files wait while they are renamed, is a symbolic link, and no file "
+                "is moved through a link. Remove or rename the link, then "
                 "try again.",
                 false};
     case PassReason::WorkFolderCannotBeExamined:
-        return {"kovix could not check the folder %W, where it moves the files aside while it "
-                "renames them. Check that you may read it, then try again.",
+        return {"The folder %W could not be checked, where the files wait while they are renamed. "
+                "Check that you may read it, then try again.",
                 true};
     case PassReason::WorkFolderOfAnotherUser:
-        return {"The folder %W, where kovix moves the files aside while it renames them, belongs "
-                "to another user, so kovix does not put your files there. Ask its owner to "
+        return {"The folder %W, where the files wait while they are renamed, belongs "
+                "to another user, so your files are not put there. Ask its owner to "
                 "remove it, then try again.",
                 false};
     case PassReason::WorkFolderWritableByOthers:
-        return {"Other users may write to the folder %W, where kovix moves the files aside while "
-                "it renames them, so kovix does not put your files there. Remove it, or take "
+        return {"Other users may write to the folder %W, where the files wait while they are "
+                "renamed, so your files are not put there. Remove it, or take "
                 "away the others' permission to write to it, then try again.",
                 false};
     case PassReason::WorkFolderNameInAnotherSpelling:
         return {"The folder holds %T, and this file system does not tell capital letters from "
-                "small ones, so to it %T is the name of the folder %W, where kovix moves the "
-                "files aside while it renames them. kovix does not put your files into a folder "
-                "of your own. Rename or move %T, then try again.",
+                "small ones, so to it %T is the name of the folder %W, where the files wait while "
+                "they are renamed. Your files are put only into a folder of your own. Rename or "
+                "move %T, then try again.",
                 false};
     case PassReason::NewNameTakenOutsideTheRun:
         return {"%T is in the folder but is not one of the files being renumbered, and it holds "
@@ -102,8 +102,8 @@ Wording WordingOf(PassReason eReason)
                 "again.",
                 false};
     case PassReason::EntryPathTooLong:
-        return {"The path of %K, or of a new name, would be too long for the folder %W, where "
-                "kovix moves the files aside while it renames them. Move the files to a folder "
+        return {"The path of %K, or of a new name, would be too long for the folder %W, where the "
+                "files wait while they are renamed. Move the files to a folder "
                 "with a shorter path, then try again.",
                 false};
     case PassReason::FolderCannotBeChanged:
@@ -112,32 +112,31 @@ Wording WordingOf(PassReason eReason)
                 "again.",
                 true};
     case PassReason::ForeignFileOfTheRecordsName:
-        return {"The folder %W, where kovix moves the files aside while it renames them, holds a "
-                "file named rename.tmp that kovix did not write. Move that file out of %W, then "
+        return {"The folder %W, where the files wait while they are renamed, holds a "
+                "file named rename.tmp that no renaming wrote. Move that file out of %W, then "
                 "try again.",
                 false};
     case PassReason::WorkFolderCannotBeOpened:
-        return {"kovix could not open the folder %W, where it moves the files aside while it "
-                "renames them. Check that you may read and change it, then try again.",
+        return {"The folder %W could not be opened, where the files wait while they are renamed. "
+                "Check that you may read and change it, then try again.",
                 true};
     case PassReason::WorkFolderCannotBeCreated:
-        return {"kovix could not create the folder %W, where it moves the files aside while it "
-                "renames them. Check that you may change the folder %F and that the disk is not "
+        return {"The folder %W could not be created, where the files wait while they are renamed. "
+                "Check that you may change the folder %F and that the disk is not "
                 "full, then try again.",
                 true};
     case PassReason::WorkFolderCannotBeRead:
-        return {"kovix could not read the folder %W, where it moves the files aside while it "
-                "renames them. Check that you may read it, then try again.",
+        return {"The folder %W could not be read, where the files wait while they are renamed. "
+                "Check that you may read it, then try again.",
                 true};
     case PassReason::FolderCannotBeSearched:
-        return {"kovix could not read the list of files in the folder. Check that you may read "
+        return {"The list of files in the folder could not be read. Check that you may read "
                 "it, then try again.",
                 true};
     case PassReason::TooManyEntries:
         return {"The folder holds too many files of the run to number them.", false};
     case PassReason::InterruptedNotCompleted:
-        return {"An earlier renaming in this folder was interrupted, and kovix could not finish "
-                "it.",
+        return {"An earlier renaming in this folder was interrupted, and it could not be finished.",
                 false};
     case PassReason::ParkNameTaken:
         return {"a file of that name is already there", false};
@@ -165,15 +164,15 @@ Wording WordingOf(PassReason eReason)
     case PassReason::CompletingFailed:
         return {"it could not be moved back", true};
     case PassReason::WorkFolderNotRemoved:
-        return {"kovix could not remove the folder %W, where it moved the files aside. It is "
+        return {"The folder %W, where the files waited, could not be removed. It is "
                 "empty; you can delete it.",
                 true};
     case PassReason::WorkFolderReplaced:
-        return {"Another program put something else in place of the folder %W while kovix "
-                "worked; kovix left it as it is.",
+        return {"Another program put something else in place of the folder %W during the renaming; "
+                "it was left as it is.",
                 false};
     case PassReason::WorkFolderGotEntries:
-        return {"Another program put files into the folder %W while kovix worked, so it stays. "
+        return {"Another program put files into the folder %W during the renaming, so it stays. "
                 "Look at them, move them where they belong, then delete %W.",
                 false};
     case PassReason::WorkFolderHoldsParked:
@@ -183,7 +182,7 @@ Wording WordingOf(PassReason eReason)
     case PassReason::UnfinishedEntryNameTaken:
         return {kBlockedText, false};
     case PassReason::RecordNotWritten:
-        return {"kovix could not write down the new numbering in %W. Make sure the disk is not "
+        return {"the new numbering could not be written down in %W. Make sure the disk is not "
                 "full, then try again.",
                 true};
     }
@@ -223,7 +222,7 @@ std::string AsSentence(std::string strPhrase)
 {
     if (strPhrase.empty())
     {
-        return "kovix has no words for what stopped it.";
+        return "There are no words for what stopped it.";
     }
     if (strPhrase[0] >= 'a' && strPhrase[0] <= 'z')
     {
@@ -275,11 +274,6 @@ void ReplaceAll(std::string& strText, const char* pszMark, const std::string& st
     }
 }
 
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
-{
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
-}
-
 // The name part of a path, as the pass composed it.
 std::string NameOf(const std::string& strPath)
 {
@@ -324,7 +318,7 @@ public:
         }
         if (vecEntries.size() > nShown)
         {
-            m_strText += "    ... and " + std::to_string(vecEntries.size() - nShown) + " more\n";
+            m_strText += "    ... and " + FormatCount(vecEntries.size() - nShown) + " more\n";
         }
     }
 
@@ -392,8 +386,7 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
     }
     if (report.bInterruptedNumbered)
     {
-        writer.Paragraph("kovix finished an earlier renaming in %F that had been "
-                         "interrupted: " +
+        writer.Paragraph("An earlier renaming in %F that had been interrupted was finished: " +
                          CountOf(report.nInterruptedMoved, "file took the name it was to take.",
                                  "files took the names they were to take.") +
                          (report.bInterruptedWasThisRenaming
@@ -403,17 +396,16 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
     }
     else if (report.bInterruptedRecordDamaged)
     {
-        writer.Paragraph("kovix found an earlier renaming in %F that had been interrupted, but "
-                         "its record in %W was damaged or was not yours, so kovix did not follow "
-                         "it: " +
+        writer.Paragraph("An earlier renaming in %F had been interrupted, but its record in %W was "
+                         "damaged or was not yours, so it was not followed: " +
                          CountOf(report.nInterruptedMoved, "file is back under its old name.",
                                  "files are back under their old names.") +
                          " Files that had already taken their new names keep them.");
     }
     else
     {
-        writer.Paragraph("kovix undid an earlier renaming in %F that had been "
-                         "interrupted before any file got its new name: " +
+        writer.Paragraph("An earlier renaming in %F that had been interrupted before any file got "
+                         "its new name was undone: " +
                          CountOf(report.nInterruptedMoved, "file is back under its old name.",
                                  "files are back under their old names."));
     }
@@ -461,7 +453,7 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
     }
     if (!report.vecMissing.empty())
     {
-        writer.List("These files disappeared while kovix worked; another program moved or "
+        writer.List("These files disappeared during the renaming; another program moved or "
                     "removed them:",
                     report.vecMissing, [](const std::string& strName) { return strName; });
     }
@@ -477,13 +469,13 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
         writer.Paragraph(std::string("What you can do: ") +
                          (bNameTaken ? "move or rename the files in %F that have those names, "
                                      : "find out what keeps them there, ") +
-                         "then start kovix again with a file of this folder: it first finishes "
-                         "what was left, before anything else.");
+                         "then rename the files of this folder again: the next renaming first "
+                         "finishes what was left, before anything else.");
     }
     if (!report.vecForeign.empty())
     {
-        writer.List("The folder %W, where kovix moves the files aside, also holds files that "
-                    "belong to no renaming; kovix left them there:",
+        writer.List("The folder %W, where the files wait while they are renamed, also holds files "
+                    "that belong to no renaming; they were left there:",
                     report.vecForeign, [](const std::string& strName) { return strName; });
         writer.Paragraph("Look at them, move them where they belong, then delete %W.");
     }
@@ -498,14 +490,13 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
             plain = Plain(report.eWorkFolder, report.strWorkFolderReason);
             if (report.eWorkFolder == PassReason::None)
             {
-                plain.strText =
-                    "The folder %W, where kovix moved the files aside, stays. " + plain.strText;
+                plain.strText = "The folder %W, where the files waited, stays. " + plain.strText;
             }
         }
         else if (report.vecParked.empty() && report.vecForeign.empty())
         {
-            plain.strText = "The folder %W, where kovix moved the files aside, stays: it still "
-                            "holds files. Look at them, move them where they belong, then delete "
+            plain.strText = "The folder %W, where the files waited, stays: it still holds files. "
+                            "Look at them, move them where they belong, then delete "
                             "%W.";
         }
         writer.Paragraph(plain.strText);
@@ -523,11 +514,11 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     }
     else if (!report.vecKept.empty())
     {
-        strWhy = "kovix renames all the files or none, and it could not move every file aside.";
+        strWhy = "the files are renamed all or none, and not every file could be moved aside.";
     }
     else if (!report.vecMissing.empty())
     {
-        strWhy = "files disappeared while kovix worked.";
+        strWhy = "files disappeared during the renaming.";
     }
     else if (report.bOutOfMemory)
     {
@@ -567,14 +558,14 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
             writer.Paragraph("Not every file could be renamed in %F: " +
                              CountOf(report.nRenamed, "file has its new name, ",
                                      "files have their new names, ") +
-                             std::to_string(nNotRenamed) +
+                             FormatCount(nNotRenamed) +
                              (nNotRenamed == 1 ? " has not." : " have not."));
         }
     }
     if (report.bFolderChanged)
     {
-        writer.Paragraph("The folder changed after the renaming was planned; kovix renamed the "
-                         "files as it found them when it began.");
+        writer.Paragraph("The folder changed after the renaming was planned; the files were "
+                         "renamed as they were found when it began.");
     }
     WriteLeftovers(writer, report);
     if (report.ecFlush)
@@ -699,7 +690,8 @@ std::string FormatNothingFound(const SequenceRequest& request, const SequenceRep
         strLookedFor = strFolder + " holds no file";
     }
     return "Nothing was renamed: " + strLookedFor +
-           ".\n\nCheck the name of the file you chose. kovix renames the files whose names begin "
+           ".\n\nCheck the name of the file you chose. The files renamed are those whose names "
+           "begin "
            "with the text before its number and end with its extension.";
 }
 
@@ -718,4 +710,24 @@ bool PassReportIsTrouble(const SequenceReport& report)
     return !report.vecKept.empty() || !report.vecParked.empty() || !report.vecMissing.empty() ||
            !report.vecForeign.empty() || report.bWorkFolderLeft || report.bOutOfMemory ||
            report.bInterruptedRecordDamaged;
+}
+
+std::string FormatCount(std::size_t n)
+{
+    const std::string strDigits = std::to_string(n);
+    std::string strText;
+    for (std::size_t i = 0; i < strDigits.size(); ++i)
+    {
+        if (i > 0 && (strDigits.size() - i) % 3 == 0)
+        {
+            strText += ',';
+        }
+        strText += strDigits[i];
+    }
+    return strText;
+}
+
+std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
+{
+    return FormatCount(n) + " " + (n == 1 ? pszOne : pszMany);
 }

@@ -5,23 +5,10 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/pass_report.h"
+
 namespace {
 using Phase = CSequenceObserver::Phase;
-
-std::string WithThousands(std::size_t n)
-{
-    std::string strDigits = std::to_string(n);
-    std::string strText;
-    for (std::size_t i = 0; i < strDigits.size(); ++i)
-    {
-        if (i > 0 && (strDigits.size() - i) % 3 == 0)
-        {
-            strText += ',';
-        }
-        strText += strDigits[i];
-    }
-    return strText;
-}
 
 // What the pass does now, in the words of the window's first line.
 const char* DescribePhase(const CPassProgress::State& state)
@@ -74,7 +61,7 @@ private:
 
 std::string FormatProgressCount(std::size_t nDone, std::size_t nTotal)
 {
-    return WithThousands(nDone) + " of " + WithThousands(nTotal) +
+    return FormatCount(nDone) + " of " + FormatCount(nTotal) +
            (nTotal == 1 ? " file" : " files");
 }
 

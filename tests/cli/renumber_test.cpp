@@ -13,7 +13,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,28 +38,26 @@ struct RunResult
     std::string strErr;
 };
 
-// Runs kovix-renumber with the arguments in folder strFolder, standard input from /dev/null,
-// LC_ALL=C, and the further environment variables given ("NAME=value").
-RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder,
-                     const std::vector<std::string>& vecEnvironment = {})
+// How the program's process is set up beyond its arguments and environment.
+struct ChildSetup
 {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-    {
-        ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return RunResult();
-    }
+    bool bAnswerYes = false;  // standard input is a terminal on which "y" was typed already
+    bool bAsNobody = false;   // the program runs as the user nobody (only where the test is root)
+};
+
+// The program's path and the arguments, as execve takes them.
+std::vector<std::string> ProgramArguments(const std::vector<std::string>& vecArguments)
+{
     std::vector<std::string> vecArgv = {KOVIX_RENUMBER};
     vecArgv.insert(vecArgv.end(), vecArguments.begin(), vecArguments.end());
-    std::vector<char*> argv;
-    for (std::string& strArgument : vecArgv)
-    {
-        argv.push_back(strArgument.data());
-    }
-    argv.push_back(nullptr);
+    return vecArgv;
+}
+
+// LC_ALL=C, a plain PATH, a sanitizer build's options (so that the program runs as its tests
+// were meant to) and the further variables given.
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vecEnvironment)
+{
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    // A sanitizer build's options go along, so that the program runs as its tests were meant to.
     for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     {
         if (const char* pszValue = std::getenv(pszName))
@@ -66,19 +66,76 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
         }
     }
     vecEnv.insert(vecEnv.end(), vecEnvironment.begin(), vecEnvironment.end());
-    std::vector<char*> envp;
-    for (std::string& strVariable : vecEnv)
+    return vecEnv;
+}
+
+// The strings as a null-terminated array of pointers into them.
+std::vector<char*> PointersTo(std::vector<std::string>& vecStrings)
+{
+    std::vector<char*> pointers;
+    for (std::string& strText : vecStrings)
     {
-        envp.push_back(strVariable.data());
+        pointers.push_back(strText.data());
     }
-    envp.push_back(nullptr);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The uid and gid of nobody.
+constexpr uid_t kNobody = 65534;
+
+// Runs kovix-renumber with the arguments in folder strFolder, standard input from /dev/null
+// (or a terminal, see ChildSetup), LC_ALL=C, and the further environment variables given
+// ("NAME=value").
+RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder,
+                     const std::vector<std::string>& vecEnvironment = {},
+                     const ChildSetup& setup = ChildSetup())
+{
+    int nTerminal = -1;
+    std::string strTerminal;
+    if (setup.bAnswerYes)
+    {
+        nTerminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (nTerminal < 0 || grantpt(nTerminal) != 0 || unlockpt(nTerminal) != 0)
+        {
+            ADD_FAILURE() << "no terminal: " << std::strerror(errno);
+            return RunResult();
+        }
+        strTerminal = ptsname(nTerminal);
+        // Kept by the terminal until the program reads its answer.
+        if (write(nTerminal, "y\n", 2) != 2)
+        {
+            ADD_FAILURE() << "cannot type on the terminal";
+        }
+    }
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+    {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return RunResult();
+    }
+    std::vector<std::string> vecArgv = ProgramArguments(vecArguments);
+    std::vector<std::string> vecEnv = ProgramEnvironment(vecEnvironment);
+    const std::vector<char*> argv = PointersTo(vecArgv);
+    const std::vector<char*> envp = PointersTo(vecEnv);
 
     const pid_t pid = fork();
     if (pid == 0)
     {
-        const int nNull = open("/dev/null", O_RDONLY);
-        if (nNull < 0 || dup2(nNull, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
-            dup2(errPipe[1], STDERR_FILENO) < 0 || chdir(strFolder.c_str()) != 0)
+        const int nInput =
+            open(setup.bAnswerYes ? strTerminal.c_str() : "/dev/null", O_RDONLY | O_NOCTTY);
+        if (nInput < 0 || dup2(nInput, STDIN_FILENO) < 0 || dup2(outPipe[1], STDOUT_FILENO) < 0 ||
+            dup2(errPipe[1], STDERR_FILENO) < 0)
+        {
+            _exit(127);
+        }
+        if (setup.bAsNobody && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        {
+            _exit(127);
+        }
+        if (chdir(strFolder.c_str()) != 0)
         {
             _exit(127);
         }
@@ -127,6 +184,10 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     result.bExited = WIFEXITED(nWaitStatus);
     result.nStatus = result.bExited ? WEXITSTATUS(nWaitStatus) : -1;
     result.nSignal = WIFSIGNALED(nWaitStatus) ? WTERMSIG(nWaitStatus) : 0;
+    if (nTerminal >= 0)
+    {
+        close(nTerminal);
+    }
     return result;
 }
 
@@ -139,7 +200,8 @@ std::string Describe(const RunResult& result)
 
 std::string HooksPreload() { return std::string("LD_PRELOAD=") + KOVIX_MOVE_HOOKS; }
 
-// Every line of the messages is introduced by the program's name.
+// Every line of the messages is introduced by the program's name, but the line that follows a
+// usage error, as the GNU tools write it.
 void ExpectIntroducedLines(const std::string& strErr)
 {
     std::size_t nBegin = 0;
@@ -147,7 +209,10 @@ void ExpectIntroducedLines(const std::string& strErr)
     {
         const std::size_t nEnd = strErr.find('\n', nBegin);
         const std::string strLine = strErr.substr(nBegin, nEnd - nBegin);
-        EXPECT_EQ(strLine.rfind("kovix-renumber: ", 0), 0u) << "line: " << strLine;
+        if (strLine != "Try 'kovix-renumber --help' for more information.")
+        {
+            EXPECT_EQ(strLine.rfind("kovix-renumber: ", 0), 0u) << "line: " << strLine;
+        }
         if (nEnd == std::string::npos)
         {
             ADD_FAILURE() << "the messages do not end with a line end";
@@ -309,14 +374,32 @@ const RunCase kRunCases[] = {
      kPlan,
      {"img007.jpg", "Permission denied"},
      {}},
-    {"NoArguments", {}, {}, 2, "", {"kovix-renumber: name one file of the run"}, {}},
+    {"NoArguments",
+     {},
+     {},
+     2,
+     "",
+     {"kovix-renumber: missing file operand: name one file of the run, as in 'kovix-renumber "
+      "shots/img007.jpg'\nTry 'kovix-renumber --help' for more information.\n"},
+     {}},
     {"UnknownOption",
      {"--bogus", "shots/img007.jpg"},
      {},
      2,
      "",
-     {"--bogus", "kovix-renumber: Run 'kovix-renumber --help' for the options.\n"},
+     {"kovix-renumber: unrecognized option '--bogus'\n"
+      "Try 'kovix-renumber --help' for more information.\n"},
      {}},
+    {"AbbreviatedOptions",
+     {"--ye", "--desc", "--wid=2", "shots/img001.jpg"},
+     {},
+     0,
+     nullptr,
+     {"kovix-renumber: renamed 4 files in shots/.\n"},
+     {{"img010.jpg", "img01.jpg"},
+      {"img007.jpg", "img02.jpg"},
+      {"img003.jpg", "img03.jpg"},
+      {"img001.jpg", "img04.jpg"}}},
     {"RecoverWithAFile",
      {"--recover", "shots", "shots/img007.jpg"},
      {},
@@ -369,6 +452,15 @@ TEST(RenumberTest, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.nStatus, 0);
     EXPECT_EQ(version.strOut, std::string("kovix-renumber ") + KOVIX_VERSION + "\n");
     EXPECT_EQ(version.strErr, "");
+}
+
+// A FILE that begins with '-' follows "--".
+TEST(RenumberTest, FileAfterTheEndOfTheOptions)
+{
+    CShots shots({"-n7.jpg", "-n3.jpg"});
+    const RunResult result = RunProgram({"-y", "--", "-n7.jpg"}, shots.GetShots());
+    EXPECT_EQ(result.nStatus, 0) << Describe(result);
+    EXPECT_EQ(shots.Read(), shots.After({{"-n3.jpg", "-n1.jpg"}, {"-n7.jpg", "-n2.jpg"}}));
 }
 
 TEST(RenumberTest, FileInTheCurrentFolder)
@@ -458,7 +550,6 @@ TEST(RenumberJsonTest, PlanAndReportOfARenamingWithNamesInAnotherEncoding)
     EXPECT_EQ(document["exit_status"], 0);
 
     const Json& plan = document["plan"];
-    EXPECT_EQ(plan["refused"], false);
     EXPECT_EQ(plan["folder"], "shots/");
     EXPECT_TRUE(plan["interrupted"].is_null());
     EXPECT_EQ(plan["moves"], 3);
@@ -507,24 +598,51 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         EXPECT_TRUE(document["report"].is_null());
         EXPECT_EQ(document["plan"]["renames"].size(), 4u);
     }
+    // A refusal carries no plan, and its error says why in words and by identifier.
+    const struct
     {
-        const RunResult result =
-            RunProgram({"--json", "-y", "nowhere/img007.jpg"}, shots.GetRoot());
+        const char* pszFile;
+        const char* pszCode;
+        int nError;
+    } refusals[] = {
+        {"nowhere/img007.jpg", "folder-cannot-be-opened", ENOENT},
+        {"shots/notes.txt", "file-has-no-number", 0},
+        {"shots/img99.jpg", "file-does-not-exist", 0},
+        {"shots", "file-is-a-folder", 0},
+    };
+    for (const auto& refusal : refusals)
+    {
+        const RunResult result = RunProgram({"--json", "-y", refusal.pszFile}, shots.GetRoot());
         EXPECT_EQ(result.nStatus, 2) << Describe(result);
         const Json document = ParseOneDocument(result);
-        EXPECT_EQ(document["plan"]["refused"], true);
-        EXPECT_EQ(document["plan"]["refusal_error"], ENOENT);
-        EXPECT_EQ(document["plan"]["refusal_error_kind"], "errno");
+        EXPECT_TRUE(document["plan"].is_null()) << refusal.pszFile;
         EXPECT_TRUE(document["report"].is_null());
+        EXPECT_EQ(document["error"]["kind"], "refused");
+        EXPECT_EQ(document["error"]["code"], refusal.pszCode);
+        EXPECT_EQ(document["error"]["error"], refusal.nError);
+        EXPECT_EQ(document["error"]["error_kind"].is_null(), refusal.nError == 0);
+        EXPECT_TRUE(document["error"]["message"].is_string());
         EXPECT_EQ(document["exit_status"], 2);
     }
+    // A usage error too, wherever --json stands.
+    const std::vector<std::string> usageErrors[] = {
+        {"--json", "-w", "abc", "shots/img007.jpg"},
+        {"-x", "--json"},
+        {"--json"},
+        {"--json", "shots/img007.jpg", "shots/img010.jpg"},
+        {"--json", "--recover"},
+    };
+    for (const std::vector<std::string>& vecArguments : usageErrors)
     {
-        const RunResult result = RunProgram({"--json", "-y", "shots/notes.txt"}, shots.GetRoot());
+        const RunResult result = RunProgram(vecArguments, shots.GetRoot());
         EXPECT_EQ(result.nStatus, 2) << Describe(result);
         const Json document = ParseOneDocument(result);
-        EXPECT_TRUE(document["plan"].is_null());
-        EXPECT_TRUE(document["error"].is_string());
+        EXPECT_EQ(document["error"]["kind"], "usage") << result.strOut;
+        EXPECT_TRUE(document["error"]["code"].is_string());
         EXPECT_EQ(document["exit_status"], 2);
+        EXPECT_NE(result.strErr.find(document["error"]["message"].get<std::string>()),
+                  std::string::npos)
+            << Describe(result);
     }
     {
         const RunResult result = RunProgram({"--json", "-y", "shots/img007.jpg"}, shots.GetRoot(),
@@ -540,6 +658,7 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
         EXPECT_EQ(report["kept"][0]["name"], "img007.jpg");
         EXPECT_EQ(report["kept"][0]["error"], EACCES);
         EXPECT_EQ(report["kept"][0]["error_kind"], "errno");
+        EXPECT_EQ(report["kept"][0]["reason_code"], "park-failed");
         EXPECT_EQ(report["parked"], Json::array());
         EXPECT_EQ(report["work_folder_left"], false);
         EXPECT_EQ(document["exit_status"], 1);
@@ -635,5 +754,325 @@ TEST(RenumberRecoverTest, MissingFolderIsRefused)
     EXPECT_EQ(result.nStatus, 2) << Describe(result);
     EXPECT_NE(result.strErr.find("No such file or directory"), std::string::npos)
         << Describe(result);
+}
+// What the run would refuse, the plan refuses: the dry run, the question (answered with y
+// already) and --yes all end with the same refusal before anything moves, and nobody is asked.
+struct RefusalCase
+{
+    const char* pszName;
+    const char* pszCode;
+    std::string strFile = "shots/img007.jpg";
+    std::vector<std::string> vecOptions = {};
+    std::vector<std::string> vecNames = kRun;
+    bool bAsNobody = false;
+};
+
+void PrintTo(const RefusalCase& test, std::ostream* pStream) { *pStream << test.pszName; }
+
+class RefusalTest : public testing::TestWithParam<RefusalCase>
+{};
+
+const std::string kLongBase(250, 'a');
+
+const RefusalCase kRefusalCases[] = {
+    {"FolderNotWritable", "folder-cannot-be-changed", "shots/img007.jpg", {}, kRun, true},
+    {"WorkFolderIsAFile", "work-folder-is-a-file"},
+    {"WorkFolderIsALink", "work-folder-is-a-link"},
+    {"WorkFolderWritableByOthers", "work-folder-writable-by-others"},
+    {"AnotherRenamingRuns", "another-renaming-runs"},
+    {"NewNamesTooLongForTheFileSystem", "new-names-too-long-for-file-system",
+     "shots/" + kLongBase + "1.jpg", {"-w", "9"}, {kLongBase + "1.jpg", kLongBase + "3.jpg"}},
+    {"MissingFolder", "folder-cannot-be-opened", "nowhere/img007.jpg"},
+};
+
+TEST_P(RefusalTest, DryRunQuestionAndYesAgree)
+{
+    const RefusalCase& test = GetParam();
+    CShots shots(test.vecNames);
+    const std::string strWork = shots.GetShots() + "/rename.tmp";
+    int nLocked = -1;
+    const std::string strName = test.pszName;
+    if (strName == "FolderNotWritable")
+    {
+        fs::permissions(shots.GetRoot(), fs::perms(0755));
+        fs::permissions(shots.GetShots(), fs::perms(0555));
+    }
+    else if (strName == "WorkFolderIsAFile")
+    {
+        WriteFile(strWork, "x");
+    }
+    else if (strName == "WorkFolderIsALink")
+    {
+        fs::create_directory(shots.GetRoot() + "/elsewhere");
+        fs::create_directory_symlink("../elsewhere", strWork);
+    }
+    else if (strName == "WorkFolderWritableByOthers")
+    {
+        fs::create_directory(strWork);
+        fs::permissions(strWork, fs::perms(0777));
+    }
+    else if (strName == "AnotherRenamingRuns")
+    {
+        // Held as a renaming holds the folder while it runs.
+        nLocked = open(shots.GetShots().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(flock(nLocked, LOCK_EX | LOCK_NB), 0) << std::strerror(errno);
+    }
+    const Layout before = shots.Read();
+
+    struct Mode
+    {
+        const char* pszName;
+        std::vector<std::string> vecOptions;
+        bool bAnswerYes;
+    };
+    const Mode modes[] = {{"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
+    for (const Mode& mode : modes)
+    {
+        SCOPED_TRACE(mode.pszName);
+        std::vector<std::string> vecArguments = {"--json"};
+        vecArguments.insert(vecArguments.end(), mode.vecOptions.begin(), mode.vecOptions.end());
+        vecArguments.insert(vecArguments.end(), test.vecOptions.begin(), test.vecOptions.end());
+        vecArguments.push_back(test.strFile);
+        ChildSetup setup;
+        setup.bAnswerYes = mode.bAnswerYes;
+        setup.bAsNobody = test.bAsNobody;
+        const RunResult result = RunProgram(vecArguments, shots.GetRoot(), {}, setup);
+        EXPECT_EQ(result.nStatus, 2) << Describe(result);
+        EXPECT_EQ(result.strErr.find("[y/N]"), std::string::npos) << Describe(result);
+        const Json document = ParseOneDocument(result);
+        EXPECT_EQ(document["error"]["code"], test.pszCode) << Describe(result);
+        EXPECT_TRUE(document["plan"].is_null());
+        EXPECT_TRUE(document["report"].is_null());
+        EXPECT_TRUE(document["confirmed"].is_null());
+        EXPECT_EQ(shots.Read(), before);
+    }
+    if (nLocked >= 0)
+    {
+        close(nLocked);
+    }
+    if (strName == "FolderNotWritable")
+    {
+        fs::permissions(shots.GetShots(), fs::perms(0755));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest, testing::ValuesIn(kRefusalCases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// The program running in the background, held just before a move by the move hooks, with its
+// standard output and standard error on pipes that the test may close.
+class CHeldRun
+{
+public:
+    CHeldRun(const std::vector<std::string>& vecArguments, const std::string& strFolder,
+             const std::string& strFifo, int nHoldAtMove)
+        : m_strFifo(strFifo)
+    {
+        mkfifo(strFifo.c_str(), 0600);
+        mkfifo((strFifo + ".held").c_str(), 0600);
+        // Opened for reading and writing, so that the open does not wait for the program.
+        m_nHeld = open((strFifo + ".held").c_str(), O_RDWR | O_CLOEXEC);
+        if (pipe2(m_out, O_CLOEXEC) != 0 || pipe2(m_err, O_CLOEXEC) != 0)
+        {
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        }
+        std::vector<std::string> vecArgv = ProgramArguments(vecArguments);
+        std::vector<std::string> vecEnv = ProgramEnvironment(
+            {HooksPreload(), "KOVIX_TEST_HOLD_AT_MOVE=" + std::to_string(nHoldAtMove),
+             "KOVIX_TEST_HOLD_FIFO=" + strFifo});
+        const std::vector<char*> argv = PointersTo(vecArgv);
+        const std::vector<char*> envp = PointersTo(vecEnv);
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            const int nNull = open("/dev/null", O_RDONLY);
+            if (nNull < 0 || dup2(nNull, STDIN_FILENO) < 0 || dup2(m_out[1], STDOUT_FILENO) < 0 ||
+                dup2(m_err[1], STDERR_FILENO) < 0 || chdir(strFolder.c_str()) != 0)
+            {
+                _exit(127);
+            }
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(m_out[1]);
+        close(m_err[1]);
+    }
+
+    ~CHeldRun()
+    {
+        CloseOutput();
+        close(m_nHeld);
+        if (!m_bWaited && m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    // Waits until the program holds before its move: it has written its plan by then.
+    bool WaitUntilHeld()
+    {
+        // The plan is read first, so that the program is not kept from the move by a full pipe.
+        char buffer[65536];
+        pollfd fds[2] = {{m_nHeld, POLLIN, 0}, {m_out[0], POLLIN, 0}};
+        for (;;)
+        {
+            if (poll(fds, 2, 60000) <= 0)
+            {
+                return false;
+            }
+            if ((fds[1].revents & POLLIN) != 0)
+            {
+                if (read(m_out[0], buffer, sizeof buffer) <= 0)
+                {
+                    fds[1].fd = -1;
+                }
+            }
+            if ((fds[0].revents & POLLIN) != 0)
+            {
+                return read(m_nHeld, buffer, sizeof buffer) > 0;
+            }
+        }
+    }
+
+    void CloseOutput()
+    {
+        for (int* pDescriptor : {&m_out[0], &m_err[0]})
+        {
+            if (*pDescriptor >= 0)
+            {
+                close(*pDescriptor);
+                *pDescriptor = -1;
+            }
+        }
+    }
+
+    void Signal(int nSignal) { kill(m_pid, nSignal); }
+
+    void Release()
+    {
+        const int nFifo = open(m_strFifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (nFifo >= 0)
+        {
+            close(nFifo);
+        }
+    }
+
+    // Reads what is left of the output, then waits for the end: the signal that ended it, or 0
+    // with the status.
+    RunResult Wait()
+    {
+        RunResult result;
+        char buffer[65536];
+        for (int* pDescriptor : {&m_out[0], &m_err[0]})
+        {
+            std::string& strText = pDescriptor == &m_out[0] ? result.strOut : result.strErr;
+            ssize_t nRead = 0;
+            while (*pDescriptor >= 0 && (nRead = read(*pDescriptor, buffer, sizeof buffer)) > 0)
+            {
+                strText.append(buffer, static_cast<std::size_t>(nRead));
+            }
+        }
+        int nWaitStatus = 0;
+        while (waitpid(m_pid, &nWaitStatus, 0) < 0 && errno == EINTR)
+        {}
+        m_bWaited = true;
+        result.bExited = WIFEXITED(nWaitStatus);
+        result.nStatus = result.bExited ? WEXITSTATUS(nWaitStatus) : -1;
+        result.nSignal = WIFSIGNALED(nWaitStatus) ? WTERMSIG(nWaitStatus) : 0;
+        return result;
+    }
+
+private:
+    std::string m_strFifo;
+    int m_nHeld = -1;
+    int m_out[2] = {-1, -1};
+    int m_err[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_bWaited = false;
+};
+
+// A hang-up (the terminal closed), SIGTERM and Ctrl+C stop the pass alike: in the first step
+// every file goes back, in the second the pass finishes; then the program ends by that signal.
+// Where its reader died with it, the pipe of its messages is gone, and the pass goes on as well.
+struct SignalCase
+{
+    const char* pszName;
+    int nSignal;
+    bool bSecondStep;
+    bool bReaderGone;
+};
+
+void PrintTo(const SignalCase& test, std::ostream* pStream) { *pStream << test.pszName; }
+
+class SignalTest : public testing::TestWithParam<SignalCase>
+{};
+
+const SignalCase kSignalCases[] = {
+    {"HangUpInTheFirstStep", SIGHUP, false, false},
+    {"HangUpInTheSecondStep", SIGHUP, true, false},
+    {"TerminateInTheFirstStep", SIGTERM, false, false},
+    {"TerminateInTheSecondStep", SIGTERM, true, false},
+    {"InterruptInTheFirstStepWithTheReaderGone", SIGINT, false, true},
+    {"InterruptInTheSecondStepWithTheReaderGone", SIGINT, true, true},
+    {"TerminateInTheSecondStepWithTheReaderGone", SIGTERM, true, true},
+};
+
+TEST_P(SignalTest, StopsAsCtrlCDoesAndEndsByTheSignal)
+{
+    const SignalCase& test = GetParam();
+    CShots shots(kRun);
+    const Layout before = shots.Read();
+    // kRun has three moves into the work folder, then three out of it.
+    CHeldRun run({"-y", "shots/img007.jpg"}, shots.GetRoot(), shots.GetRoot() + "/hold",
+                 test.bSecondStep ? 5 : 2);
+    ASSERT_TRUE(run.WaitUntilHeld());
+    if (test.bReaderGone)
+    {
+        run.CloseOutput();
+    }
+    run.Signal(test.nSignal);
+    run.Release();
+    const RunResult result = run.Wait();
+
+    EXPECT_EQ(result.nSignal, test.nSignal) << Describe(result);
+    if (!test.bReaderGone)
+    {
+        EXPECT_NE(result.strErr.find(test.bSecondStep ? "kovix-renumber: renamed 3 files"
+                                                      : "Every file is back under its old name"),
+                  std::string::npos)
+            << Describe(result);
+    }
+    fs::remove(shots.GetRoot() + "/hold");
+    fs::remove(shots.GetRoot() + "/hold.held");
+    EXPECT_EQ(shots.Read(), test.bSecondStep ? shots.After(kRenamed) : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalTest, testing::ValuesIn(kSignalCases),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// A reader that goes after the first line of a long plan ends the program by SIGPIPE before
+// anything moves, as the GNU tools end; the pass never starts.
+TEST(RenumberTest, AReaderThatGoesBeforeThePassStopsIt)
+{
+    std::vector<std::string> vecNames;
+    for (int i = 2; i <= 20000; i += 2)
+    {
+        vecNames.push_back("f" + std::to_string(i) + ".dat");
+    }
+    CShots shots(vecNames);
+    const Layout before = shots.Read();
+    // The plan of 10,000 lines is longer than a pipe holds, and its reader is gone.
+    CHeldRun run({"-y", "shots/f2.dat"}, shots.GetRoot(), shots.GetRoot() + "/hold", 1);
+    run.CloseOutput();
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.nSignal, SIGPIPE) << Describe(result);
+    fs::remove(shots.GetRoot() + "/hold");
+    fs::remove(shots.GetRoot() + "/hold.held");
+    EXPECT_EQ(shots.Read(), before);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install puts the program, its desktop entry and its icon where desktops look for them,
-# kovix-renumber and its man page beside the program when they are built, and nothing else.
+# kovix-renumber, its man page and its shell completions beside the program when they are built,
+# and nothing else.
 #
 #   install_test.sh <cmake> <build folder> [with-cli]
 set -euo pipefail
@@ -27,6 +28,9 @@ for size in $sizes; do
 done
 if [ "$with_cli" = "with-cli" ]; then
     expected+=$'\n'"bin/kovix-renumber"$'\n'"share/man/man1/kovix-renumber.1"
+    expected+=$'\n'"share/bash-completion/completions/kovix-renumber"
+    expected+=$'\n'"share/zsh/site-functions/_kovix-renumber"
+    expected+=$'\n'"share/fish/vendor_completions.d/kovix-renumber.fish"
 fi
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
@@ -72,4 +76,4 @@ value() {
 [ "$(value Terminal)" = "false" ] || fail "Terminal is '$(value Terminal)'"
 value Categories | grep -Eq '^([A-Za-z]+;)+$' || fail "Categories is '$(value Categories)'"
 
-echo "install: program, desktop entry and icons in place${with_cli:+, kovix-renumber and its man page beside them}"
+echo "install: program, desktop entry and icons in place${with_cli:+, kovix-renumber, its man page and completions beside them}"

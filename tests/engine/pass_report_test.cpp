@@ -97,19 +97,19 @@ const ReportCase kCases[] = {
     {"AnotherRenamingRunsInTheFolder",
      [] { return Refused("another renaming is running in this folder"); },
      "Nothing was renamed in /photos/. Another renaming is running in this folder, perhaps in "
-     "another kovix window. Wait until it has finished, then try again."},
+     "another window. Wait until it has finished, then try again."},
     // The system's "Not a directory" would only repeat the sentence.
     {"AFileHasTheWorkFolderName",
      [] {
          return Refused("the work folder's name is taken by an entry that is not a folder: Not a "
                         "directory");
      },
-     "Nothing was renamed in /photos/. kovix moves the files aside into the folder "
-     "/photos/rename.tmp while it renames them, but a file of that name is in the way. Rename or "
+     "Nothing was renamed in /photos/. The files wait in the folder /photos/rename.tmp while they "
+     "are renamed, but a file of that name is in the way. Rename or "
      "move that file, then try again."},
     {"TheFolderCannotBeOpened",
      [] { return Refused("the folder cannot be opened: Permission denied"); },
-     "Nothing was renamed in /photos/. kovix could not open the folder. Check that it still exists "
+     "Nothing was renamed in /photos/. The folder could not be opened. Check that it still exists "
      "and that you may read it, then try again.\n"
      "\n"
      "The system reported: Permission denied."},
@@ -123,8 +123,8 @@ const ReportCase kCases[] = {
      },
      "Nothing was renamed in /photos/. An earlier renaming in this folder was interrupted and left "
      "img2.jpg in the folder /photos/rename.tmp, and another file named img2.jpg is in the folder "
-     "now. Move one of the two out of the way, then try again: kovix finishes the interrupted "
-     "renaming first."},
+     "now. Move one of the two out of the way, then try again: the next renaming finishes the "
+     "interrupted one first."},
     {"AFileOfAnotherSpellingHoldsANewName",
      [] {
          SequenceReport report =
@@ -147,8 +147,8 @@ const ReportCase kCases[] = {
      },
      "Nothing was renamed in /photos/. The folder holds RENAME.TMP, and this file system does not "
      "tell capital letters from small ones, so to it RENAME.TMP is the name of the folder "
-     "/photos/rename.tmp, where kovix moves the files aside while it renames them. kovix does not "
-     "put your files into a folder of your own. Rename or move RENAME.TMP, then try again."},
+     "/photos/rename.tmp, where the files wait while they are renamed. Your files are put only "
+     "into a folder of your own. Rename or move RENAME.TMP, then try again."},
     {"TheFileSystemRefusesTheMoves",
      [] {
          SequenceReport report = Started();
@@ -158,8 +158,8 @@ const ReportCase kCases[] = {
                             Error(std::errc::cross_device_link)}};
          return report;
      },
-     "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "
-     "every file aside. Every file is back under its old name.\n"
+     "Nothing was renamed in /photos/: the files are renamed all or none, and not every file could "
+     "be moved aside. Every file is back under its old name.\n"
      "\n"
      "These files could not be moved aside into /photos/rename.tmp:\n"
      "    img5.jpg: the file system cannot move this folder (an overlay cannot rename a folder of "
@@ -180,8 +180,8 @@ const ReportCase kCases[] = {
               Error(std::errc::permission_denied)}};
          return report;
      },
-     "Nothing was renamed in /photos/: kovix renames all the files or none, and it could not move "
-     "every file aside. Every file is back under its old name.\n"
+     "Nothing was renamed in /photos/: the files are renamed all or none, and not every file could "
+     "be moved aside. Every file is back under its old name.\n"
      "\n"
      "These files could not be moved aside into /photos/rename.tmp:\n"
      "    img4.jpg: a file of that name is already there\n"
@@ -217,8 +217,8 @@ const ReportCase kCases[] = {
      "These files are still in /photos/rename.tmp under their old names:\n"
      "    img7.jpg: Permission denied\n"
      "\n"
-     "What you can do: find out what keeps them there, then start kovix again with a file of this "
-     "folder: it first finishes what was left, before anything else."},
+     "What you can do: find out what keeps them there, then rename the files of this folder again: "
+     "the next renaming first finishes what was left, before anything else."},
     {"TheNumberingCouldNotBeWritten",
      [] {
          SequenceReport report = Started();
@@ -227,7 +227,7 @@ const ReportCase kCases[] = {
              "the numbering could not be recorded in the work folder: No space left on device";
          return report;
      },
-     "Nothing was renamed in /photos/: kovix could not write down the new numbering in "
+     "Nothing was renamed in /photos/: the new numbering could not be written down in "
      "/photos/rename.tmp. Make sure the disk is not full, then try again. Every file is back under "
      "its old name.\n"
      "\n"
@@ -252,8 +252,8 @@ const ReportCase kCases[] = {
      "    img4.jpg, to become img02.jpg: that name is taken\n"
      "    img8.jpg, to become img03.jpg: Permission denied\n"
      "\n"
-     "What you can do: move or rename the files in /photos/ that have those names, then start "
-     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "What you can do: move or rename the files in /photos/ that have those names, then rename the "
+     "files of this folder again: the next renaming first finishes what was left, before anything "
      "else."},
     {"AFileDisappeared",
      [] {
@@ -264,7 +264,7 @@ const ReportCase kCases[] = {
      },
      "Not every file could be renamed in /photos/: 1 file has its new name, 1 has not.\n"
      "\n"
-     "These files disappeared while kovix worked; another program moved or removed them:\n"
+     "These files disappeared during the renaming; another program moved or removed them:\n"
      "    img6.jpg"},
     {"TheWorkFolderHoldsFilesOfNoRenaming",
      [] {
@@ -277,8 +277,8 @@ const ReportCase kCases[] = {
      },
      "The renaming in /photos/ is done: 3 files have their new names.\n"
      "\n"
-     "The folder /photos/rename.tmp, where kovix moves the files aside, also holds files that "
-     "belong to no renaming; kovix left them there:\n"
+     "The folder /photos/rename.tmp, where the files wait while they are renamed, also holds files "
+     "that belong to no renaming; they were left there:\n"
      "    notes.txt\n"
      "\n"
      "Look at them, move them where they belong, then delete /photos/rename.tmp."},
@@ -292,7 +292,7 @@ const ReportCase kCases[] = {
      },
      "The renaming in /photos/ is done: 1 file has its new name.\n"
      "\n"
-     "kovix could not remove the folder /photos/rename.tmp, where it moved the files aside. It is "
+     "The folder /photos/rename.tmp, where the files waited, could not be removed. It is "
      "empty; you can delete it.\n"
      "\n"
      "The system reported: Device or resource busy."},
@@ -306,7 +306,7 @@ const ReportCase kCases[] = {
          report.nRenamed = 1;
          return report;
      },
-     "kovix finished an earlier renaming in /photos/ that had been interrupted: 4 "
+     "An earlier renaming in /photos/ that had been interrupted was finished: 4 "
      "files took the names they were to take.\n"
      "\n"
      "The renaming in /photos/ is done: 1 file has its new name."},
@@ -324,14 +324,14 @@ const ReportCase kCases[] = {
          report.strWorkFolderReason = "it still holds entries that could not be moved back";
          return report;
      },
-     "kovix finished an earlier renaming in /photos/ that had been interrupted: 2 "
+     "An earlier renaming in /photos/ that had been interrupted was finished: 2 "
      "files took the names they were to take.\n"
      "\n"
      "These files are still in /photos/rename.tmp under their old names:\n"
      "    img5.jpg, to become img3.jpg: that name is taken\n"
      "\n"
-     "What you can do: move or rename the files in /photos/ that have those names, then start "
-     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "What you can do: move or rename the files in /photos/ that have those names, then rename the "
+     "files of this folder again: the next renaming first finishes what was left, before anything "
      "else."},
     {"AnInterruptedRenamingWasUndoneButCouldNotBeCompleted",
      [] {
@@ -348,18 +348,17 @@ const ReportCase kCases[] = {
          report.strWorkFolderReason = "it still holds entries that could not be moved back";
          return report;
      },
-     "kovix undid an earlier renaming in /photos/ that had been interrupted "
-     "before "
-     "any file got its new name: 1 file is back under its old name.\n"
+     "An earlier renaming in /photos/ that had been interrupted before any file got its new name "
+     "was undone: 1 file is back under its old name.\n"
      "\n"
-     "The new renaming did not start. An earlier renaming in this folder was interrupted, and "
-     "kovix could not finish it.\n"
+     "The new renaming did not start. An earlier renaming in this folder was interrupted, and it "
+     "could not be finished.\n"
      "\n"
      "These files are still in /photos/rename.tmp under their old names:\n"
      "    img5.jpg: that name is taken\n"
      "\n"
-     "What you can do: move or rename the files in /photos/ that have those names, then start "
-     "kovix again with a file of this folder: it first finishes what was left, before anything "
+     "What you can do: move or rename the files in /photos/ that have those names, then rename the "
+     "files of this folder again: the next renaming first finishes what was left, before anything "
      "else."},
 };
 
@@ -406,9 +405,9 @@ TEST(PassReport, WithoutTheFoldersInTheReportTheRequestNamesThem)
     SequenceReport report = Refused("the work folder is a symbolic link: Too many levels of "
                                     "symbolic links");
     EXPECT_EQ(FormatPassReport(Request(), WithCodes(report)),
-              "Nothing was renamed in /photos/. /photos/rename.tmp, where kovix moves the files "
-              "aside while it renames them, is a symbolic link, and kovix moves no file through a "
-              "link. Remove or rename the link, then try again.");
+              "Nothing was renamed in /photos/. /photos/rename.tmp, where the files wait while "
+              "they are renamed, is a symbolic link, and no file is moved through a link. Remove "
+              "or rename the link, then try again.");
 }
 
 TEST(PassReport, NothingFoundSaysWhereAndWhatWasLookedFor)
@@ -423,7 +422,8 @@ TEST(PassReport, NothingFoundSaysWhereAndWhatWasLookedFor)
         {"/photos/imgg3.jpg", "imgg",
          "Nothing was renamed: no file in /photos/ begins with \"imgg\" and ends with \".jpg\".\n"
          "\n"
-         "Check the name of the file you chose. kovix renames the files whose names begin with the "
+         "Check the name of the file you chose. The files renamed are those whose names begin with "
+         "the "
          "text before its number and end with its extension."},
         {"/photos/scan7", "scan", "Nothing was renamed: no file in /photos/ begins with \"scan\"."},
         {"/photos/7.png", "", "Nothing was renamed: no file in /photos/ ends with \".png\"."},
@@ -460,8 +460,8 @@ TEST(PassReport, OnlyAPassThatFoundNoFileAtAllFoundNothing)
     EXPECT_EQ(FormatNothingFound(Request(), inOrder), "");
     // A completed interruption is told by the report; the nothing-found text follows it.
     EXPECT_EQ(FormatPassReport(Request(), completedOnly),
-              "kovix undid an earlier renaming in /photos/ that had been "
-              "interrupted before any file got its new name: 2 files are back under their old "
+              "An earlier renaming in /photos/ that had been interrupted before any file got its "
+              "new name was undone: 2 files are back under their old "
               "names.");
 }
 

@@ -172,7 +172,7 @@ TEST(SequenceApp, APassThatLeavesEntriesBehindSaysWhichStayedWhere)
               "Nothing was renamed in " + strFolder + ". An earlier renaming in this folder was "
               "interrupted and left img9.jpg in the folder " + strFolder + "rename.tmp, and "
               "another file named img9.jpg is in the folder now. Move one of the two out of the "
-              "way, then try again: kovix finishes the interrupted renaming first.");
+              "way, then try again: the next renaming finishes the interrupted one first.");
     // clang-format on
 }
 
