@@ -1,7 +1,10 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/renumber.h"
 #include "cli/terminal.h"
@@ -12,12 +15,23 @@ int main(int argc, char** argv)
     // anything asks for the active code page.
     std::setlocale(LC_ALL, "");
 
+    std::vector<std::string> vecArguments;
+    if (!ReadProgramArguments(argc, argv, vecArguments))
+    {
+        return kExitRefused;
+    }
+    std::vector<const char*> vecArgv;
+    for (const std::string& strArgument : vecArguments)
+    {
+        vecArgv.push_back(strArgument.c_str());
+    }
+
     RenumberOptions options;
     std::string strOutput;
-    switch (ParseCommandLine(argc, argv, options, strOutput))
+    switch (ParseCommandLine(static_cast<int>(vecArgv.size()), vecArgv.data(), options, strOutput))
     {
     case CommandLineResult::Done:
-        std::cout << strOutput;
+        std::cout << strOutput << std::flush;
         return kExitDone;
     case CommandLineResult::UsageError:
         PrintMessage(strOutput);
