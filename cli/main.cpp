@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     // The code page of every byte string follows the user's locale; it must be set before
     // anything asks for the active code page.
     std::setlocale(LC_ALL, "");
+    RouteStandardOutput();
 
     std::vector<std::string> vecArguments;
     if (!ReadProgramArguments(argc, argv, vecArguments))
