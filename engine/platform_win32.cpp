@@ -521,6 +521,21 @@ public:
 
     MoveMethod GetMoveMethod() const override { return MoveMethod::NoReplaceRename; }
 
+    bool IsSameName(std::string_view strOne, std::string_view strTwo) override
+    {
+        // NTFS compares names by their UTF-16 units, each taken through the volume's table of
+        // capital letters: CompareStringOrdinal without regard to case is that comparison.
+        std::wstring strWideOne;
+        std::wstring strWideTwo;
+        if (ToWide(std::string(strOne), strWideOne) || ToWide(std::string(strTwo), strWideTwo))
+        {
+            return strOne == strTwo;
+        }
+        return CompareStringOrdinal(strWideOne.data(), static_cast<int>(strWideOne.size()),
+                                    strWideTwo.data(), static_cast<int>(strWideTwo.size()),
+                                    TRUE) == CSTR_EQUAL;
+    }
+
     std::error_code FindEntry(const char* pszName, bool& bFound) override
     {
         const std::string strPath = m_strPrefix + pszName;

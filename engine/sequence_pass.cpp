@@ -1,4 +1,5 @@
 #include "engine/sequence_pass.h"
+#include "engine/system_names.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -492,6 +493,53 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchange
     return false;
 }
 
+// The checks of new names that only Windows needs: a name it keeps for a device (only the
+// first ten numbers can give one, COM1 and the like), and a name that the file system takes for
+// an entry outside the run in another spelling beyond ASCII (фото1.jpg for Фото1.jpg), which
+// the moves would meet only after the first ones were made. Returns true after refusing.
+template <typename Unchanged>
+bool FindSystemClash(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged,
+                     CTargetNamer& namer, const PassSetup& setup, SequenceReport& report)
+{
+    if (setup.eSyntax != PathSyntax::Windows)
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < numbering.GetCount() && i < 10; ++i)
+    {
+        if (!bUnchanged(i) && IsReservedDeviceName(namer.Name(static_cast<int>(i + 1))))
+        {
+            report.strTakenName = namer.Name(static_cast<int>(i + 1));
+            Refuse(report, PassReason::NewNameReservedBySystem,
+                   Generic(std::errc::invalid_argument), false);
+            return true;
+        }
+    }
+    if (!setup.bIgnoreCase)
+    {
+        return false;
+    }
+    std::string strNewName;
+    std::string strTakenBy;
+    if (const std::error_code ecFind = FindNewNameHeldInAnotherSpelling(
+            folder, numbering.GetCount(), setup.nCodePage,
+            [&](std::size_t nNumber) { return std::string(namer.Name(static_cast<int>(nNumber))); },
+            [&](const std::string& strName) { return numbering.Holds(strName.c_str(), setup); },
+            strNewName, strTakenBy))
+    {
+        Refuse(report, PassReason::FolderCannotBeSearched, ecFind);
+        return true;
+    }
+    if (strTakenBy.empty())
+    {
+        return false;
+    }
+    report.strTakenName = strNewName;
+    report.strTakenBy = strTakenBy;
+    Refuse(report, PassReason::NewNameTakenOutsideTheRun, Generic(std::errc::file_exists), false);
+    return true;
+}
+
 // Every check that can refuse a run once its entries are numbered, before the first move: the
 // plan and the pass both make them, so that a plan that is not refused is a pass that starts.
 // bUnchanged(i) says whether entry i keeps its name. Returns false after refusing.
@@ -551,7 +599,8 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, Unchanged bUnchanged
         Refuse(report, PassReason::NewNamesTooLongForFields, ecTooLong);
         return false;
     }
-    return !FindClash(folder, numbering, bUnchanged, namer, setup, report);
+    return !FindSystemClash(folder, numbering, bUnchanged, namer, setup, report) &&
+           !FindClash(folder, numbering, bUnchanged, namer, setup, report);
 }
 
 // Flushes the folder at the end of a pass and keeps the outcome in the report.

@@ -651,3 +651,108 @@ TEST_F(Win32SequencePass, AFolderThatCannotBeOpenedIsRefusedWithTheSystemsError)
     EXPECT_EQ(report.strRefusal, ErrorText("the folder cannot be opened", report.ecRefusal));
     EXPECT_EQ(report.strRefusal.find_first_of("\r\n"), std::string::npos) << report.strRefusal;
 }
+
+// New names that Windows cannot give: one that the file system takes for an entry outside the
+// run in another case beyond ASCII (Cyrillic and full-width letters, which code page 932
+// holds), and one that it keeps for a device. The plan and the pass both refuse before anything
+// moves, so that no run is left half renamed.
+TEST_F(Win32SequencePass, NewNamesThatWindowsCannotGiveAreRefusedBeforeAnythingMoves)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::vector<std::string> vecFiles;
+        std::string strChosen;
+        std::string strBase;
+        int nWidth;
+        PassReason eRefusal;
+        std::string strTakenName;
+        std::string strTakenBy;
+    } rows[] = {
+        {"Cyrillic",
+         {"\x84\x86\x84\x80\x84\x84\x84\x80"
+          "1.jpg",
+          "\x84\x55\x84\x80\x84\x84\x84\x80"
+          "3.jpg",
+          "\x84\x55\x84\x80\x84\x84\x84\x80"
+          "5.jpg"},
+         "\x84\x55\x84\x80\x84\x84\x84\x80"
+         "3.jpg",
+         "\x84\x55\x84\x80\x84\x84\x84\x80",
+         1,
+         PassReason::NewNameTakenOutsideTheRun,
+         "\x84\x55\x84\x80\x84\x84\x84\x80"
+         "1.jpg",
+         "\x84\x86\x84\x80\x84\x84\x84\x80"
+         "1.jpg"},
+        {"FullWidth",
+         {"\x82\x93\x82\x88\x82\x8f\x82\x94"
+          "1.jpg",
+          "\x82\x72\x82\x67\x82\x6e\x82\x73"
+          "3.jpg"},
+         "\x82\x72\x82\x67\x82\x6e\x82\x73"
+         "3.jpg",
+         "\x82\x72\x82\x67\x82\x6e\x82\x73",
+         1,
+         PassReason::NewNameTakenOutsideTheRun,
+         "\x82\x72\x82\x67\x82\x6e\x82\x73"
+         "1.jpg",
+         "\x82\x93\x82\x88\x82\x8f\x82\x94"
+         "1.jpg"},
+        {"Device",
+         {"COM13.jpg", "COM15.jpg"},
+         "COM13.jpg",
+         "COM",
+         1,
+         PassReason::NewNameReservedBySystem,
+         "COM1.jpg",
+         ""},
+        {"WiderNumberIsNoDevice",
+         {"COM13.jpg", "COM15.jpg"},
+         "COM13.jpg",
+         "COM",
+         2,
+         PassReason::None,
+         "",
+         ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pszCase);
+        if (!IsShiftJisActive() && row.vecFiles[0][0] < 0)
+        {
+            continue;  // the names are of code page 932
+        }
+        CWin32TempFolder temp;
+        for (const std::string& strName : row.vecFiles)
+        {
+            MakeFile(temp / strName, strName);
+        }
+        SequenceRequest request;
+        request.strPath = temp / row.strChosen;
+        request.strBase = row.strBase;
+        request.nWidth = row.nWidth;
+        const SequencePlan plan =
+            PlanSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
+        EXPECT_EQ(plan.eRefusal, row.eRefusal) << plan.strRefusal;
+        const SequenceReport report =
+            RunSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
+        EXPECT_EQ(report.eRefusal, row.eRefusal) << report.strRefusal;
+        if (row.eRefusal == PassReason::None)
+        {
+            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+            continue;
+        }
+        EXPECT_FALSE(report.bStarted);
+        EXPECT_EQ(report.strTakenName, row.strTakenName);
+        if (!row.strTakenBy.empty())
+        {
+            EXPECT_EQ(report.strTakenBy, row.strTakenBy);
+        }
+        for (const std::string& strName : row.vecFiles)
+        {
+            EXPECT_EQ(ContentOf(temp / strName), strName);
+        }
+        EXPECT_FALSE(Exists(temp / "rename.tmp"));
+    }
+}
