@@ -30,6 +30,9 @@ enum class FolderError
     Replaced = 1,
     // The file system refused every way of moving the entry without replacing another.
     CannotMove = 2,
+    // The entry is a cloud provider's placeholder (OneDrive and others), and the provider did
+    // not let it be moved.
+    CloudPlaceholder = 3,
 };
 
 const std::error_category& FolderErrorCategory();

@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -377,6 +378,67 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
     EXPECT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "A.TXT"), kSuccess);
     EXPECT_EQ(ContentOf(m_temp / "A.TXT"), "a");
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*").size(), 1u);
+}
+
+// A program that holds the entry open for a moment (a virus scanner, the indexer) only delays
+// the move; one that keeps holding it makes it fail with the sharing violation.
+TEST_F(Win32FileSystem, MoveWaitsForAMomentaryHoldButNotForever)
+{
+    MakeFile(m_temp / "held.txt", "held");
+    MakeFile(m_temp / "kept.txt", "kept");
+    const auto hold = [](const std::string& strPath) {
+        return CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE hMoment = hold(m_temp / "held.txt");
+    const HANDLE hKept = hold(m_temp / "kept.txt");
+    ASSERT_NE(hMoment, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hKept, INVALID_HANDLE_VALUE);
+    // The holder lets go a short time after the first try, well within the second that the
+    // move keeps trying.
+    std::thread holder([hMoment] {
+        Sleep(150);
+        CloseHandle(hMoment);
+    });
+    EXPECT_EQ(m_pFolder->MoveEntry("held.txt", *m_pFolder, "moved.txt"), kSuccess);
+    holder.join();
+    EXPECT_EQ(ContentOf(m_temp / "moved.txt"), "held");
+
+    EXPECT_EQ(m_pFolder->MoveEntry("kept.txt", *m_pFolder, "other.txt"),
+              Win32Error(ERROR_SHARING_VIOLATION));
+    CloseHandle(hKept);
+    EXPECT_EQ(ContentOf(m_temp / "kept.txt"), "kept");
+}
+
+// Each moved entry keeps its own creation time, which file-name tunnelling would otherwise hand
+// from the entry that had a name to the one that takes it.
+TEST_F(Win32FileSystem, MovedEntryKeepsItsCreationTime)
+{
+    const auto creationOf = [](const std::string& strPath) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &data);
+        return (static_cast<unsigned long long>(data.ftCreationTime.dwHighDateTime) << 32) |
+               data.ftCreationTime.dwLowDateTime;
+    };
+    MakeFile(m_temp / "a.txt", "a");
+    FILETIME created{};
+    created.dwHighDateTime = 0x01C0E000;  // in 2001
+    {
+        const HANDLE h = CreateFileA((m_temp / "a.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        SetFileTime(h, &created, nullptr, nullptr);
+        CloseHandle(h);
+    }
+    const unsigned long long nCreated = creationOf(m_temp / "a.txt");
+    if (nCreated != (static_cast<unsigned long long>(created.dwHighDateTime) << 32))
+    {
+        GTEST_SKIP() << "this file system keeps no creation time of its own (Wine on Linux)";
+    }
+    MakeFile(m_temp / "b.txt", "b");
+    ASSERT_EQ(m_pFolder->MoveEntry("b.txt", *m_pFolder, "c.txt"), kSuccess);
+    ASSERT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "b.txt"), kSuccess);
+    EXPECT_EQ(creationOf(m_temp / "b.txt"), nCreated);
 }
 
 TEST_F(Win32FileSystem, HeldFolderCannotBeRenamedOrRemoved)
