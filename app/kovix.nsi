@@ -1,11 +1,13 @@
 ; The installer of kovix for Windows, made with NSIS (makensis). The build passes the version,
 ; the program, its icon and the installer's name:
 ;
-;   makensis -DVERSION=1.0.0.1 -DPROGRAM=kovix.exe -DICON=kovix.ico -DOUTFILE=setup.exe kovix.nsi
+;   makensis -DVERSION=1.0.0.1 -DPROGRAM=kovix.exe -DRENUMBER=kovix-renumber.exe
+;            -DICON=kovix.ico -DOUTFILE=setup.exe kovix.nsi
 ;
-; It installs kovix.exe for every user of the machine in Program Files, with a Start menu entry,
-; an uninstaller and the entry of "Programs and Features". /S installs without asking, into
-; /D=<folder> when that is given (last on the command line).
+; It installs kovix.exe and kovix-renumber.exe for every user of the machine in Program Files,
+; with a Start menu entry, an uninstaller and the entry of "Programs and Features" (with the
+; size it takes). Its pages are in Japanese or English, by the system's language of display.
+; /S installs without asking, into /D=<folder> when that is given (last on the command line).
 
 ; A 64-bit installer for the 64-bit program: it runs where the program runs, and its folder
 ; ($PROGRAMFILES64) and registry entries are the 64-bit ones.
@@ -60,6 +62,7 @@ Section "kovix" SectionProgram
     SectionIn RO
     SetOutPath "$INSTDIR"
     File "/oname=kovix.exe" "${PROGRAM}"
+    File "/oname=kovix-renumber.exe" "${RENUMBER}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
@@ -75,6 +78,9 @@ Section "kovix" SectionProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; In KiB, as "Programs and Features" shows it.
+    SectionGetSize ${SectionProgram} $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
@@ -82,6 +88,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}\Uninstall kovix.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"
     Delete "$INSTDIR\kovix.exe"
+    Delete "$INSTDIR\kovix-renumber.exe"
     Delete "$INSTDIR\uninstall.exe"
     ; Only when empty: nothing the user put there goes with it.
     RMDir "$INSTDIR"

@@ -1,7 +1,10 @@
 #include <clocale>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/renumber.h"
 #include "cli/terminal.h"
@@ -11,12 +14,24 @@ int main(int argc, char** argv)
     // The code page of every byte string follows the user's locale; it must be set before
     // anything asks for the active code page.
     std::setlocale(LC_ALL, "");
+    RouteStandardOutput();
 
-    const CommandLine line = ParseCommandLine(argc, argv);
+    std::vector<std::string> vecArguments;
+    if (!ReadProgramArguments(argc, argv, vecArguments))
+    {
+        return kExitRefused;
+    }
+    std::vector<const char*> vecArgv;
+    for (const std::string& strArgument : vecArguments)
+    {
+        vecArgv.push_back(strArgument.c_str());
+    }
+
+    const CommandLine line = ParseCommandLine(static_cast<int>(vecArgv.size()), vecArgv.data());
     switch (line.eResult)
     {
     case CommandLineResult::Done:
-        std::cout << line.strOutput;
+        std::cout << line.strOutput << std::flush;
         return kExitDone;
     case CommandLineResult::UsageError:
         return ReportUsageError(line);

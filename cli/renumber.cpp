@@ -194,8 +194,7 @@ bool Confirm(const SequencePlan& plan, bool& bNoTerminal)
     }
     std::cout.flush();
     const std::string strQuestion = std::string(kProgramName) + ": " + ConfirmQuestion(plan);
-    std::fputs(ShownText(strQuestion, IsTerminal(StandardStream::Error)).c_str(), stderr);
-    std::fflush(stderr);
+    WriteToStream(StandardStream::Error, ShownText(strQuestion, IsTerminal(StandardStream::Error)));
     std::string strAnswer;
     if (!std::getline(std::cin, strAnswer))
     {
@@ -435,8 +434,7 @@ void PrintMessage(const std::string& strText)
         }
         nBegin = nEnd + 1;
     }
-    std::fwrite(strOut.data(), 1, strOut.size(), stderr);
-    std::fflush(stderr);
+    WriteToStream(StandardStream::Error, strOut);
 }
 
 int RunRenumber(const RenumberOptions& options)

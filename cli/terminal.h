@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // What kovix-renumber needs of the console it runs in. The bodies are per platform
 // (terminal_posix.cpp, terminal_win32.cpp).
 
@@ -15,6 +17,17 @@ bool IsTerminal(StandardStream eStream);
 
 // The width of the terminal that standard error shows, in columns; 80 when it cannot be told.
 int GetTerminalColumns();
+
+// Writes text of the active code page to standard output or standard error, as it is. On a
+// Windows console the text is converted to UTF-16 and written as such (WriteConsoleW), so that a
+// console whose own code page is another (the OEM code pages 437 and 850) shows the names as they
+// are; a two-byte character cut by the end of one call is completed by the next. To a pipe or a
+// file, and on POSIX, the bytes go as they are.
+void WriteToStream(StandardStream eStream, std::string_view strText);
+
+// Lets std::cout write through WriteToStream, so that the plan on a Windows console shows its
+// names as they are. Nothing on POSIX. Called once, at the start.
+void RouteStandardOutput();
 
 // While an object of this class lives, an interrupt from the keyboard (Ctrl+C), the terminal's
 // hang-up (SIGHUP: the terminal was closed) and a request to end (SIGTERM) do not end the

@@ -53,6 +53,15 @@ int SignalToEndWith()
 
 bool IsTerminal(StandardStream eStream) { return isatty(DescriptorOf(eStream)) == 1; }
 
+void WriteToStream(StandardStream eStream, std::string_view strText)
+{
+    std::FILE* pStream = eStream == StandardStream::Error ? stderr : stdout;
+    std::fwrite(strText.data(), 1, strText.size(), pStream);
+    std::fflush(pStream);
+}
+
+void RouteStandardOutput() {}
+
 int GetTerminalColumns()
 {
     winsize size{};

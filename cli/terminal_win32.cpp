@@ -13,6 +13,9 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
+#include <streambuf>
+#include <string>
 
 namespace {
 // The exit status of a console program that Ctrl+C ended: STATUS_CONTROL_C_EXIT.
@@ -53,6 +56,85 @@ BOOL WINAPI OnConsoleEvent(DWORD dwEvent)
     return FALSE;
 }
 
+DWORD HandleNumberOf(StandardStream eStream);
+
+// What one console stream has been given of a two-byte character whose trail byte is still to
+// come; guarded by the mutex, since the plan and the messages may come from two threads.
+std::mutex g_textMutex;
+std::string g_strPending[2];
+
+// Writes the bytes to the console hConsole as UTF-16, all but a lead byte at their end, which
+// waits in strPending for its trail byte.
+void WriteConsoleText(HANDLE hConsole, std::string& strPending, std::string_view strText)
+{
+    std::string strBytes = strPending;
+    strBytes.append(strText.data(), strText.size());
+    std::size_t nComplete = 0;
+    while (nComplete < strBytes.size())
+    {
+        const bool bLead = IsDBCSLeadByte(static_cast<BYTE>(strBytes[nComplete])) != 0;
+        if (bLead && nComplete + 1 == strBytes.size())
+        {
+            break;
+        }
+        nComplete += bLead ? 2 : 1;
+    }
+    strPending = strBytes.substr(nComplete);
+    if (nComplete == 0)
+    {
+        return;
+    }
+    const int nWide =
+        MultiByteToWideChar(CP_ACP, 0, strBytes.data(), static_cast<int>(nComplete), nullptr, 0);
+    if (nWide <= 0)
+    {
+        return;
+    }
+    std::wstring strWide(static_cast<std::size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, strBytes.data(), static_cast<int>(nComplete), strWide.data(),
+                        nWide);
+    for (std::size_t nAt = 0; nAt < strWide.size();)
+    {
+        DWORD dwWritten = 0;
+        if (!WriteConsoleW(hConsole, strWide.data() + nAt, static_cast<DWORD>(strWide.size() - nAt),
+                           &dwWritten, nullptr) ||
+            dwWritten == 0)
+        {
+            return;
+        }
+        nAt += dwWritten;
+    }
+}
+
+// The buffer of std::cout on a console: what it collects goes out through WriteToStream.
+class CConsoleOutputBuffer : public std::streambuf
+{
+public:
+    CConsoleOutputBuffer() { setp(m_szBuffer, m_szBuffer + sizeof m_szBuffer); }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        sync();
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+        {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+    int sync() override
+    {
+        WriteToStream(StandardStream::Output,
+                      std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+        setp(m_szBuffer, m_szBuffer + sizeof m_szBuffer);
+        return 0;
+    }
+
+private:
+    char m_szBuffer[4096];
+};
+
 DWORD HandleNumberOf(StandardStream eStream)
 {
     switch (eStream)
@@ -74,6 +156,33 @@ bool IsTerminal(StandardStream eStream)
     // none.
     DWORD dwMode = 0;
     return GetConsoleMode(GetStdHandle(HandleNumberOf(eStream)), &dwMode) != 0;
+}
+
+void WriteToStream(StandardStream eStream, std::string_view strText)
+{
+    const HANDLE hStream = GetStdHandle(HandleNumberOf(eStream));
+    DWORD dwMode = 0;
+    if (eStream != StandardStream::Input && GetConsoleMode(hStream, &dwMode))
+    {
+        // What went to the C library's stream before must come first.
+        std::fflush(eStream == StandardStream::Error ? stderr : stdout);
+        const std::lock_guard<std::mutex> lock(g_textMutex);
+        WriteConsoleText(hStream, g_strPending[eStream == StandardStream::Error ? 1 : 0], strText);
+        return;
+    }
+    std::FILE* pStream = eStream == StandardStream::Error ? stderr : stdout;
+    std::fwrite(strText.data(), 1, strText.size(), pStream);
+    std::fflush(pStream);
+}
+
+void RouteStandardOutput()
+{
+    if (IsTerminal(StandardStream::Output))
+    {
+        // Never destroyed: std::cout is flushed at the very end of the program, after every
+        // object of static duration of this file is gone.
+        std::cout.rdbuf(new CConsoleOutputBuffer);
+    }
 }
 
 int GetTerminalColumns()

@@ -17,6 +17,9 @@ public:
             return "Another entry has taken the folder's name";
         case FolderError::CannotMove:
             return "The file system cannot rename entries without the risk of replacing others";
+        case FolderError::CloudPlaceholder:
+            return "The file is a placeholder of a cloud storage provider (such as OneDrive), "
+                   "which did not let it be moved; have the provider keep it on this device";
         }
         return "Unknown folder error";
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -29,6 +30,9 @@ enum class FolderError
     Replaced = 1,
     // The file system refused every way of moving the entry without replacing another.
     CannotMove = 2,
+    // The entry is a cloud provider's placeholder (OneDrive and others), and the provider did
+    // not let it be moved.
+    CloudPlaceholder = 3,
 };
 
 const std::error_category& FolderErrorCategory();
@@ -162,6 +166,15 @@ public:
     // its own rule for letter case applies (on FAT, exFAT and SMB, img1.jpg finds IMG1.JPG).
     // A symbolic link is found as itself.
     virtual std::error_code FindEntry(const char* pszName, bool& bFound) = 0;
+
+    // Whether the file system takes the two names for one, as a look-up or a move compares
+    // them. The Windows file system compares as NTFS does, without regard to case across all of
+    // Unicode (CompareStringOrdinal); otherwise byte for byte, which FindEntry and the moves
+    // refine where a file system ignores case.
+    virtual bool IsSameName(std::string_view strOne, std::string_view strTwo)
+    {
+        return strOne == strTwo;
+    }
 
     // Whether pszName of this folder and pszOther of folder other are two names of one entry,
     // as a kill between the two steps of LinkAndUnlink leaves them. Where the file system

@@ -61,6 +61,8 @@ const char* PassReasonPhrase(PassReason eReason)
         return "the new names would be too long for this file system";
     case PassReason::EntryPathTooLong:
         return "the path of an entry of the run would be too long";
+    case PassReason::NewNameReservedBySystem:
+        return "a new name is one that Windows keeps for a device";
     case PassReason::NewNameTakenOutsideTheRun:
         return "a new name is taken by an entry that is not part of the run";
     case PassReason::ParkNameTaken:
@@ -161,6 +163,8 @@ const char* PassReasonIdentifier(PassReason eReason)
         return "new-names-too-long-for-file-system";
     case PassReason::EntryPathTooLong:
         return "entry-path-too-long";
+    case PassReason::NewNameReservedBySystem:
+        return "new-name-reserved-by-system";
     case PassReason::NewNameTakenOutsideTheRun:
         return "new-name-taken-outside-the-run";
     case PassReason::ParkNameTaken:

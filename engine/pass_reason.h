@@ -37,6 +37,7 @@ enum class PassReason
     TooManyEntries,
     NewNamesTooLongForFileSystem,
     EntryPathTooLong,
+    NewNameReservedBySystem,
     NewNameTakenOutsideTheRun,
 
     // An entry could not be moved into the work folder; nothing was renamed.

@@ -96,6 +96,12 @@ Wording WordingOf(PassReason eReason)
                 "they are renamed. Your files are put only into a folder of your own. Rename or "
                 "move %T, then try again.",
                 false};
+    case PassReason::NewNameReservedBySystem:
+        return {"%K would be a new name of the run, but Windows keeps that name for a device, "
+                "as it keeps CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 with any "
+                "extension, so no file can have it. Choose a digit width of 2 or more, or rename "
+                "the files to another base, then try again.",
+                false};
     case PassReason::NewNameTakenOutsideTheRun:
         return {"%T is in the folder but is not one of the files being renumbered, and it holds "
                 "the name %K that a file of the run is to take%C. Rename or move %T, then try "

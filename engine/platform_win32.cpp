@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -116,20 +118,82 @@ private:
     HANDLE m_h;
 };
 
-// Which folder a handle is open on: the volume and the file index, the same for every handle of
-// one folder for as long as it exists.
+// Which entry a handle is open on: the volume and the file's 128-bit identifier (FILE_ID_INFO),
+// the same for every handle of one entry for as long as it exists. ReFS and Dev Drives promise
+// no unique 64-bit index, so the 64-bit one of BY_HANDLE_FILE_INFORMATION serves only where the
+// system has no FILE_ID_INFO to give.
 struct FolderIdentity
 {
-    DWORD dwVolume = 0;
-    DWORD dwIndexHigh = 0;
-    DWORD dwIndexLow = 0;
+    unsigned long long nVolume = 0;
+    unsigned char id[16] = {};
 
     bool operator==(const FolderIdentity& other) const
     {
-        return dwVolume == other.dwVolume && dwIndexHigh == other.dwIndexHigh &&
-               dwIndexLow == other.dwIndexLow;
+        return nVolume == other.nVolume && std::memcmp(id, other.id, sizeof id) == 0;
     }
 };
+
+// The identity of the entry the handle is open on.
+std::error_code ReadIdentity(HANDLE hEntry, FolderIdentity& identity)
+{
+    identity = FolderIdentity();
+    FILE_ID_INFO info;
+    if (GetFileInformationByHandleEx(hEntry, FileIdInfo, &info, sizeof info))
+    {
+        identity.nVolume = info.VolumeSerialNumber;
+        static_assert(sizeof info.FileId == sizeof identity.id, "a file identifier is 128 bits");
+        std::memcpy(identity.id, &info.FileId, sizeof identity.id);
+        return std::error_code();
+    }
+    BY_HANDLE_FILE_INFORMATION byHandle;
+    if (!GetFileInformationByHandle(hEntry, &byHandle))
+    {
+        return LastError();
+    }
+    identity.nVolume = byHandle.dwVolumeSerialNumber;
+    const unsigned long long nIndex =
+        (static_cast<unsigned long long>(byHandle.nFileIndexHigh) << 32) | byHandle.nFileIndexLow;
+    std::memcpy(identity.id, &nIndex, sizeof nIndex);
+    return std::error_code();
+}
+
+// Whether a reparse point of this tag stands for another entry (a symbolic link, a junction, a
+// mount point): those are refused, since an entry moved through one lands elsewhere. Other tags
+// (the placeholders of OneDrive and other cloud providers, deduplication, ...) mark an entry
+// that is itself where it is.
+// A tag of 0 is none that the system documents (Wine reports it for a symbolic link of the
+// host): taken for a link's.
+bool IsLinkTag(DWORD dwTag) { return dwTag == 0 || IsReparseTagNameSurrogate(dwTag) != 0; }
+
+// Whether the entry the handle is open on is a reparse point of a link's tag.
+bool IsLink(HANDLE hEntry, DWORD dwAttributes)
+{
+    if ((dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    {
+        return false;
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(hEntry, FileAttributeTagInfo, &tag, sizeof tag))
+    {
+        return true;  // a tag that cannot be read is taken for a link's
+    }
+    return IsLinkTag(tag.ReparseTag);
+}
+
+// Whether the name strPath, not followed, is a reparse point of a link's tag, as the search
+// reports its tag.
+bool NameIsLink(const std::string& strPath)
+{
+    WIN32_FIND_DATAA data;
+    const HANDLE hFind = FindFirstFileA(strPath.c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+    {
+        return false;
+    }
+    FindClose(hFind);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           IsLinkTag(data.dwReserved0);
+}
 
 // Opens strPath as a held folder. bOwnEntry: strPath names an entry of a folder the program
 // holds, which is taken as it is (a reparse point is not followed but refused with
@@ -143,9 +207,7 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
         // Where the system opens the target of a link that the flag below asks it not to follow
         // (Wine does), only the name's own attributes tell; the check on the handle below stays
         // the one that holds, since the name can change in between.
-        const DWORD dwAttributes = GetFileAttributesA(strPath.c_str());
-        if (dwAttributes != INVALID_FILE_ATTRIBUTES &&
-            (dwAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        if (NameIsLink(strPath))
         {
             return Refusal(std::errc::too_many_symbolic_link_levels);
         }
@@ -167,7 +229,7 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
         return ecInfo;
     }
     std::error_code ecRefusal;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (IsLink(folder.Get(), info.dwFileAttributes))
     {
         ecRefusal = Refusal(std::errc::too_many_symbolic_link_levels);
     }
@@ -180,10 +242,61 @@ std::error_code OpenHeldFolder(const std::string& strPath, bool bOwnEntry, CHand
         folder.Reset();
         return ecRefusal;
     }
-    identity.dwVolume = info.dwVolumeSerialNumber;
-    identity.dwIndexHigh = info.nFileIndexHigh;
-    identity.dwIndexLow = info.nFileIndexLow;
+    if (const std::error_code ecIdentity = ReadIdentity(folder.Get(), identity))
+    {
+        folder.Reset();
+        return ecIdentity;
+    }
     return std::error_code();
+}
+
+// The waits, in milliseconds, between the tries of a move that another program holds up for a
+// moment: about a second in all.
+constexpr DWORD kMoveRetryWaits[] = {20, 40, 80, 160, 250, 250, 250};
+
+// Whether a failed move's error is what a program that holds the entry open for a moment causes.
+bool IsMomentaryHold(DWORD dwError)
+{
+    return dwError == ERROR_SHARING_VIOLATION || dwError == ERROR_LOCK_VIOLATION ||
+           dwError == ERROR_ACCESS_DENIED;
+}
+
+// The reparse tag of the cloud files' placeholders (OneDrive and other providers), of which
+// the bits 12 to 15 tell the provider's own kinds apart.
+constexpr DWORD kCloudTag = 0x9000001A;
+constexpr DWORD kCloudTagMask = 0xFFFF0FFF;
+
+// The error of a move of strFrom that failed with dwError: FolderError::CloudPlaceholder when
+// the entry is a cloud provider's placeholder, which its provider did not let go, otherwise the
+// system's own.
+std::error_code MoveError(const std::string& strFrom, DWORD dwError)
+{
+    WIN32_FIND_DATAA data;
+    const HANDLE hFind = FindFirstFileA(strFrom.c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE)
+    {
+        FindClose(hFind);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+            (data.dwReserved0 & kCloudTagMask) == kCloudTag)
+        {
+            return FolderError::CloudPlaceholder;
+        }
+    }
+    return Win32Error(dwError);
+}
+
+// Gives the entry strPath the creation time it had before a move. Nothing more is lost when this
+// cannot be done than the time itself, so a failure is not reported.
+void KeepCreationTime(const std::string& strPath, const FILETIME& created)
+{
+    const CHandle entry(
+        CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (entry.IsOpen())
+    {
+        SetFileTime(entry.Get(), &created, nullptr, nullptr);
+    }
 }
 
 // Whether pszName names an entry of the folder itself: not empty, no separator of the Windows
@@ -208,15 +321,7 @@ std::error_code ReadIdentity(const std::string& strPath, FolderIdentity& identit
     {
         return LastError();
     }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(entry.Get(), &info))
-    {
-        return LastError();
-    }
-    identity.dwVolume = info.dwVolumeSerialNumber;
-    identity.dwIndexHigh = info.nFileIndexHigh;
-    identity.dwIndexLow = info.nFileIndexLow;
-    return std::error_code();
+    return ReadIdentity(entry.Get(), identity);
 }
 
 // The user the process runs as, in a buffer that holds the token's answer.
@@ -262,13 +367,34 @@ bool IsAdministrator()
            CheckTokenMembership(nullptr, sid, &bMember) && bMember;
 }
 
+// Whether the volume of the handle keeps owners and access lists (NTFS, ReFS, most shares). FAT32
+// and exFAT (SD cards, USB sticks) keep none, and the system makes up the same answer for every
+// entry there.
+bool KeepsAccessLists(HANDLE hEntry)
+{
+    DWORD dwFlags = 0;
+    if (!GetVolumeInformationByHandleW(hEntry, nullptr, 0, nullptr, nullptr, &dwFlags, nullptr, 0))
+    {
+        return true;  // unknown: the owner test stays
+    }
+    return (dwFlags & FILE_PERSISTENT_ACLS) != 0;
+}
+
 // Whether the folder belongs to the user the process runs as (or to the Administrators group,
 // which owns what an elevated program of the same person makes), and whether its access list lets
-// anyone but its owner, the user, the system or the administrators change what it holds.
+// anyone but its owner, the user, the system or the administrators change what it holds. On a
+// volume without access lists (FAT32, exFAT) it is the user's and closed to others.
 std::error_code ReadOwnership(HANDLE hFolder, bool& bOwnedByUser, bool& bWritableByOthers)
 {
-    bOwnedByUser = false;
-    bWritableByOthers = true;
+    // Where the volume keeps no owners there is none to test: every entry is the user's and
+    // closed to others, as a POSIX system shows every entry of such a volume as the mounting
+    // user's.
+    bOwnedByUser = !KeepsAccessLists(hFolder);
+    bWritableByOthers = !bOwnedByUser;
+    if (bOwnedByUser)
+    {
+        return std::error_code();
+    }
     PSID pOwner = nullptr;
     PACL pDacl = nullptr;
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
@@ -437,12 +563,14 @@ public:
         // The lock is a named object that exists while a holder keeps a handle to it, named
         // after the folder's identity, so that every path to the folder finds it. The system
         // closes the handle when the process ends in any way.
-        wchar_t szName[64];
-        std::swprintf(szName, sizeof(szName) / sizeof(szName[0]),
-                      L"Global\\kovix-renaming-%08lx-%08lx%08lx",
-                      static_cast<unsigned long>(m_identity.dwVolume),
-                      static_cast<unsigned long>(m_identity.dwIndexHigh),
-                      static_cast<unsigned long>(m_identity.dwIndexLow));
+        wchar_t szName[96];
+        int nAt = std::swprintf(szName, sizeof(szName) / sizeof(szName[0]),
+                                L"Global\\kovix-renaming-%016llx-", m_identity.nVolume);
+        for (const unsigned char byte : m_identity.id)
+        {
+            nAt += std::swprintf(szName + nAt, sizeof(szName) / sizeof(szName[0]) - nAt, L"%02x",
+                                 static_cast<unsigned>(byte));
+        }
         CHandle lock(CreateMutexW(nullptr, FALSE, szName));
         const DWORD dwError = GetLastError();
         if (!lock.IsOpen())
@@ -516,10 +644,56 @@ public:
         }
         const std::string strFrom = m_strPrefix + pszFrom;
         const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
-        return MoveFileA(strFrom.c_str(), strTo.c_str()) ? std::error_code() : LastError();
+        // File-name tunnelling gives an entry that takes a name freed within the last 15
+        // seconds the creation time of the entry that had it, which would hand the times of a
+        // run round among its files: each keeps its own, read before the move.
+        WIN32_FILE_ATTRIBUTE_DATA before;
+        const bool bKnown = GetFileAttributesExA(strFrom.c_str(), GetFileExInfoStandard, &before);
+        // A virus scanner, the search indexer, Explorer's thumbnails or a sync client may hold
+        // the entry for a moment: a sharing violation or a denied access is tried again, over
+        // about a second, before it counts.
+        DWORD dwError = ERROR_SUCCESS;
+        for (std::size_t nTry = 0;; ++nTry)
+        {
+            if (MoveFileA(strFrom.c_str(), strTo.c_str()))
+            {
+                dwError = ERROR_SUCCESS;
+                break;
+            }
+            dwError = GetLastError();
+            if (!IsMomentaryHold(dwError) || nTry == std::size(kMoveRetryWaits))
+            {
+                break;
+            }
+            Sleep(kMoveRetryWaits[nTry]);
+        }
+        if (dwError != ERROR_SUCCESS)
+        {
+            return MoveError(strFrom, dwError);
+        }
+        if (bKnown)
+        {
+            KeepCreationTime(strTo, before.ftCreationTime);
+        }
+        return std::error_code();
     }
 
     MoveMethod GetMoveMethod() const override { return MoveMethod::NoReplaceRename; }
+
+    bool IsSameName(std::string_view strOne, std::string_view strTwo) override
+    {
+        // NTFS compares names by their UTF-16 units, each taken through the volume's table of
+        // capital letters: CompareStringOrdinal without regard to case is that comparison.
+        std::wstring strWideOne;
+        std::wstring strWideTwo;
+        if (ToWide(std::string(strOne), strWideOne) || ToWide(std::string(strTwo), strWideTwo))
+        {
+            return strOne == strTwo;
+        }
+        return CompareStringOrdinal(strWideOne.data(), static_cast<int>(strWideOne.size()),
+                                    strWideTwo.data(), static_cast<int>(strWideTwo.size()),
+                                    TRUE) == CSTR_EQUAL;
+    }
 
     std::error_code FindEntry(const char* pszName, bool& bFound) override
     {
@@ -621,18 +795,14 @@ public:
         CHandle folder(CreateFileA(
             strPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFolderSharing, nullptr,
             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        std::error_code ecError;
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!folder.IsOpen() || !GetFileInformationByHandle(folder.Get(), &info))
-        {
-            ecError = LastError();
-        }
-        else if (!(FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh,
-                                  info.nFileIndexLow} == held.m_identity))
+        FolderIdentity identity;
+        std::error_code ecError =
+            folder.IsOpen() ? ReadIdentity(folder.Get(), identity) : LastError();
+        if (!ecError && !(identity == held.m_identity))
         {
             ecError = FolderError::Replaced;
         }
-        else
+        if (!ecError)
         {
             // A folder that is not empty refuses (ERROR_DIR_NOT_EMPTY); it is removed when the
             // handle is closed.
@@ -710,7 +880,7 @@ public:
         {
             return Refusal(std::errc::invalid_argument);
         }
-        // A file system without security (FAT) gives no owner: no file there is the user's.
+        // A file whose owner cannot be read is not the user's.
         bool bWritableByOthers = true;
         if (ReadOwnership(file.Get(), bOwnedByUser, bWritableByOthers))
         {

@@ -1,4 +1,5 @@
 #include "engine/sequence_pass.h"
+#include "engine/system_names.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -253,6 +254,55 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer
     return false;
 }
 
+// The checks of new names that only Windows needs: a name it keeps for a device (only the
+// first ten numbers can give one, COM1 and the like), and a name that the file system takes for
+// an entry outside the run in another spelling beyond ASCII (фото1.jpg for Фото1.jpg), which
+// the moves would meet only after the first ones were made. Returns true after refusing.
+bool FindSystemClash(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer,
+                     const PassSetup& setup, SequenceReport& report)
+{
+    if (setup.eSyntax != PathSyntax::Windows)
+    {
+        return false;
+    }
+    std::size_t nSequence = 1;
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr && nSequence <= 10;
+         pNode = numbering.After(pNode), ++nSequence)
+    {
+        if (!KeepsName(namer, nSequence, pNode->pszName) &&
+            IsReservedDeviceName(namer.Name(static_cast<int>(nSequence))))
+        {
+            report.strTakenName = namer.Name(static_cast<int>(nSequence));
+            Refuse(report, PassReason::NewNameReservedBySystem,
+                   Generic(std::errc::invalid_argument), false);
+            return true;
+        }
+    }
+    if (!setup.bIgnoreCase)
+    {
+        return false;
+    }
+    std::string strNewName;
+    std::string strTakenBy;
+    if (const std::error_code ecFind = FindNewNameHeldInAnotherSpelling(
+            folder, numbering.GetCount(), setup.nCodePage,
+            [&](std::size_t nNumber) { return std::string(namer.Name(static_cast<int>(nNumber))); },
+            [&](const std::string& strName) { return numbering.Holds(strName.c_str(), setup); },
+            strNewName, strTakenBy))
+    {
+        Refuse(report, PassReason::FolderCannotBeSearched, ecFind);
+        return true;
+    }
+    if (strTakenBy.empty())
+    {
+        return false;
+    }
+    report.strTakenName = strNewName;
+    report.strTakenBy = strTakenBy;
+    Refuse(report, PassReason::NewNameTakenOutsideTheRun, Generic(std::errc::file_exists), false);
+    return true;
+}
+
 // Every check that can refuse a run once its entries are numbered, before the first move: the
 // plan and the pass both make them, so that a plan that is not refused is a pass that starts.
 // Returns false after refusing.
@@ -310,7 +360,8 @@ bool CheckRun(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer,
         Refuse(report, PassReason::NewNamesTooLongForFields, ecTooLong);
         return false;
     }
-    const bool bClash = FindClash(folder, numbering, namer, setup, report);
+    const bool bClash = FindSystemClash(folder, numbering, namer, setup, report) ||
+                        FindClash(folder, numbering, namer, setup, report);
     numbering.ReleaseIndex();
     return !bClash;
 }

@@ -228,10 +228,7 @@
 #define VFT2_UNKNOWN         0x00000000L
 
 /* The framework's own string-table entries. */
-#define AFX_IDP_PARSE_INT           0xF110
-#define AFX_IDP_PARSE_REAL          0xF111
-#define AFX_IDP_PARSE_INT_RANGE     0xF112
-#define AFX_IDP_FAILED_MEMORY_ALLOC 0xF191
+#include "framework/framework_string_ids.h"
 
 /* Show commands. */
 #define SW_HIDE          0

@@ -33,11 +33,12 @@ struct RunResult
 
 // One argument as the C run time splits a command line: in quotes, with the backslashes before
 // a quote doubled and the quote escaped.
-std::string Quoted(const std::string& strArgument)
+template <typename Text>
+Text Quoted(const Text& strArgument)
 {
-    std::string strQuoted = "\"";
+    Text strQuoted(1, '"');
     std::size_t nBackslashes = 0;
-    for (const char c : strArgument)
+    for (const auto c : strArgument)
     {
         if (c == '\\')
         {
@@ -49,7 +50,7 @@ std::string Quoted(const std::string& strArgument)
         strQuoted += c;
     }
     strQuoted.append(2 * nBackslashes, '\\');
-    return strQuoted + "\"";
+    return strQuoted + Text(1, '"');
 }
 
 // Everything the pipe brings until it is closed, with the console's line ends (CR LF, as the C
@@ -74,8 +75,20 @@ std::string ReadAll(HANDLE hPipe)
     return strLines;
 }
 
-// Runs kovix-renumber.exe with the arguments in folder strFolder, standard input from NUL.
-RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder)
+std::wstring Wide(const std::string& strText)
+{
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, strText.data(),
+                                          static_cast<int>(strText.size()), nullptr, 0);
+    std::wstring strWide(static_cast<std::size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, strText.data(), static_cast<int>(strText.size()), strWide.data(),
+                        nWide);
+    return strWide;
+}
+
+// Runs kovix-renumber.exe with the arguments, given in UTF-16 as the system passes them on, in
+// folder strFolder, standard input from NUL.
+RunResult RunProgramWide(const std::vector<std::wstring>& vecArguments,
+                         const std::string& strFolder)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE hOutRead = nullptr;
@@ -92,20 +105,20 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     HANDLE hNull = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                OPEN_EXISTING, 0, nullptr);
 
-    std::string strCommandLine = Quoted(KOVIX_RENUMBER);
-    for (const std::string& strArgument : vecArguments)
+    std::wstring strCommandLine = Quoted(Wide(KOVIX_RENUMBER));
+    for (const std::wstring& strArgument : vecArguments)
     {
-        strCommandLine += " " + Quoted(strArgument);
+        strCommandLine += L" " + Quoted(strArgument);
     }
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = hNull;
     startup.hStdOutput = hOutWrite;
     startup.hStdError = hErrWrite;
     PROCESS_INFORMATION process{};
-    const BOOL bStarted = CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
-                                         nullptr, strFolder.c_str(), &startup, &process);
+    const BOOL bStarted = CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
+                                         nullptr, Wide(strFolder).c_str(), &startup, &process);
     CloseHandle(hOutWrite);
     CloseHandle(hErrWrite);
     CloseHandle(hNull);
@@ -129,40 +142,52 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     return result;
 }
 
+RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::string& strFolder)
+{
+    std::vector<std::wstring> vecWide;
+    for (const std::string& strArgument : vecArguments)
+    {
+        vecWide.push_back(Wide(strArgument));
+    }
+    return RunProgramWide(vecWide, strFolder);
+}
+
 std::string Describe(const RunResult& result)
 {
     return "status " + std::to_string(result.dwStatus) + "\n--- stdout:\n" + result.strOut +
            "--- stderr:\n" + result.strErr;
 }
 
-// Removes a folder and everything in it.
-void RemoveTree(const std::string& strPath)
+// Removes a folder and everything in it, by the names of the system (UTF-16), so that entries
+// whose names the code page cannot hold go too.
+void RemoveTree(const std::wstring& strPath)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE hFind = FindFirstFileA((strPath + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE hFind = FindFirstFileW((strPath + L"\\*").c_str(), &found);
     if (hFind != INVALID_HANDLE_VALUE)
     {
         do
         {
-            const std::string strName = found.cFileName;
-            if (strName == "." || strName == "..")
+            const std::wstring strName = found.cFileName;
+            if (strName == L"." || strName == L"..")
             {
                 continue;
             }
-            const std::string strEntry = strPath + "\\" + strName;
+            const std::wstring strEntry = strPath + L"\\" + strName;
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             {
                 RemoveTree(strEntry);
             }
             else
             {
-                DeleteFileA(strEntry.c_str());
+                DeleteFileW(strEntry.c_str());
             }
-        } while (FindNextFileA(hFind, &found));
+        } while (FindNextFileW(hFind, &found));
         FindClose(hFind);
     }
-    RemoveDirectoryA(strPath.c_str());
+    RemoveDirectoryW(strPath.c_str());
 }
+void RemoveTree(const std::string& strPath) { RemoveTree(Wide(strPath)); }
 
 // A temporary folder holding the folder "shots" with the given files, each holding its own
 // name; the program runs in the temporary folder, so that its messages name "shots\".
@@ -403,5 +428,71 @@ TEST(RenumberTest, RecoverWithNothingToRecover)
     EXPECT_EQ(result.dwStatus, 0u) << Describe(result);
     EXPECT_EQ(result.strErr,
               "kovix-renumber: nothing to recover: shots\\ holds no interrupted renaming.\n");
+}
+// A name reaches the program as the system holds it: the ANSI argv would carry the best fit of
+// a character that code page 932 lacks (café as cafe), which names another folder. Such a name
+// is refused and nothing anywhere is renamed; a name of the code page's own characters is
+// renamed as any other.
+TEST(RenumberTest, ANameTheCodePageCannotHoldIsRefusedNotTakenForAnother)
+{
+    const struct
+    {
+        const wchar_t* pszFolder;
+        const wchar_t* pszTwin;  // the folder that the best fit names, or null
+        bool bRefused;
+    } rows[] = {
+        {L"caf\u00e9", L"cafe", true},
+        {L"stra\u00dfe", L"strase", true},
+        {L"\uff53\uff48\uff4f\uff54", nullptr, false},  // full-width letters are in 932
+    };
+    for (const auto& row : rows)
+    {
+        CShots shots({});
+        const std::wstring strRoot = Wide(shots.GetRoot());
+        std::vector<std::wstring> vecFolders = {row.pszFolder};
+        if (row.pszTwin != nullptr)
+        {
+            vecFolders.emplace_back(row.pszTwin);
+        }
+        for (const std::wstring& strFolder : vecFolders)
+        {
+            ASSERT_TRUE(CreateDirectoryW((strRoot + L"\\" + strFolder).c_str(), nullptr));
+            for (const wchar_t* pszName : {L"img1.jpg", L"img3.jpg", L"img5.jpg"})
+            {
+                HANDLE h = CreateFileW((strRoot + L"\\" + strFolder + L"\\" + pszName).c_str(),
+                                       GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+                ASSERT_NE(h, INVALID_HANDLE_VALUE);
+                CloseHandle(h);
+            }
+        }
+        const RunResult result =
+            RunProgramWide({L"-y", std::wstring(row.pszFolder) + L"\\img5.jpg"}, shots.GetRoot());
+        for (const std::wstring& strFolder : vecFolders)
+        {
+            const bool bRenamed = !row.bRefused && strFolder == row.pszFolder;
+            EXPECT_EQ(GetFileAttributesW((strRoot + L"\\" + strFolder + L"\\img5.jpg").c_str()) ==
+                          INVALID_FILE_ATTRIBUTES,
+                      bRenamed)
+                << Describe(result);
+            EXPECT_EQ(GetFileAttributesW((strRoot + L"\\" + strFolder + L"\\img2.jpg").c_str()) !=
+                          INVALID_FILE_ATTRIBUTES,
+                      bRenamed)
+                << Describe(result);
+        }
+        if (row.bRefused)
+        {
+            EXPECT_EQ(result.dwStatus, 2u) << Describe(result);
+            EXPECT_NE(result.strErr.find("cannot be written in this system's code page (932)"),
+                      std::string::npos)
+                << Describe(result);
+            EXPECT_NE(result.strErr.find("nothing was renamed"), std::string::npos)
+                << Describe(result);
+            EXPECT_EQ(result.strOut, "") << Describe(result);
+        }
+        else
+        {
+            EXPECT_EQ(result.dwStatus, 0u) << Describe(result);
+        }
+    }
 }
 }  // namespace

@@ -56,13 +56,21 @@ start_program() {
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 # --- The portable zip. ---
-listing=$(unzip -Z1 "$zip")
-[ "$listing" = "kovix.exe" ] || fail "the zip holds
+listing=$(unzip -Z1 "$zip" | sort)
+[ "$listing" = "$(printf 'kovix-renumber.exe\nkovix.exe')" ] || fail "the zip holds
 $listing
-instead of kovix.exe alone"
+instead of kovix.exe and kovix-renumber.exe"
 mkdir "$work/portable"
 unzip -q "$zip" -d "$work/portable"
 start_program "$(windows_path "$work/portable/kovix.exe")"
+# The packed programs are stripped: no symbol table is left in either.
+for program in kovix.exe kovix-renumber.exe; do
+    [ -z "$(x86_64-w64-mingw32-nm "$work/portable/$program" 2>/dev/null)" ] ||
+        fail "$program in the zip still holds its symbols"
+done
+version_text=$(wine "$work/portable/kovix-renumber.exe" --version 2>/dev/null | tr -d '\r')
+[ "$version_text" = "kovix-renumber $version" ] ||
+    fail "kovix-renumber.exe from the zip says '$version_text'"
 
 # --- The installer. ---
 program_files="$WINEPREFIX/drive_c/Program Files/kovix"
@@ -72,7 +80,8 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kovix'
 status=0
 wine "$setup" /S || status=$?
 [ "$status" -eq 0 ] || fail "the installer ended with status $status"
-for file in "$program_files/kovix.exe" "$program_files/uninstall.exe" \
+for file in "$program_files/kovix.exe" "$program_files/kovix-renumber.exe" \
+    "$program_files/uninstall.exe" \
     "$start_menu/kovix.lnk" "$start_menu/Uninstall kovix.lnk"; do
     [ -f "$file" ] || fail "the installer left no ${file#"$WINEPREFIX/"}"
 done
@@ -87,6 +96,10 @@ instead of
 $expected_about"
 wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -qF "$version" ||
     fail "Programs and Features has no entry of kovix $version"
+size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' |
+    awk '$1 == "EstimatedSize" { print $3 }')
+[ -n "$size" ] && [ "$((size))" -gt 100 ] ||
+    fail "Programs and Features gives kovix the size '$size' KiB"
 echo "packages: the installer put kovix.exe, its uninstaller and its Start menu entries in place"
 start_program 'C:\Program Files\kovix\kovix.exe'
 

@@ -1,4 +1,5 @@
 #include "engine/naming.h"
+#include "engine/system_names.h"
 
 #include <gtest/gtest.h>
 
@@ -422,5 +423,25 @@ TEST(Naming, CodePageFromLocaleCharset)
     for (const Case& c : cases)
     {
         EXPECT_EQ(CodePageFromCharset(c.pszCharset), c.nCodePage) << c.pszCharset;
+    }
+}
+
+// The device names Windows keeps: the stem before the first dot, spaces at its end aside, in any
+// case of its letters.
+TEST(ReservedDeviceName, IsTheStemOfTheNameBeforeItsFirstDot)
+{
+    const struct
+    {
+        const char* pszName;
+        bool bReserved;
+    } rows[] = {
+        {"CON", true},        {"con.jpg", true},    {"Nul.tar.gz", true}, {"AUX .txt", true},
+        {"prn", true},        {"COM0.jpg", true},   {"com9", true},       {"LPT1.txt", true},
+        {"COM10.jpg", false}, {"COM01.jpg", false}, {"CONS.jpg", false},  {"icon.jpg", false},
+        {"LPT.jpg", false},   {".con", false},      {"img1.jpg", false},  {"COMa.jpg", false},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(IsReservedDeviceName(row.pszName), row.bReserved) << row.pszName;
     }
 }

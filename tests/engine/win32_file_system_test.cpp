@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -379,6 +380,67 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*").size(), 1u);
 }
 
+// A program that holds the entry open for a moment (a virus scanner, the indexer) only delays
+// the move; one that keeps holding it makes it fail with the sharing violation.
+TEST_F(Win32FileSystem, MoveWaitsForAMomentaryHoldButNotForever)
+{
+    MakeFile(m_temp / "held.txt", "held");
+    MakeFile(m_temp / "kept.txt", "kept");
+    const auto hold = [](const std::string& strPath) {
+        return CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE hMoment = hold(m_temp / "held.txt");
+    const HANDLE hKept = hold(m_temp / "kept.txt");
+    ASSERT_NE(hMoment, INVALID_HANDLE_VALUE);
+    ASSERT_NE(hKept, INVALID_HANDLE_VALUE);
+    // The holder lets go a short time after the first try, well within the second that the
+    // move keeps trying.
+    std::thread holder([hMoment] {
+        Sleep(150);
+        CloseHandle(hMoment);
+    });
+    EXPECT_EQ(m_pFolder->MoveEntry("held.txt", *m_pFolder, "moved.txt"), kSuccess);
+    holder.join();
+    EXPECT_EQ(ContentOf(m_temp / "moved.txt"), "held");
+
+    EXPECT_EQ(m_pFolder->MoveEntry("kept.txt", *m_pFolder, "other.txt"),
+              Win32Error(ERROR_SHARING_VIOLATION));
+    CloseHandle(hKept);
+    EXPECT_EQ(ContentOf(m_temp / "kept.txt"), "kept");
+}
+
+// Each moved entry keeps its own creation time, which file-name tunnelling would otherwise hand
+// from the entry that had a name to the one that takes it.
+TEST_F(Win32FileSystem, MovedEntryKeepsItsCreationTime)
+{
+    const auto creationOf = [](const std::string& strPath) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(strPath.c_str(), GetFileExInfoStandard, &data);
+        return (static_cast<unsigned long long>(data.ftCreationTime.dwHighDateTime) << 32) |
+               data.ftCreationTime.dwLowDateTime;
+    };
+    MakeFile(m_temp / "a.txt", "a");
+    FILETIME created{};
+    created.dwHighDateTime = 0x01C0E000;  // in 2001
+    {
+        const HANDLE h = CreateFileA((m_temp / "a.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        SetFileTime(h, &created, nullptr, nullptr);
+        CloseHandle(h);
+    }
+    const unsigned long long nCreated = creationOf(m_temp / "a.txt");
+    if (nCreated != (static_cast<unsigned long long>(created.dwHighDateTime) << 32))
+    {
+        GTEST_SKIP() << "this file system keeps no creation time of its own (Wine on Linux)";
+    }
+    MakeFile(m_temp / "b.txt", "b");
+    ASSERT_EQ(m_pFolder->MoveEntry("b.txt", *m_pFolder, "c.txt"), kSuccess);
+    ASSERT_EQ(m_pFolder->MoveEntry("a.txt", *m_pFolder, "b.txt"), kSuccess);
+    EXPECT_EQ(creationOf(m_temp / "b.txt"), nCreated);
+}
+
 TEST_F(Win32FileSystem, HeldFolderCannotBeRenamedOrRemoved)
 {
     MakeFolder(m_temp / "held");
@@ -650,4 +712,109 @@ TEST_F(Win32SequencePass, AFolderThatCannotBeOpenedIsRefusedWithTheSystemsError)
     EXPECT_EQ(report.ecRefusal, std::errc::no_such_file_or_directory) << report.ecRefusal;
     EXPECT_EQ(report.strRefusal, ErrorText("the folder cannot be opened", report.ecRefusal));
     EXPECT_EQ(report.strRefusal.find_first_of("\r\n"), std::string::npos) << report.strRefusal;
+}
+
+// New names that Windows cannot give: one that the file system takes for an entry outside the
+// run in another case beyond ASCII (Cyrillic and full-width letters, which code page 932
+// holds), and one that it keeps for a device. The plan and the pass both refuse before anything
+// moves, so that no run is left half renamed.
+TEST_F(Win32SequencePass, NewNamesThatWindowsCannotGiveAreRefusedBeforeAnythingMoves)
+{
+    const struct
+    {
+        const char* pszCase;
+        std::vector<std::string> vecFiles;
+        std::string strChosen;
+        std::string strBase;
+        int nWidth;
+        PassReason eRefusal;
+        std::string strTakenName;
+        std::string strTakenBy;
+    } rows[] = {
+        {"Cyrillic",
+         {"\x84\x86\x84\x80\x84\x84\x84\x80"
+          "1.jpg",
+          "\x84\x55\x84\x80\x84\x84\x84\x80"
+          "3.jpg",
+          "\x84\x55\x84\x80\x84\x84\x84\x80"
+          "5.jpg"},
+         "\x84\x55\x84\x80\x84\x84\x84\x80"
+         "3.jpg",
+         "\x84\x55\x84\x80\x84\x84\x84\x80",
+         1,
+         PassReason::NewNameTakenOutsideTheRun,
+         "\x84\x55\x84\x80\x84\x84\x84\x80"
+         "1.jpg",
+         "\x84\x86\x84\x80\x84\x84\x84\x80"
+         "1.jpg"},
+        {"FullWidth",
+         {"\x82\x93\x82\x88\x82\x8f\x82\x94"
+          "1.jpg",
+          "\x82\x72\x82\x67\x82\x6e\x82\x73"
+          "3.jpg"},
+         "\x82\x72\x82\x67\x82\x6e\x82\x73"
+         "3.jpg",
+         "\x82\x72\x82\x67\x82\x6e\x82\x73",
+         1,
+         PassReason::NewNameTakenOutsideTheRun,
+         "\x82\x72\x82\x67\x82\x6e\x82\x73"
+         "1.jpg",
+         "\x82\x93\x82\x88\x82\x8f\x82\x94"
+         "1.jpg"},
+        {"Device",
+         {"COM13.jpg", "COM15.jpg"},
+         "COM13.jpg",
+         "COM",
+         1,
+         PassReason::NewNameReservedBySystem,
+         "COM1.jpg",
+         ""},
+        {"WiderNumberIsNoDevice",
+         {"COM13.jpg", "COM15.jpg"},
+         "COM13.jpg",
+         "COM",
+         2,
+         PassReason::None,
+         "",
+         ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.pszCase);
+        if (!IsShiftJisActive() && row.vecFiles[0][0] < 0)
+        {
+            continue;  // the names are of code page 932
+        }
+        CWin32TempFolder temp;
+        for (const std::string& strName : row.vecFiles)
+        {
+            MakeFile(temp / strName, strName);
+        }
+        SequenceRequest request;
+        request.strPath = temp / row.strChosen;
+        request.strBase = row.strBase;
+        request.nWidth = row.nWidth;
+        const SequencePlan plan =
+            PlanSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
+        EXPECT_EQ(plan.eRefusal, row.eRefusal) << plan.strRefusal;
+        const SequenceReport report =
+            RunSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
+        EXPECT_EQ(report.eRefusal, row.eRefusal) << report.strRefusal;
+        if (row.eRefusal == PassReason::None)
+        {
+            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
+            continue;
+        }
+        EXPECT_FALSE(report.bStarted);
+        EXPECT_EQ(report.strTakenName, row.strTakenName);
+        if (!row.strTakenBy.empty())
+        {
+            EXPECT_EQ(report.strTakenBy, row.strTakenBy);
+        }
+        for (const std::string& strName : row.vecFiles)
+        {
+            EXPECT_EQ(ContentOf(temp / strName), strName);
+        }
+        EXPECT_FALSE(Exists(temp / "rename.tmp"));
+    }
 }

@@ -2,6 +2,7 @@
 // are switched off, and the window's real system menu shows the framework's items.
 #include "framework_test_support.h"
 
+#include "framework/win32/win32_common_dialogs.h"
 #include "win32_native_facts.h"
 
 #include <vector>
@@ -141,3 +142,43 @@ TEST_F(Win32BackendTest, AMinimisedDialogPaintsItsIconIntoTheSystemsPaint)
 }
 
 }  // namespace
+
+// The Open dialog's choice reaches the program only as the exact bytes of the code page (932 in
+// the tests): a name that the system's best fit would turn into another (é into e, ß into s) is
+// refused, so that no other folder's entry is taken for it.
+TEST(Win32ChosenPath, IsTakenOnlyWhenTheCodePageHoldsItExactly)
+{
+    if (GetActiveCharset() != "CP932")
+        GTEST_SKIP() << "the rows are written for code page 932; the ANSI code page is "
+                     << GetActiveCharset();
+    const struct
+    {
+        const char16_t* pszWide;
+        bool bExact;
+        const char* pszBytes;
+    } rows[] = {
+        {u"C:\\cafe\\img5.jpg", true, "C:\\cafe\\img5.jpg"},
+        {u"C:\\\u8868\\img5.jpg", true, "C:\\\x95\x5c\\img5.jpg"},  // 表, trail byte 0x5C
+        // Full-width letters and Cyrillic are characters of code page 932.
+        {u"\uff53\uff48\uff4f\uff54"
+         u"1.jpg",
+         true,
+         "\x82\x93\x82\x88\x82\x8f\x82\x94"
+         "1.jpg"},
+        {u"\u0444\u043e\u0442\u043e"
+         u"1.jpg",
+         true,
+         "\x84\x86\x84\x80\x84\x84\x84\x80"
+         "1.jpg"},
+        {u"C:\\caf\u00e9\\img5.jpg", false, ""},
+        {u"C:\\stra\u00dfe\\img5.jpg", false, ""},
+        {u"C:\\\u00bd.jpg", false, ""},
+    };
+    for (const auto& row : rows)
+    {
+        std::string strPath = "before";
+        EXPECT_EQ(AfxWin32PathFromSystem(row.pszWide, strPath) != FALSE, row.bExact)
+            << row.pszBytes;
+        EXPECT_EQ(strPath, row.pszBytes);
+    }
+}
