@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <iostream>
 #include <string>
 
@@ -205,6 +206,47 @@ bool Confirm(const SequencePlan& plan, bool& bNoTerminal)
     return IsYes(strAnswer);
 }
 
+// The renaming as one pass that shows its own plan before its first move, as RenumberFile would
+// show it; the outcome is the one RenumberFile gives when the plan is made first.
+template <typename Show, typename RefuseAsPlanned, typename FinishPass>
+int RenumberInOnePass(const SequenceRequest& request, const RenumberOptions& options,
+                      CJsonDocument& document, Show show, RefuseAsPlanned refuseAsPlanned,
+                      FinishPass finishPass)
+{
+    std::optional<SequencePlan> shown;
+    std::size_t nShownMoves = 0;
+    // Taken up once the plan is out, as when the plan is made first: until then a reader of the
+    // plan that goes away ends the program before anything moves.
+    std::optional<CInterruptCatcher> catcher;
+    const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
+        passOptions.onPlan = [&](const SequencePlan& plan) {
+            show(plan);
+            std::cout.flush();
+            nShownMoves = plan.CountMoves();
+            // The document reads the plan when it is printed, at the end; without one the
+            // names go with the pass.
+            shown.emplace();
+            if (options.bJson)
+            {
+                *shown = plan;
+            }
+            catcher.emplace();
+        };
+        return RunSequencePass(request, passOptions);
+    });
+    if (!shown)
+    {
+        return refuseAsPlanned(report.eRefusal, report);
+    }
+    document.Set("plan", [&] { return PlanToJson(*shown); });
+    if (nShownMoves == 0)
+    {
+        return document.Finish(kExitDone);
+    }
+    document.Set("confirmed", [&] { return true; });
+    return finishPass(report);
+}
+
 int RenumberFile(const RenumberOptions& options)
 {
     CJsonDocument document(options.bJson, {"file", "base", "extension", "width", "order", "plan",
@@ -250,11 +292,10 @@ int RenumberFile(const RenumberOptions& options)
     document.Set("width", [&] { return request.nWidth; });
     document.Set("order", [&] { return request.bDescending ? "descending" : "ascending"; });
 
-    // A refusal carries no plan: the document says why in its error, as standard error does.
-    SequencePlan plan = PlanSequencePass(request);
-    if (plan.bRefused)
-    {
-        std::string strMessage = FormatPassReport(request, RefusalOf(plan));
+    // A refusal before the first move carries no plan: the document says why in its error, as
+    // standard error does.
+    const auto refuseAsPlanned = [&](PassReason eRefusal, const SequenceReport& refusal) {
+        std::string strMessage = FormatPassReport(request, refusal);
         if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
         {
             strMessage += "\nthe number in " + FileNameOf(request.strPath) + " has " +
@@ -262,11 +303,56 @@ int RenumberFile(const RenumberOptions& options)
                           " digits; give the width of the new numbers with --width N.";
         }
         PrintMessage(strMessage);
-        document.Set("error", [&] {
-            return ErrorToJson("refused", PassReasonIdentifier(plan.eRefusal), strMessage,
-                               plan.ecRefusal);
+        document.Set("error", [&, strMessage] {
+            return ErrorToJson("refused", PassReasonIdentifier(eRefusal), strMessage,
+                               refusal.ecRefusal);
         });
         return document.Finish(kExitRefused);
+    };
+    // The plan as a person or a script reads it: its lines, its summary, and what the folder's
+    // lock cannot keep out.
+    const auto show = [&](const SequencePlan& plan) {
+        if (!options.bJson)
+        {
+            PrintPlan(plan, options.bListAll);
+        }
+        PrintMessage(PlanSummary(plan, request.strBase, strExtension));
+        if (plan.eLockReach == LockReach::ThisComputerOnly && plan.CountMoves() > 0)
+        {
+            PrintMessage("other computers are not kept out of this folder during the renaming: "
+                         "make sure no one else renames files in it meanwhile.");
+        }
+    };
+    const auto finishPass = [&](const SequenceReport& report) {
+        std::string strMessage = FormatPassReport(request, report);
+        if (strMessage.empty())
+        {
+            strMessage = report.nRenamed == 0
+                             ? "nothing was renamed: every file already held its new name."
+                             : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
+                                   FolderText(report.strFolder) +
+                                   MoveMethodNote(report.eMoveMethod) + ".";
+        }
+        PrintMessage(strMessage);
+        document.Set("report", [&, strMessage] { return ReportToJson(report, strMessage); });
+        SetRefusalOfTheRun(document, report, strMessage);
+        return document.Finish(StatusOf(report));
+    };
+
+    // With --yes nobody reads the plan before the pass, and the pass shows its own: one reading
+    // of the folder. Where the chosen file is not there (it may wait in the work folder) or a
+    // work folder is (a renaming it holds is completed first, and the plan shows that), the plan
+    // is made on its own first.
+    if (options.bYes && !options.bDryRun && Exists(request.strPath) &&
+        !Exists(SplitChosenPath(request.strPath).strFolder + kWorkFolderName))
+    {
+        return RenumberInOnePass(request, options, document, show, refuseAsPlanned, finishPass);
+    }
+
+    SequencePlan plan = PlanSequencePass(request);
+    if (plan.bRefused)
+    {
+        return refuseAsPlanned(plan.eRefusal, RefusalOf(plan));
     }
     // The dialog takes a typed name that does not exist; from a command line that is far more
     // likely a slip of the keyboard (img7.jpg for img007.jpg), and a different width would
@@ -278,17 +364,7 @@ int RenumberFile(const RenumberOptions& options)
                       request.strPath + " does not exist; name one file of the run.");
     }
     document.Set("plan", [&] { return PlanToJson(plan); });
-
-    if (!options.bJson)
-    {
-        PrintPlan(plan, options.bListAll);
-    }
-    PrintMessage(PlanSummary(plan, request.strBase, strExtension));
-    if (plan.eLockReach == LockReach::ThisComputerOnly && plan.CountMoves() > 0)
-    {
-        PrintMessage("other computers are not kept out of this folder during the renaming: "
-                     "make sure no one else renames files in it meanwhile.");
-    }
+    show(plan);
     if (plan.CountMoves() == 0 && !plan.interrupted.bFound)
     {
         // An empty work folder left behind is taken away by a pass, which moves nothing else.
@@ -342,19 +418,7 @@ int RenumberFile(const RenumberOptions& options)
         passOptions.pShownPlan = &plan;
         return RunSequencePass(request, passOptions);
     });
-    std::string strMessage = FormatPassReport(request, report);
-    if (strMessage.empty())
-    {
-        strMessage = report.nRenamed == 0
-                         ? "nothing was renamed: every file already held its new name."
-                         : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
-                               FolderText(report.strFolder) + MoveMethodNote(report.eMoveMethod) +
-                               ".";
-    }
-    PrintMessage(strMessage);
-    document.Set("report", [&] { return ReportToJson(report, strMessage); });
-    SetRefusalOfTheRun(document, report, strMessage);
-    return document.Finish(StatusOf(report));
+    return finishPass(report);
 }
 
 int RecoverFolder(const RenumberOptions& options)
