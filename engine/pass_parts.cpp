@@ -76,6 +76,14 @@ PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int n
     return PassReason::None;
 }
 
+bool IsPlainEntryName(std::string_view strName, PathSyntax eSyntax, int nCodePage)
+{
+    return !strName.empty() && strName != "." && strName != ".." && strName != kWorkFolderName &&
+           strName.find('\0') == std::string_view::npos &&
+           !(eSyntax == PathSyntax::Windows && strName.find(':') != std::string_view::npos) &&
+           !HoldsPathSeparator(strName, eSyntax, nCodePage);
+}
+
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)
 {
     return setup.bIgnoreCase ? MatchesWildcardIgnoringCase(strName.data(), strName.size(),
