@@ -1,6 +1,7 @@
 #include "engine/sequence_pass.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,7 +48,8 @@ PassReason ParkFailure(const std::error_code& ec)
 std::uint64_t DigestOfRun(const CNumbering& numbering)
 {
     std::uint64_t nHash = 14695981039346656037ull;
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode))
     {
         const char* psz = pNode->pszName;
         do
@@ -105,13 +107,11 @@ public:
         {
             return {};
         }
-        const auto it = std::lower_bound(
-            m_vecErrors.begin(), m_vecErrors.end(), i,
-            [](const std::pair<std::size_t, std::error_code>& error, std::size_t n) {
-                return error.first < n;
-            });
+        const auto it = std::lower_bound(m_vecErrors.begin(), m_vecErrors.end(), i,
+                                         [](const std::pair<std::size_t, std::error_code>& error,
+                                            std::size_t n) { return error.first < n; });
         return it != m_vecErrors.end() && it->first == i ? it->second
-                                                          : Generic(std::errc::io_error);
+                                                         : Generic(std::errc::io_error);
     }
     // A moved entry whose last move failed because another program took it away.
     bool Missing(std::size_t i) const
@@ -183,7 +183,8 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
 // a name of another spelling.
 bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
 {
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode))
     {
         std::string strTurned(pNode->pszName);
         bool bLetters = false;
@@ -657,6 +658,66 @@ public:
         }
     }
 
+    // The renaming into the journal once it is done, while the folder is still locked: every
+    // entry that took its new name, with its old name and its identity under the new one. A
+    // journal that cannot be written changes nothing of the renaming; the report says that it
+    // cannot be undone.
+    void Journal(const JournalPlace& place)
+    {
+        if (m_report.nRenamed == 0)
+        {
+            return;
+        }
+        std::error_code ecJournal;
+        try
+        {
+            JournalRenaming renaming;
+            renaming.nTime = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            renaming.strFolder = m_setup.strFolder;
+            renaming.strBase = m_setup.strBase;
+            renaming.strExtension = m_setup.strExtension;
+            renaming.nWidth = m_setup.nWidth;
+            renaming.bDescending = m_setup.bDescending;
+            ecJournal = m_pFolder->GetIdentity(nullptr, renaming.folder);
+            renaming.vecMoves.reserve(m_report.nRenamed);
+            std::size_t i = 0;
+            for (const NameNode* pNode = m_numbering.First(); pNode != nullptr && !ecJournal;
+                 pNode = m_numbering.After(pNode), ++i)
+            {
+                if (m_pStates->IsUnchanged(i) || m_pStates->GetError(i))
+                {
+                    continue;
+                }
+                JournalMove move;
+                move.strOldName = pNode->pszName;
+                move.nSequence = static_cast<int>(i + 1);
+                ecJournal = m_pFolder->GetIdentity(m_pNamer->Name(move.nSequence), move.identity);
+                renaming.vecMoves.push_back(std::move(move));
+            }
+            std::unique_ptr<CFolder> pJournal;
+            if (!ecJournal)
+            {
+                ecJournal = OpenJournal(m_fileSystem, place, true, pJournal);
+            }
+            if (!ecJournal)
+            {
+                ecJournal = AddToJournal(*pJournal, renaming);
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            ecJournal = Generic(std::errc::not_enough_memory);
+        }
+        if (ecJournal)
+        {
+            m_report.eJournal = PassReason::JournalNotWritten;
+            m_report.strJournalReason = ReasonText(PassReason::JournalNotWritten, ecJournal);
+            m_report.ecJournal = ecJournal;
+        }
+    }
+
 private:
     const SequenceRequest& m_request;
     CFileSystem& m_fileSystem;
@@ -680,7 +741,6 @@ private:
     bool m_bOutOfMemory = false;
 };
 
-
 // The pass does exactly what its plan shows: the same preparation, numbering and checks (CheckRun)
 // come before any move, then the two phases with the record between them.
 void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
@@ -698,6 +758,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
     pass.Name();
     pass.Finish();
+    if (options.pJournal != nullptr)
+    {
+        pass.Journal(*options.pJournal);
+    }
 }
 
 void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
@@ -772,7 +836,6 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
         plan.strTakenBy = refusal.strTakenBy;
     }
 }
-
 
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
@@ -874,8 +937,7 @@ const NameNode* CPlannedRenames::NodeAt(std::size_t nPosition) const
         pNode = numbering.Last();
     }
     const auto distance = [](std::size_t a, std::size_t b) { return a > b ? a - b : b - a; };
-    if (m_pReadNode != nullptr &&
-        distance(m_nReadPosition, nPosition) < distance(nFrom, nPosition))
+    if (m_pReadNode != nullptr && distance(m_nReadPosition, nPosition) < distance(nFrom, nPosition))
     {
         nFrom = m_nReadPosition;
         pNode = m_pReadNode;
