@@ -16,33 +16,6 @@
 namespace {
 using Phase = CSequenceObserver::Phase;
 
-// Why an entry could not be parked.
-PassReason ParkFailure(const std::error_code& ec)
-{
-    if (ec == std::errc::file_exists)
-    {
-        return PassReason::ParkNameTaken;
-    }
-    if (ec == std::errc::no_such_file_or_directory)
-    {
-        return PassReason::ParkEntryGone;
-    }
-    if (ec == std::errc::filename_too_long)
-    {
-        return PassReason::ParkNameTooLong;
-    }
-    if (ec == std::errc::cross_device_link)
-    {
-        // An overlay moves no folder of its lower layer unless it is mounted to redirect them.
-        return PassReason::ParkFolderNotMovable;
-    }
-    if (ec == FolderError::CannotMove)
-    {
-        return PassReason::ParkFileSystemCannotMove;
-    }
-    return PassReason::ParkFailed;
-}
-
 // A digest of the run's old names in numbering order (FNV-1a of 64 bits over each name and its
 // end), so that a plan can be compared with a run after its names were let go.
 std::uint64_t DigestOfRun(const CNumbering& numbering)
@@ -840,22 +813,12 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
 {
-    // A folder named without its closing separator gets one; found by characters, so that the
-    // trail byte 0x5C of a two-byte character in Windows syntax is not taken for one.
-    std::string strFolder = strFolderPath;
-    const PathComponents parts = SplitPathComponents(strFolder, eSyntax, nCodePage);
-    if (!strFolder.empty() && !(parts.strFileName.empty() && parts.strExtension.empty()))
+    if (!ComposeFolderPaths(strFolderPath, eSyntax, nCodePage, report))
     {
-        strFolder += eSyntax == PathSyntax::Windows ? '\\' : '/';
-    }
-    const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
-    if (!strWorkFolder)
-    {
-        Refuse(report, PassReason::FolderPathTooLong, Generic(std::errc::filename_too_long));
         return;
     }
-    report.strFolder = strFolder;
-    report.strWorkFolder = *strWorkFolder;
+    const std::string strFolder = report.strFolder;
+    const std::optional<std::string> strWorkFolder = report.strWorkFolder;
     std::unique_ptr<CFolder> pFolder;
     std::unique_ptr<CFolder> pWork;
     if (!OpenFolders(fileSystem, strFolder, true, pFolder, pWork, report))
