@@ -130,7 +130,7 @@ bool ParseEntry(const std::string& strText, PathSyntax eSyntax, int nCodePage, b
         std::string_view strVolume;
         JournalMove move;
         if (nAt >= nEnd || !ReadNumberField(strText, nAt, nSequence) || nSequence < 1 ||
-            nSequence > nCount || !NextRecordField(strText, nAt, strOldName) ||
+            nSequence > 2147483647u || !NextRecordField(strText, nAt, strOldName) ||
             !IsPlainEntryName(strOldName, eSyntax, nCodePage) ||
             !ReadNumberField(strText, nAt, move.identity.nFile) ||
             !NextRecordField(strText, nAt, strVolume) || nAt > nEnd)
