@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,21 @@ enum class LockReach
     ThisComputerOnly,
 };
 
+// Which entry a name stands for: the file system's volume (the device on POSIX, the volume's
+// serial number on Windows) and the entry's number on it (the inode, the file index). Another
+// entry put under a name since has another identity; an entry edited in place keeps its own.
+struct EntryIdentity
+{
+    std::uint64_t nVolume = 0;
+    std::uint64_t nFile = 0;
+
+    bool operator==(const EntryIdentity& other) const
+    {
+        return nVolume == other.nVolume && nFile == other.nFile;
+    }
+    bool operator!=(const EntryIdentity& other) const { return !(*this == other); }
+};
+
 // One folder, held open from OpenFolder until the object is destroyed. Names are single
 // components; a name holding a separator is never passed.
 class CFolder
@@ -184,6 +200,16 @@ public:
     // content agree: keeping one of them then loses nothing.
     virtual std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
                                         bool& bSame) = 0;
+
+    // The identity of the entry pszName of this folder, a symbolic link as itself, or of this
+    // folder itself when pszName is null; no_such_file_or_directory when there is no such
+    // entry. A file system that tells no identities fails with function_not_supported.
+    virtual std::error_code GetIdentity(const char* pszName, EntryIdentity& identity)
+    {
+        (void)pszName;
+        identity = EntryIdentity();
+        return std::make_error_code(std::errc::function_not_supported);
+    }
 
     // Returns once every change of this folder's entries so far (names made, moved in or out,
     // removed) is on stable storage. A file system that cannot flush a folder (one that keeps

@@ -8,6 +8,36 @@
 #include "engine/pass_record.h"
 
 namespace {
+// Whether every name and target of a record of the third form is one plain name of the folder,
+// within the file system's limit, and no name or target comes twice.
+bool IsSoundTargetList(const PassRecord& record, CFolder& folder, PathSyntax eSyntax,
+                       int nCodePage)
+{
+    std::size_t nNameLimit = SIZE_MAX;
+    if (folder.GetNameLimit(nNameLimit))
+    {
+        nNameLimit = SIZE_MAX;
+    }
+    std::vector<std::string_view> vecNames;
+    std::vector<std::string_view> vecTargets;
+    vecNames.reserve(record.vecEntries.size());
+    vecTargets.reserve(record.vecEntries.size());
+    for (const RecordEntry& entry : record.vecEntries)
+    {
+        if (!IsPlainEntryName(entry.strTarget, eSyntax, nCodePage) ||
+            entry.strTarget.size() > nNameLimit)
+        {
+            return false;
+        }
+        vecNames.push_back(entry.strName);
+        vecTargets.push_back(entry.strTarget);
+    }
+    std::sort(vecNames.begin(), vecNames.end());
+    std::sort(vecTargets.begin(), vecTargets.end());
+    return std::adjacent_find(vecNames.begin(), vecNames.end()) == vecNames.end() &&
+           std::adjacent_find(vecTargets.begin(), vecTargets.end()) == vecTargets.end();
+}
+
 // Whether a whole record may be followed; see AnalyzeWorkFolder.
 bool IsSoundRecord(const PassRecord& record, bool bRecordOwnedByUser, CFolder& folder,
                    CFolder& work, PathSyntax eSyntax, int nCodePage)
@@ -27,6 +57,10 @@ bool IsSoundRecord(const PassRecord& record, bool bRecordOwnedByUser, CFolder& f
         HoldsPathSeparator(record.strExtension, eSyntax, nCodePage))
     {
         return false;
+    }
+    if (record.bExplicitTargets)
+    {
+        return IsSoundTargetList(record, folder, eSyntax, nCodePage);
     }
     std::vector<int> vecSequences;
     std::vector<std::string_view> vecNames;
@@ -125,7 +159,9 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
             {
                 vecClaimed[static_cast<std::size_t>(it - vecPresent.begin())] = true;
                 interrupted.vecMoves.push_back(
-                    {std::string(entry.strName), namer.Name(entry.nSequence)});
+                    {std::string(entry.strName), record.bExplicitTargets
+                                                     ? std::string(entry.strTarget)
+                                                     : std::string(namer.Name(entry.nSequence))});
             }
         }
     }

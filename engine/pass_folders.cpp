@@ -117,6 +117,26 @@ void Refuse(SequenceReport& report, PassReason eReason, const std::error_code& e
     report.ecRefusal = ec;
 }
 
+bool ComposeFolderPaths(const std::string& strFolderPath, PathSyntax eSyntax, int nCodePage,
+                        SequenceReport& report)
+{
+    std::string strFolder = strFolderPath;
+    const PathComponents parts = SplitPathComponents(strFolder, eSyntax, nCodePage);
+    if (!strFolder.empty() && !(parts.strFileName.empty() && parts.strExtension.empty()))
+    {
+        strFolder += eSyntax == PathSyntax::Windows ? '\\' : '/';
+    }
+    const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
+    if (!strWorkFolder)
+    {
+        Refuse(report, PassReason::FolderPathTooLong, Generic(std::errc::filename_too_long));
+        return false;
+    }
+    report.strFolder = strFolder;
+    report.strWorkFolder = *strWorkFolder;
+    return true;
+}
+
 void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, SequenceReport& report)
 {
     const std::error_code ecRemove = folder.RemoveSubfolder(kWorkFolderName, work);

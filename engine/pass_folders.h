@@ -19,6 +19,13 @@ inline std::error_code Generic(std::errc eCondition) { return std::make_error_co
 void Refuse(SequenceReport& report, PassReason eReason, const std::error_code& ec,
             bool bWithErrorText = true);
 
+// Sets the report's folder and work folder for a pass given a folder's path (not a file's): a
+// folder named without its closing separator gets one, found by characters, so that the trail
+// byte 0x5C of a two-byte character in Windows syntax is not taken for one. Refuses when the
+// work folder's path would be too long.
+bool ComposeFolderPaths(const std::string& strFolderPath, PathSyntax eSyntax, int nCodePage,
+                        SequenceReport& report);
+
 // Removes the work folder when it is empty, or says in the report why it stays.
 // bHoldsParked: entries of this renaming are still in it.
 void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, SequenceReport& report);

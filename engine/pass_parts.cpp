@@ -76,6 +76,40 @@ PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int n
     return PassReason::None;
 }
 
+PassReason ParkFailure(const std::error_code& ec)
+{
+    if (ec == std::errc::file_exists)
+    {
+        return PassReason::ParkNameTaken;
+    }
+    if (ec == std::errc::no_such_file_or_directory)
+    {
+        return PassReason::ParkEntryGone;
+    }
+    if (ec == std::errc::filename_too_long)
+    {
+        return PassReason::ParkNameTooLong;
+    }
+    if (ec == std::errc::cross_device_link)
+    {
+        // An overlay moves no folder of its lower layer unless it is mounted to redirect them.
+        return PassReason::ParkFolderNotMovable;
+    }
+    if (ec == FolderError::CannotMove)
+    {
+        return PassReason::ParkFileSystemCannotMove;
+    }
+    return PassReason::ParkFailed;
+}
+
+bool IsPlainEntryName(std::string_view strName, PathSyntax eSyntax, int nCodePage)
+{
+    return !strName.empty() && strName != "." && strName != ".." && strName != kWorkFolderName &&
+           strName.find('\0') == std::string_view::npos &&
+           !(eSyntax == PathSyntax::Windows && strName.find(':') != std::string_view::npos) &&
+           !HoldsPathSeparator(strName, eSyntax, nCodePage);
+}
+
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup)
 {
     return setup.bIgnoreCase ? MatchesWildcardIgnoringCase(strName.data(), strName.size(),

@@ -51,6 +51,15 @@ std::error_code FlushBoth(CFolder& folder, CFolder& work);
 PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int nCodePage,
                        PassSetup& setup, std::error_code& ecError);
 
+// Why an entry could not be moved into the work folder, by the error of its move.
+PassReason ParkFailure(const std::error_code& ec);
+
+// Whether strName, read from a record or the journal, names an entry of the folder itself that
+// a pass may give or take: not empty, not "." or "..", not the work folder's name, and holding
+// no separator of the syntax (nor, in Windows syntax, a drive's or a stream's colon), so that it
+// cannot reach another folder.
+bool IsPlainEntryName(std::string_view strName, PathSyntax eSyntax, int nCodePage);
+
 // Whether strName matches the run's pattern by the file system's rule for letters.
 bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
 

@@ -99,6 +99,28 @@ const char* PassReasonPhrase(PassReason eReason)
         return "it still holds entries that could not be moved back";
     case PassReason::WorkFolderHoldsForeign:
         return "it also holds entries that are no part of the renaming";
+    case PassReason::NothingToUndo:
+        return "the journal holds no renaming of this folder that can be undone";
+    case PassReason::JournalCannotBeRead:
+        return "the journal of renamings cannot be read";
+    case PassReason::FolderIdentityUnknown:
+        return "the folder's file system does not tell which entry is which";
+    case PassReason::UndoAfterInterrupted:
+        return "an interrupted renaming waits in the work folder";
+    case PassReason::UndoEntriesChanged:
+        return "files of the renaming changed since";
+    case PassReason::UndoEntryGone:
+        return "it is gone";
+    case PassReason::UndoEntryReplaced:
+        return "it is another file than the one renamed";
+    case PassReason::UndoOldNameTaken:
+        return "its old name is taken by a file that is not part of the renaming";
+    case PassReason::UndoEntryCannotBeExamined:
+        return "it cannot be examined";
+    case PassReason::JournalNotWritten:
+        return "this renaming cannot be undone";
+    case PassReason::JournalNotMarked:
+        return "the journal could not be marked";
     }
     return "";
 }
@@ -201,6 +223,28 @@ const char* PassReasonIdentifier(PassReason eReason)
         return "work-folder-holds-parked";
     case PassReason::WorkFolderHoldsForeign:
         return "work-folder-holds-foreign";
+    case PassReason::NothingToUndo:
+        return "nothing-to-undo";
+    case PassReason::JournalCannotBeRead:
+        return "journal-cannot-be-read";
+    case PassReason::FolderIdentityUnknown:
+        return "folder-identity-unknown";
+    case PassReason::UndoAfterInterrupted:
+        return "undo-after-interrupted";
+    case PassReason::UndoEntriesChanged:
+        return "undo-entries-changed";
+    case PassReason::UndoEntryGone:
+        return "undo-entry-gone";
+    case PassReason::UndoEntryReplaced:
+        return "undo-entry-replaced";
+    case PassReason::UndoOldNameTaken:
+        return "undo-old-name-taken";
+    case PassReason::UndoEntryCannotBeExamined:
+        return "undo-entry-cannot-be-examined";
+    case PassReason::JournalNotWritten:
+        return "journal-not-written";
+    case PassReason::JournalNotMarked:
+        return "journal-not-marked";
     }
     return "";
 }

@@ -39,6 +39,11 @@ enum class PassReason
     EntryPathTooLong,
     NewNameReservedBySystem,
     NewNameTakenOutsideTheRun,
+    NothingToUndo,
+    JournalCannotBeRead,
+    FolderIdentityUnknown,
+    UndoAfterInterrupted,
+    UndoEntriesChanged,
 
     // An entry could not be moved into the work folder; nothing was renamed.
     ParkNameTaken,
@@ -47,6 +52,12 @@ enum class PassReason
     ParkFolderNotMovable,
     ParkFileSystemCannotMove,
     ParkFailed,
+
+    // An entry of the renaming to undo stops the undo before anything moves.
+    UndoEntryGone,
+    UndoEntryReplaced,
+    UndoOldNameTaken,
+    UndoEntryCannotBeExamined,
 
     // An entry stays in the work folder under its old name.
     NewNameTaken,
@@ -64,6 +75,10 @@ enum class PassReason
     WorkFolderGotEntries,
     WorkFolderHoldsParked,
     WorkFolderHoldsForeign,
+
+    // The journal of renamings could not be written; the renaming or undo itself stands.
+    JournalNotWritten,
+    JournalNotMarked,
 };
 
 // The phrase of the code, as the reports' texts begin; empty for None.

@@ -7,10 +7,20 @@
 namespace {
 constexpr char kRecordMagic[] = "kovix numbering record 2";
 constexpr char kFirstFormMagic[] = "kovix numbering record 1";
-static_assert(sizeof kRecordMagic == sizeof kFirstFormMagic, "both forms begin alike");
+constexpr char kTargetFormMagic[] = "kovix numbering record 3";
+static_assert(sizeof kRecordMagic == sizeof kFirstFormMagic &&
+                  sizeof kRecordMagic == sizeof kTargetFormMagic,
+              "every form begins alike");
+
+bool BeginsWith(const std::string& strText, const char (&szMagic)[sizeof kRecordMagic])
+{
+    return strText.compare(0, sizeof kRecordMagic, szMagic, sizeof kRecordMagic) == 0;
+}
 
 // FNV-1a, 64 bits: enough to tell a record cut short or with stray blocks from a whole one.
-std::uint64_t Checksum(const char* pData, std::size_t nBytes)
+}  // namespace
+
+std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes)
 {
     std::uint64_t nHash = 14695981039346656037ull;
     for (std::size_t i = 0; i < nBytes; ++i)
@@ -21,6 +31,7 @@ std::uint64_t Checksum(const char* pData, std::size_t nBytes)
     return nHash;
 }
 
+namespace {
 std::string HexOf(std::uint64_t n)
 {
     static const char kDigits[] = "0123456789abcdef";
@@ -33,8 +44,15 @@ std::string HexOf(std::uint64_t n)
     return strHex;
 }
 
+}  // namespace
+
+std::string RecordChecksumText(const char* pData, std::size_t nBytes)
+{
+    return HexOf(RecordChecksum(pData, nBytes));
+}
+
 // Reads the field at nAt (up to its zero byte) and moves past it; false when none is left.
-bool NextField(const std::string& strText, std::size_t& nAt, std::string_view& strField)
+bool NextRecordField(const std::string& strText, std::size_t& nAt, std::string_view& strField)
 {
     if (nAt >= strText.size())
     {
@@ -53,7 +71,7 @@ bool NextField(const std::string& strText, std::size_t& nAt, std::string_view& s
 }
 
 // A decimal number of at most nMaxDigits digits, nothing else.
-bool ReadDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue)
+bool ReadRecordDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue)
 {
     if (strField.empty() || strField.size() > nMaxDigits)
     {
@@ -70,7 +88,6 @@ bool ReadDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_
     }
     return true;
 }
-}  // namespace
 
 CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strExtension,
                              int nWidth, bool bDescending, std::size_t nEntries,
@@ -83,6 +100,13 @@ CRecordWriter::CRecordWriter(const std::string& strBase, const std::string& strE
     AddField(strExtension);
     AddField(std::to_string(nWidth));
     AddField(bDescending ? "descending" : "ascending");
+    AddField(std::to_string(nEntries));
+}
+
+CTargetRecordWriter::CTargetRecordWriter(std::size_t nEntries, std::size_t nNameBytes)
+{
+    m_strText.reserve(sizeof kTargetFormMagic + 32 + nEntries * 2 + nNameBytes);
+    AddField(kTargetFormMagic);
     AddField(std::to_string(nEntries));
 }
 
@@ -104,26 +128,63 @@ void CRecordWriter::Add(int nSequence, const char* pszName, std::size_t nLength)
 
 std::string CRecordWriter::Finish()
 {
-    AddField(HexOf(Checksum(m_strText.data(), m_strText.size())));
+    AddField(RecordChecksumText(m_strText.data(), m_strText.size()));
     return std::move(m_strText);
 }
 
 bool LooksLikeRecord(const std::string& strText)
 {
-    return strText.compare(0, sizeof kRecordMagic, kRecordMagic, sizeof kRecordMagic) == 0 ||
-           strText.compare(0, sizeof kFirstFormMagic, kFirstFormMagic, sizeof kFirstFormMagic) == 0;
+    return BeginsWith(strText, kRecordMagic) || BeginsWith(strText, kFirstFormMagic) ||
+           BeginsWith(strText, kTargetFormMagic);
 }
 
 bool IsRecordRemnant(const std::string& strText)
 {
-    std::size_t nAt = 0;
-    while (nAt < strText.size() && nAt < sizeof kRecordMagic - 1 &&
-           strText[nAt] == kRecordMagic[nAt])
-    {
-        ++nAt;
-    }
-    return strText.find_first_not_of('\0', nAt) == std::string::npos;
+    // The forms' first fields differ in their last character alone.
+    const auto remnantOf = [&strText](const char* pszMagic) {
+        std::size_t nAt = 0;
+        while (nAt < strText.size() && nAt < sizeof kRecordMagic - 1 &&
+               strText[nAt] == pszMagic[nAt])
+        {
+            ++nAt;
+        }
+        return strText.find_first_not_of('\0', nAt) == std::string::npos;
+    };
+    return remnantOf(kRecordMagic) || remnantOf(kTargetFormMagic);
 }
+
+namespace {
+// The entries of a record of the third form, from nAt to the checksum at nSumAt.
+bool ParseTargetEntries(const std::string& strText, std::size_t nAt, std::size_t nSumAt,
+                        PassRecord& record)
+{
+    record.bExplicitTargets = true;
+    std::string_view strCount;
+    std::uint64_t nCount = 0;
+    if (!NextRecordField(strText, nAt, strCount) || !ReadRecordDecimal(strCount, 10, nCount))
+    {
+        return false;
+    }
+    // Each entry takes at least four bytes (two names of a byte and their ends).
+    if (nAt > nSumAt || nCount > (nSumAt - nAt) / 4)
+    {
+        return false;
+    }
+    record.vecEntries.reserve(static_cast<std::size_t>(nCount));
+    for (std::uint64_t i = 0; i < nCount; ++i)
+    {
+        RecordEntry entry;
+        if (nAt >= nSumAt || !NextRecordField(strText, nAt, entry.strName) ||
+            !NextRecordField(strText, nAt, entry.strTarget) || entry.strName.empty() ||
+            entry.strTarget.empty() || nAt > nSumAt)
+        {
+            return false;
+        }
+        record.vecEntries.push_back(entry);
+    }
+    return nAt == nSumAt;
+}
+}  // namespace
 
 bool ParseRecord(const std::string& strText, PassRecord& record)
 {
@@ -134,11 +195,15 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
         return false;
     }
     const std::size_t nSumAt = strText.size() - 17;
-    if (HexOf(Checksum(strText.data(), nSumAt)) != std::string_view(strText).substr(nSumAt, 16))
+    if (RecordChecksumText(strText.data(), nSumAt) != std::string_view(strText).substr(nSumAt, 16))
     {
         return false;
     }
     std::size_t nAt = sizeof kRecordMagic;
+    if (BeginsWith(strText, kTargetFormMagic))
+    {
+        return ParseTargetEntries(strText, nAt, nSumAt, record);
+    }
     std::string_view strBase;
     std::string_view strExtension;
     std::string_view strWidth;
@@ -146,12 +211,11 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
     std::string_view strCount;
     std::uint64_t nWidth = 0;
     std::uint64_t nCount = 0;
-    const bool bFirstForm =
-        strText.compare(0, sizeof kFirstFormMagic, kFirstFormMagic, sizeof kFirstFormMagic) == 0;
-    if (!NextField(strText, nAt, strBase) || !NextField(strText, nAt, strExtension) ||
-        !NextField(strText, nAt, strWidth) || !ReadDecimal(strWidth, 1, nWidth) || nWidth < 1 ||
-        (!bFirstForm && !NextField(strText, nAt, strOrder)) || !NextField(strText, nAt, strCount) ||
-        !ReadDecimal(strCount, 10, nCount))
+    const bool bFirstForm = BeginsWith(strText, kFirstFormMagic);
+    if (!NextRecordField(strText, nAt, strBase) || !NextRecordField(strText, nAt, strExtension) ||
+        !NextRecordField(strText, nAt, strWidth) || !ReadRecordDecimal(strWidth, 1, nWidth) || nWidth < 1 ||
+        (!bFirstForm && !NextRecordField(strText, nAt, strOrder)) || !NextRecordField(strText, nAt, strCount) ||
+        !ReadRecordDecimal(strCount, 10, nCount))
     {
         return false;
     }
@@ -183,13 +247,13 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
         std::string_view strSequence;
         std::string_view strName;
         std::uint64_t nSequence = 0;
-        if (nAt >= nSumAt || !NextField(strText, nAt, strSequence) ||
-            !NextField(strText, nAt, strName) || !ReadDecimal(strSequence, 10, nSequence) ||
+        if (nAt >= nSumAt || !NextRecordField(strText, nAt, strSequence) ||
+            !NextRecordField(strText, nAt, strName) || !ReadRecordDecimal(strSequence, 10, nSequence) ||
             nSequence < 1 || nSequence > 2147483647u || strName.empty() || nAt > nSumAt)
         {
             return false;
         }
-        record.vecEntries.push_back({static_cast<int>(nSequence), strName});
+        record.vecEntries.push_back({static_cast<int>(nSequence), strName, {}});
     }
     return nAt == nSumAt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,16 @@
 // The form is binary-safe (names are any bytes but zero): fields ended by a zero byte, after a
 // fixed first field, and last a checksum of everything before it, so that a record cut short
 // by a crash while it was written is told from a whole one. The second form adds the order of
-// the renaming after the width; records of the first form are still read.
+// the renaming after the width; records of the first form are still read. The third form, of a
+// renaming whose new names follow no numbering (an undo, whose entries go back to their old
+// names), gives each parked entry's target name itself in place of a sequence number, and has
+// no base, extension, width or order.
 
 struct RecordEntry
 {
-    int nSequence = 0;
+    int nSequence = 0;         // zero in a record of the third form
     std::string_view strName;  // points into the text the record was read from
+    std::string_view strTarget;  // the name it takes, in a record of the third form alone
 };
 
 struct PassRecord
@@ -34,6 +39,9 @@ struct PassRecord
         Descending,
     } eOrder = Order::Unknown;
     std::vector<RecordEntry> vecEntries;
+    // A record of the third form: every entry names its target, and base, extension and width
+    // are empty.
+    bool bExplicitTargets = false;
 };
 
 // Builds a record's text; Add once for each entry, then Finish.
@@ -46,10 +54,33 @@ public:
     // The whole text; the writer is empty afterwards.
     std::string Finish();
 
-private:
+protected:
+    CRecordWriter() = default;
     void AddField(std::string_view strField);
     std::string m_strText;
 };
+
+// Builds a record of the third form; Add once for each entry with the name it takes, then
+// Finish.
+class CTargetRecordWriter : private CRecordWriter
+{
+public:
+    CTargetRecordWriter(std::size_t nEntries, std::size_t nNameBytes);
+    void Add(std::string_view strName, std::string_view strTarget)
+    {
+        AddField(strName);
+        AddField(strTarget);
+    }
+    using CRecordWriter::Finish;
+};
+
+// The fields the record is made of, shared with the renaming journal, whose entries are built
+// alike: a 64-bit FNV-1a checksum and its sixteen hexadecimal digits, the field at nAt (up to
+// its zero byte, false when none is left), and a decimal number of at most nMaxDigits digits.
+std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes);
+std::string RecordChecksumText(const char* pData, std::size_t nBytes);
+bool NextRecordField(const std::string& strText, std::size_t& nAt, std::string_view& strField);
+bool ReadRecordDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue);
 
 // Whether strText begins as a record does (written by this program, whether whole or cut short).
 bool LooksLikeRecord(const std::string& strText);

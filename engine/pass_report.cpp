@@ -191,6 +191,43 @@ Wording WordingOf(PassReason eReason)
         return {"the new numbering could not be written down in %W. Make sure the disk is not "
                 "full, then try again.",
                 true};
+    case PassReason::NothingToUndo:
+        return {"The journal of renamings holds no renaming of %F that has not been undone "
+                "already. kovix keeps the last 50 renamings; a renaming done by hand, or before "
+                "kovix kept a journal, is not in it.",
+                false};
+    case PassReason::JournalCannotBeRead:
+        return {
+            "kovix could not read its journal of renamings, so it does not know what to undo. A "
+            "journal that belongs to another user, or that other users may change, is not read.",
+            true};
+    case PassReason::FolderIdentityUnknown:
+        return {"The file system of %F does not tell which file is which, so kovix cannot make "
+                "sure the files are those it renamed.",
+                true};
+    case PassReason::UndoAfterInterrupted:
+        return {"A renaming of this folder was interrupted and its files wait in %W. Complete it "
+                "first (kovix-renumber --recover), then undo.",
+                false};
+    case PassReason::UndoEntriesChanged:
+        return {"The files listed below changed since the renaming, and kovix undoes all of a "
+                "renaming or nothing.",
+                false};
+    case PassReason::UndoEntryGone:
+        return {"it is gone (moved away, renamed or deleted since)", false};
+    case PassReason::UndoEntryReplaced:
+        return {"it is another file than the one kovix renamed (it was replaced since)", false};
+    case PassReason::UndoOldNameTaken:
+        return {"its old name is taken by a file that was no part of the renaming", false};
+    case PassReason::UndoEntryCannotBeExamined:
+        return {"kovix could not examine it", true};
+    case PassReason::JournalNotWritten:
+        return {"This renaming cannot be undone later: kovix could not write it into its journal "
+                "of renamings. The renaming itself is done.",
+                true};
+    case PassReason::JournalNotMarked:
+        return {"kovix could not note in its journal of renamings that this renaming was undone.",
+                true};
     }
     return {"", true};
 }
@@ -440,7 +477,10 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
 {
     if (!report.vecKept.empty())
     {
-        writer.List("These files could not be moved aside into %W:", report.vecKept,
+        writer.List(report.eRefusal == PassReason::UndoEntriesChanged
+                        ? "These files stop the undo:"
+                        : "These files could not be moved aside into %W:",
+                    report.vecKept,
                     [](const KeptEntry& entry) {
                         return entry.strName + ": " + ShortReason(entry.eReason, entry.strReason);
                     });
@@ -553,7 +593,13 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
         report.bCompletedInterrupted && report.nRenamed == 0 && report.nUnchanged == 0;
     if (!FoundNothing(report) && !bOnlyCompleted)
     {
-        if (nNotRenamed == 0)
+        if (nNotRenamed == 0 && report.bUndo)
+        {
+            writer.Paragraph("The undo in %F is done: " +
+                             CountOf(report.nRenamed, "file has its old name back.",
+                                     "files have their old names back."));
+        }
+        else if (nNotRenamed == 0)
         {
             writer.Paragraph(
                 "The renaming in %F is done: " +
@@ -580,6 +626,12 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
                          "Before you remove the disk, eject it as the system asks, so that "
                          "everything is written.");
         writer.SystemReason(ErrorMessage(report.ecFlush));
+    }
+    if (report.eJournal != PassReason::None)
+    {
+        const PlainReason journal = Plain(report.eJournal, report.strJournalReason);
+        writer.Paragraph(journal.strText);
+        writer.SystemReason(journal.strSystem);
     }
     if (report.bOutOfMemory)
     {
@@ -621,7 +673,7 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
                              std::size_t nNameLimit)
 {
     if (report.IsClean() && !report.bCompletedInterrupted && !report.bFolderChanged &&
-        !report.bOutOfMemory)
+        !report.bOutOfMemory && report.eJournal == PassReason::None)
     {
         return std::string();
     }

@@ -593,6 +593,26 @@ public:
         return unlinkat(m_nDescriptor, pszName, 0) == 0 ? std::error_code() : LastError();
     }
 
+    std::error_code GetIdentity(const char* pszName, EntryIdentity& identity) override
+    {
+        identity = EntryIdentity();
+        if (pszName != nullptr && !IsPlainName(pszName))
+        {
+            return ErrnoError(EINVAL);
+        }
+        struct stat st;
+        const int nResult = pszName == nullptr
+                                ? fstat(m_nDescriptor, &st)
+                                : fstatat(m_nDescriptor, pszName, &st, AT_SYMLINK_NOFOLLOW);
+        if (nResult != 0)
+        {
+            return LastError();
+        }
+        identity.nVolume = static_cast<std::uint64_t>(st.st_dev);
+        identity.nFile = static_cast<std::uint64_t>(st.st_ino);
+        return std::error_code();
+    }
+
 private:
     // Moves a non-directory by giving it the new name and then taking the old one away. linkat
     // fails when the new name exists, so nothing is replaced; it does not follow a symbolic link.

@@ -919,6 +919,26 @@ public:
         return DeleteFileA(strPath.c_str()) ? std::error_code() : LastError();
     }
 
+    std::error_code GetIdentity(const char* pszName, EntryIdentity& identity) override
+    {
+        identity = EntryIdentity();
+        FolderIdentity found = m_identity;
+        if (pszName != nullptr)
+        {
+            if (!IsPlainName(pszName))
+            {
+                return Refusal(std::errc::invalid_argument);
+            }
+            if (const std::error_code ecRead = ReadIdentity(m_strPrefix + pszName, found))
+            {
+                return ecRead;
+            }
+        }
+        identity.nVolume = found.dwVolume;
+        identity.nFile = (static_cast<std::uint64_t>(found.dwIndexHigh) << 32) | found.dwIndexLow;
+        return std::error_code();
+    }
+
 private:
     // Converts a text of the code page to UTF-16 exactly; illegal_byte_sequence when it holds a
     // byte sequence the code page does not define.

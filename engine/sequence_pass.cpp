@@ -2,6 +2,7 @@
 #include "engine/system_names.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -16,39 +17,13 @@
 namespace {
 using Phase = CSequenceObserver::Phase;
 
-// Why an entry could not be parked.
-PassReason ParkFailure(const std::error_code& ec)
-{
-    if (ec == std::errc::file_exists)
-    {
-        return PassReason::ParkNameTaken;
-    }
-    if (ec == std::errc::no_such_file_or_directory)
-    {
-        return PassReason::ParkEntryGone;
-    }
-    if (ec == std::errc::filename_too_long)
-    {
-        return PassReason::ParkNameTooLong;
-    }
-    if (ec == std::errc::cross_device_link)
-    {
-        // An overlay moves no folder of its lower layer unless it is mounted to redirect them.
-        return PassReason::ParkFolderNotMovable;
-    }
-    if (ec == FolderError::CannotMove)
-    {
-        return PassReason::ParkFileSystemCannotMove;
-    }
-    return PassReason::ParkFailed;
-}
-
 // A digest of the run's old names in numbering order (FNV-1a of 64 bits over each name and its
 // end), so that a plan can be compared with a run after its names were let go.
 std::uint64_t DigestOfRun(const CNumbering& numbering)
 {
     std::uint64_t nHash = 14695981039346656037ull;
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode))
     {
         const char* psz = pNode->pszName;
         do
@@ -106,13 +81,11 @@ public:
         {
             return {};
         }
-        const auto it = std::lower_bound(
-            m_vecErrors.begin(), m_vecErrors.end(), i,
-            [](const std::pair<std::size_t, std::error_code>& error, std::size_t n) {
-                return error.first < n;
-            });
+        const auto it = std::lower_bound(m_vecErrors.begin(), m_vecErrors.end(), i,
+                                         [](const std::pair<std::size_t, std::error_code>& error,
+                                            std::size_t n) { return error.first < n; });
         return it != m_vecErrors.end() && it->first == i ? it->second
-                                                          : Generic(std::errc::io_error);
+                                                         : Generic(std::errc::io_error);
     }
     // A moved entry whose last move failed because another program took it away.
     bool Missing(std::size_t i) const
@@ -184,7 +157,8 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
 // a name of another spelling.
 bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
 {
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode))
     {
         std::string strTurned(pNode->pszName);
         bool bLetters = false;
@@ -734,6 +708,66 @@ public:
         }
     }
 
+    // The renaming into the journal once it is done, while the folder is still locked: every
+    // entry that took its new name, with its old name and its identity under the new one. A
+    // journal that cannot be written changes nothing of the renaming; the report says that it
+    // cannot be undone.
+    void Journal(const JournalPlace& place)
+    {
+        if (m_report.nRenamed == 0)
+        {
+            return;
+        }
+        std::error_code ecJournal;
+        try
+        {
+            JournalRenaming renaming;
+            renaming.nTime = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            renaming.strFolder = m_setup.strFolder;
+            renaming.strBase = m_setup.strBase;
+            renaming.strExtension = m_setup.strExtension;
+            renaming.nWidth = m_setup.nWidth;
+            renaming.bDescending = m_setup.bDescending;
+            ecJournal = m_pFolder->GetIdentity(nullptr, renaming.folder);
+            renaming.vecMoves.reserve(m_report.nRenamed);
+            std::size_t i = 0;
+            for (const NameNode* pNode = m_numbering.First(); pNode != nullptr && !ecJournal;
+                 pNode = m_numbering.After(pNode), ++i)
+            {
+                if (m_pStates->IsUnchanged(i) || m_pStates->GetError(i))
+                {
+                    continue;
+                }
+                JournalMove move;
+                move.strOldName = pNode->pszName;
+                move.nSequence = static_cast<int>(i + 1);
+                ecJournal = m_pFolder->GetIdentity(m_pNamer->Name(move.nSequence), move.identity);
+                renaming.vecMoves.push_back(std::move(move));
+            }
+            std::unique_ptr<CFolder> pJournal;
+            if (!ecJournal)
+            {
+                ecJournal = OpenJournal(m_fileSystem, place, true, pJournal);
+            }
+            if (!ecJournal)
+            {
+                ecJournal = AddToJournal(*pJournal, renaming);
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            ecJournal = Generic(std::errc::not_enough_memory);
+        }
+        if (ecJournal)
+        {
+            m_report.eJournal = PassReason::JournalNotWritten;
+            m_report.strJournalReason = ReasonText(PassReason::JournalNotWritten, ecJournal);
+            m_report.ecJournal = ecJournal;
+        }
+    }
+
 private:
     const SequenceRequest& m_request;
     CFileSystem& m_fileSystem;
@@ -759,7 +793,6 @@ private:
     bool m_bWorkFolderFound = false;  // before any completion took it away
 };
 
-
 // The pass does exactly what its plan shows: the same preparation, numbering and checks (CheckRun)
 // come before any move, then the two phases with the record between them.
 void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
@@ -777,6 +810,10 @@ void RunPass(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax
     }
     pass.Name();
     pass.Finish();
+    if (options.pJournal != nullptr)
+    {
+        pass.Journal(*options.pJournal);
+    }
 }
 
 void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSyntax eSyntax,
@@ -852,26 +889,15 @@ void MakePlan(const SequenceRequest& request, CFileSystem& fileSystem, PathSynta
     }
 }
 
-
 void Recover(const std::string& strFolderPath, CFileSystem& fileSystem, PathSyntax eSyntax,
              int nCodePage, const SequenceOptions& options, SequenceReport& report)
 {
-    // A folder named without its closing separator gets one; found by characters, so that the
-    // trail byte 0x5C of a two-byte character in Windows syntax is not taken for one.
-    std::string strFolder = strFolderPath;
-    const PathComponents parts = SplitPathComponents(strFolder, eSyntax, nCodePage);
-    if (!strFolder.empty() && !(parts.strFileName.empty() && parts.strExtension.empty()))
+    if (!ComposeFolderPaths(strFolderPath, eSyntax, nCodePage, report))
     {
-        strFolder += eSyntax == PathSyntax::Windows ? '\\' : '/';
-    }
-    const std::optional<std::string> strWorkFolder = MakeWorkFolderPath(strFolder, eSyntax);
-    if (!strWorkFolder)
-    {
-        Refuse(report, PassReason::FolderPathTooLong, Generic(std::errc::filename_too_long));
         return;
     }
-    report.strFolder = strFolder;
-    report.strWorkFolder = *strWorkFolder;
+    const std::string strFolder = report.strFolder;
+    const std::optional<std::string> strWorkFolder = report.strWorkFolder;
     std::unique_ptr<CFolder> pFolder;
     std::unique_ptr<CFolder> pWork;
     if (!OpenFolders(fileSystem, strFolder, true, pFolder, pWork, report))
@@ -953,8 +979,7 @@ const NameNode* CPlannedRenames::NodeAt(std::size_t nPosition) const
         pNode = numbering.Last();
     }
     const auto distance = [](std::size_t a, std::size_t b) { return a > b ? a - b : b - a; };
-    if (m_pReadNode != nullptr &&
-        distance(m_nReadPosition, nPosition) < distance(nFrom, nPosition))
+    if (m_pReadNode != nullptr && distance(m_nReadPosition, nPosition) < distance(nFrom, nPosition))
     {
         nFrom = m_nReadPosition;
         pNode = m_pReadNode;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/file_system.h"
+#include "engine/journal.h"
 #include "engine/naming.h"
 #include "engine/pass_reason.h"
 
@@ -225,6 +226,17 @@ struct SequenceReport
     MoveMethod eMoveMethod = MoveMethod::NoReplaceRename;
     LockReach eLockReach = LockReach::Everywhere;
 
+    // The report is of an undo (UndoLastRenaming): the entries renamed took back their old
+    // names.
+    bool bUndo = false;
+
+    // The journal of renamings could not be written: JournalNotWritten after a renaming, which
+    // then cannot be undone later; JournalNotMarked after an undo, which the journal does not
+    // show as undone. Either way the renaming or undo itself stands as the report says.
+    PassReason eJournal = PassReason::None;
+    std::string strJournalReason;
+    std::error_code ecJournal;
+
     // The last flush of the folder failed: the system could not confirm that the new names are
     // on stable storage, and a power cut may still undo some of them.
     std::error_code ecFlush;
@@ -269,6 +281,10 @@ struct SequenceOptions
     // reading, and the plan then holds no interrupted renaming: a caller that shows the
     // completion as part of the plan makes its plan with PlanSequencePass first.
     std::function<void(const SequencePlan&)> onPlan;
+    // The journal of renamings (see journal.h) that a pass which renamed something adds its
+    // renaming to, and that an undo reads and marks; none when null. The front ends give the
+    // user's own (GetUserJournalPlace); a pass without it cannot be undone later.
+    const JournalPlace* pJournal = nullptr;
 };
 
 // Re-sequences the chosen file's folder: every entry whose name begins with strBase and ends

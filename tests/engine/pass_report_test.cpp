@@ -557,7 +557,7 @@ namespace {
 TEST(PassReport, EveryReasonHasItsOwnWords)
 {
     std::set<std::string> identifiers;
-    const int nLast = static_cast<int>(PassReason::WorkFolderHoldsForeign);
+    const int nLast = static_cast<int>(PassReason::JournalNotMarked);
     for (int n = 1; n <= nLast; ++n)
     {
         const auto eReason = static_cast<PassReason>(n);
@@ -567,7 +567,7 @@ TEST(PassReport, EveryReasonHasItsOwnWords)
         EXPECT_TRUE(identifiers.insert(PassReasonIdentifier(eReason)).second);
 
         SequenceReport report;
-        if (eReason <= PassReason::NewNameTakenOutsideTheRun)
+        if (eReason <= PassReason::UndoEntriesChanged)
         {
             report = Refused(strPhrase);
             report.eRefusal = eReason;
@@ -578,8 +578,9 @@ TEST(PassReport, EveryReasonHasItsOwnWords)
         {
             report = Started();
             report.bUndone =
-                eReason <= PassReason::ParkFailed || eReason == PassReason::RecordNotWritten;
-            if (eReason <= PassReason::ParkFailed)
+                eReason <= PassReason::UndoEntryCannotBeExamined ||
+                eReason == PassReason::RecordNotWritten;
+            if (eReason <= PassReason::UndoEntryCannotBeExamined)
             {
                 report.vecKept = {{"img1.jpg", strPhrase, {}, eReason}};
             }
@@ -591,6 +592,11 @@ TEST(PassReport, EveryReasonHasItsOwnWords)
             {
                 report.eUndo = eReason;
                 report.strUndoReason = strPhrase;
+            }
+            else if (eReason >= PassReason::JournalNotWritten)
+            {
+                report.eJournal = eReason;
+                report.strJournalReason = strPhrase;
             }
             else
             {

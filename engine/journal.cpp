@@ -1,0 +1,307 @@
+#include "engine/journal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/pass_parts.h"
+#include "engine/pass_record.h"
+
+namespace {
+constexpr char kEntryMagic[] = "kovix journal entry 1";
+constexpr char kUndoneMagic[] = "kovix journal undone 1";
+constexpr char kRenamingSuffix[] = ".renaming";
+constexpr char kUndoneSuffix[] = ".undone";
+constexpr std::size_t kNumberDigits = 20;
+
+void AddField(std::string& strText, std::string_view strField)
+{
+    strText.append(strField.data(), strField.size());
+    strText.push_back('\0');
+}
+
+void AddChecksum(std::string& strText)
+{
+    AddField(strText, RecordChecksumText(strText.data(), strText.size()));
+}
+
+// Whether strText ends in the checksum of all before it; nEnd is where that checksum begins.
+bool ChecksumHolds(const std::string& strText, std::size_t& nEnd)
+{
+    if (strText.size() < 17 || strText.back() != '\0')
+    {
+        return false;
+    }
+    nEnd = strText.size() - 17;
+    return RecordChecksumText(strText.data(), nEnd) == std::string_view(strText).substr(nEnd, 16);
+}
+
+std::string FileName(std::uint64_t nNumber, const char* pszSuffix)
+{
+    char szNumber[kNumberDigits + 1];
+    std::snprintf(szNumber, sizeof szNumber, "%020llu", static_cast<unsigned long long>(nNumber));
+    return std::string(szNumber) + pszSuffix;
+}
+
+// The number of a journal file's name, zero for a name that is none of the journal's.
+std::uint64_t NumberOf(std::string_view strName, const char* pszSuffix)
+{
+    const std::string_view strSuffix(pszSuffix);
+    std::uint64_t nNumber = 0;
+    if (strName.size() != kNumberDigits + strSuffix.size() ||
+        strName.substr(kNumberDigits) != strSuffix ||
+        !ReadRecordDecimal(strName.substr(0, kNumberDigits), kNumberDigits, nNumber))
+    {
+        return 0;
+    }
+    return nNumber;
+}
+
+std::vector<std::uint64_t> ReadNumbers(CNameSnapshot& names, const char* pszSuffix)
+{
+    std::vector<std::uint64_t> vecNumbers;
+    for (std::size_t i = 0; i < names.GetCount(); ++i)
+    {
+        const std::uint64_t nNumber =
+            NumberOf(std::string_view(names.GetName(i), names.GetLength(i)), pszSuffix);
+        if (nNumber != 0)
+        {
+            vecNumbers.push_back(nNumber);
+        }
+    }
+    std::sort(vecNumbers.begin(), vecNumbers.end());
+    return vecNumbers;
+}
+
+std::string Decimal(std::uint64_t n) { return std::to_string(n); }
+
+bool ReadNumberField(const std::string& strText, std::size_t& nAt, std::uint64_t& nValue)
+{
+    std::string_view strField;
+    return NextRecordField(strText, nAt, strField) && ReadRecordDecimal(strField, 20, nValue);
+}
+
+// Reads one journal file's text into renaming; false when it is no whole, sound entry.
+bool ParseEntry(const std::string& strText, PathSyntax eSyntax, int nCodePage, bool bWithMoves,
+                JournalRenaming& renaming)
+{
+    std::size_t nEnd = 0;
+    if (strText.compare(0, sizeof kEntryMagic, kEntryMagic, sizeof kEntryMagic) != 0 ||
+        !ChecksumHolds(strText, nEnd))
+    {
+        return false;
+    }
+    std::size_t nAt = sizeof kEntryMagic;
+    std::string_view strFolder;
+    std::string_view strBase;
+    std::string_view strExtension;
+    std::string_view strOrder;
+    std::uint64_t nTime = 0;
+    std::uint64_t nWidth = 0;
+    std::uint64_t nCount = 0;
+    if (!ReadNumberField(strText, nAt, nTime) || !NextRecordField(strText, nAt, strFolder) ||
+        !ReadNumberField(strText, nAt, renaming.folder.nVolume) ||
+        !ReadNumberField(strText, nAt, renaming.folder.nFile) ||
+        !NextRecordField(strText, nAt, strBase) || !NextRecordField(strText, nAt, strExtension) ||
+        !ReadNumberField(strText, nAt, nWidth) || nWidth < 1 || nWidth > 9 ||
+        !NextRecordField(strText, nAt, strOrder) ||
+        (strOrder != "ascending" && strOrder != "descending") ||
+        !ReadNumberField(strText, nAt, nCount) || nAt > nEnd || nCount > (nEnd - nAt) / 6 ||
+        nCount > 2147483647u || HoldsPathSeparator(strBase, eSyntax, nCodePage) ||
+        HoldsPathSeparator(strExtension, eSyntax, nCodePage))
+    {
+        return false;
+    }
+    renaming.nTime = static_cast<std::int64_t>(nTime);
+    renaming.strFolder = std::string(strFolder);
+    renaming.strBase = std::string(strBase);
+    renaming.strExtension = std::string(strExtension);
+    renaming.nWidth = static_cast<int>(nWidth);
+    renaming.bDescending = strOrder == "descending";
+    renaming.nMoves = static_cast<std::size_t>(nCount);
+    if (!bWithMoves)
+    {
+        return true;
+    }
+    renaming.vecMoves.reserve(renaming.nMoves);
+    for (std::uint64_t i = 0; i < nCount; ++i)
+    {
+        std::uint64_t nSequence = 0;
+        std::string_view strOldName;
+        std::string_view strVolume;
+        JournalMove move;
+        if (nAt >= nEnd || !ReadNumberField(strText, nAt, nSequence) || nSequence < 1 ||
+            nSequence > 2147483647u || !NextRecordField(strText, nAt, strOldName) ||
+            !IsPlainEntryName(strOldName, eSyntax, nCodePage) ||
+            !ReadNumberField(strText, nAt, move.identity.nFile) ||
+            !NextRecordField(strText, nAt, strVolume) || nAt > nEnd)
+        {
+            return false;
+        }
+        // An entry on the folder's own volume, as nearly all are, leaves its volume out.
+        move.identity.nVolume = renaming.folder.nVolume;
+        if (!strVolume.empty() && !ReadRecordDecimal(strVolume, 20, move.identity.nVolume))
+        {
+            return false;
+        }
+        move.nSequence = static_cast<int>(nSequence);
+        move.strOldName = std::string(strOldName);
+        renaming.vecMoves.push_back(std::move(move));
+    }
+    return nAt == nEnd;
+}
+
+std::string UndoneText(std::uint64_t nNumber)
+{
+    std::string strText;
+    AddField(strText, kUndoneMagic);
+    AddField(strText, Decimal(nNumber));
+    AddChecksum(strText);
+    return strText;
+}
+}  // namespace
+
+std::error_code OpenJournal(CFileSystem& fileSystem, const JournalPlace& place, bool bCreate,
+                            std::unique_ptr<CFolder>& pJournal)
+{
+    pJournal.reset();
+    if (place.strRoot.empty() || place.vecFolders.empty())
+    {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    std::unique_ptr<CFolder> pFolder;
+    if (const std::error_code ecOpen = fileSystem.OpenFolder(place.strRoot, pFolder))
+    {
+        return ecOpen;
+    }
+    for (const std::string& strName : place.vecFolders)
+    {
+        std::unique_ptr<CFolder> pSub;
+        bool bCreated = false;
+        if (const std::error_code ecSub =
+                pFolder->OpenSubfolder(strName.c_str(), bCreate, pSub, bCreated))
+        {
+            return ecSub;
+        }
+        pFolder = std::move(pSub);
+    }
+    bool bOwnedByUser = false;
+    bool bWritableByOthers = true;
+    if (const std::error_code ecOwner = pFolder->GetOwnership(bOwnedByUser, bWritableByOthers))
+    {
+        return ecOwner;
+    }
+    if (!bOwnedByUser || bWritableByOthers)
+    {
+        return std::make_error_code(std::errc::permission_denied);
+    }
+    pJournal = std::move(pFolder);
+    return std::error_code();
+}
+
+std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming)
+{
+    CNameSnapshot names;
+    if (const std::error_code ecRead = journal.ReadNames("*", names))
+    {
+        return ecRead;
+    }
+    const std::vector<std::uint64_t> vecNumbers = ReadNumbers(names, kRenamingSuffix);
+    const std::vector<std::uint64_t> vecUndone = ReadNumbers(names, kUndoneSuffix);
+    names.Clear();
+    std::uint64_t nLast = vecNumbers.empty() ? 0 : vecNumbers.back();
+    if (!vecUndone.empty())
+    {
+        nLast = std::max(nLast, vecUndone.back());
+    }
+    renaming.nNumber = nLast + 1;
+
+    std::size_t nNameBytes = 0;
+    for (const JournalMove& move : renaming.vecMoves)
+    {
+        nNameBytes += move.strOldName.size();
+    }
+    std::string strText;
+    strText.reserve(256 + renaming.strFolder.size() + nNameBytes + renaming.vecMoves.size() * 24);
+    AddField(strText, kEntryMagic);
+    AddField(strText,
+             Decimal(static_cast<std::uint64_t>(std::max<std::int64_t>(renaming.nTime, 0))));
+    AddField(strText, renaming.strFolder);
+    AddField(strText, Decimal(renaming.folder.nVolume));
+    AddField(strText, Decimal(renaming.folder.nFile));
+    AddField(strText, renaming.strBase);
+    AddField(strText, renaming.strExtension);
+    AddField(strText, Decimal(static_cast<std::uint64_t>(renaming.nWidth)));
+    AddField(strText, renaming.bDescending ? "descending" : "ascending");
+    AddField(strText, Decimal(renaming.vecMoves.size()));
+    for (const JournalMove& move : renaming.vecMoves)
+    {
+        AddField(strText, Decimal(static_cast<std::uint64_t>(move.nSequence)));
+        AddField(strText, move.strOldName);
+        AddField(strText, Decimal(move.identity.nFile));
+        AddField(strText, move.identity.nVolume == renaming.folder.nVolume
+                              ? std::string()
+                              : Decimal(move.identity.nVolume));
+    }
+    AddChecksum(strText);
+    if (const std::error_code ecWrite =
+            journal.WriteNewFile(FileName(renaming.nNumber, kRenamingSuffix).c_str(), strText))
+    {
+        return ecWrite;
+    }
+    // The oldest go once the new one is in place. A removal that fails leaves one more entry,
+    // which the next renaming removes.
+    for (const std::uint64_t nNumber : vecNumbers)
+    {
+        if (nNumber + kJournalLimit <= renaming.nNumber)
+        {
+            journal.RemoveFile(FileName(nNumber, kRenamingSuffix).c_str());
+        }
+    }
+    for (const std::uint64_t nNumber : vecUndone)
+    {
+        if (nNumber + kJournalLimit <= renaming.nNumber)
+        {
+            journal.RemoveFile(FileName(nNumber, kUndoneSuffix).c_str());
+        }
+    }
+    return std::error_code();
+}
+
+std::error_code ReadJournal(CFolder& journal, PathSyntax eSyntax, int nCodePage, bool bWithMoves,
+                            std::vector<JournalRenaming>& vecRenamings)
+{
+    vecRenamings.clear();
+    CNameSnapshot names;
+    if (const std::error_code ecRead = journal.ReadNames("*", names))
+    {
+        return ecRead;
+    }
+    const std::vector<std::uint64_t> vecNumbers = ReadNumbers(names, kRenamingSuffix);
+    const std::vector<std::uint64_t> vecUndone = ReadNumbers(names, kUndoneSuffix);
+    for (const std::uint64_t nNumber : vecNumbers)
+    {
+        std::string strText;
+        bool bOwnedByUser = false;
+        JournalRenaming renaming;
+        if (journal.ReadFile(FileName(nNumber, kRenamingSuffix).c_str(), strText, bOwnedByUser) ||
+            !bOwnedByUser || !ParseEntry(strText, eSyntax, nCodePage, bWithMoves, renaming))
+        {
+            continue;
+        }
+        renaming.nNumber = nNumber;
+        if (std::binary_search(vecUndone.begin(), vecUndone.end(), nNumber))
+        {
+            std::string strUndone;
+            renaming.bUndone = !journal.ReadFile(FileName(nNumber, kUndoneSuffix).c_str(),
+                                                 strUndone, bOwnedByUser) &&
+                               bOwnedByUser && strUndone == UndoneText(nNumber);
+        }
+        vecRenamings.push_back(std::move(renaming));
+    }
+    return std::error_code();
+}
+
+std::error_code MarkUndoneInJournal(CFolder& journal, std::uint64_t nNumber)
+{
+    return journal.WriteNewFile(FileName(nNumber, kUndoneSuffix).c_str(), UndoneText(nNumber));
+}
