@@ -934,8 +934,14 @@ public:
                 return ecRead;
             }
         }
-        identity.nVolume = found.dwVolume;
-        identity.nFile = (static_cast<std::uint64_t>(found.dwIndexHigh) << 32) | found.dwIndexLow;
+        // NTFS gives its 64-bit index in the low half of the 128-bit identifier and zeros
+        // above; ReFS uses all of it, folded here into the 64 bits a journal keeps.
+        std::uint64_t nLow = 0;
+        std::uint64_t nHigh = 0;
+        std::memcpy(&nLow, found.id, sizeof nLow);
+        std::memcpy(&nHigh, found.id + sizeof nLow, sizeof nHigh);
+        identity.nVolume = found.nVolume;
+        identity.nFile = nLow ^ nHigh;
         return std::error_code();
     }
 
