@@ -99,6 +99,39 @@ bool SameCharacter(const char* pszA, std::size_t nA, const char* pszB, std::size
 }
 }  // namespace
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, int nCodePage)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size())
+    {
+        const std::size_t nCharA = CharLength(a.data(), i, a.size(), nCodePage);
+        const std::size_t nCharB = CharLength(b.data(), i, b.size(), nCodePage);
+        if (!SameCharacter(a.data() + i, nCharA, b.data() + i, nCharB))
+        {
+            return false;
+        }
+        i += nCharA;
+    }
+    return i == a.size() && i == b.size();
+}
+
+bool TurnAsciiCase(std::string& strText, int nCodePage)
+{
+    bool bTurned = false;
+    for (std::size_t i = 0; i < strText.size();)
+    {
+        const std::size_t nChar = CharLength(strText.data(), i, strText.size(), nCodePage);
+        char& c = strText[i];
+        if (nChar == 1 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+        {
+            c = static_cast<char>(c ^ 0x20);
+            bTurned = true;
+        }
+        i += nChar;
+    }
+    return bTurned;
+}
+
 bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
                                  const std::string& strPattern, int nCodePage)
 {

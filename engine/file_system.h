@@ -317,6 +317,14 @@ inline bool MatchesWildcard(const std::string& strName, const std::string& strPa
     return MatchesWildcard(strName.data(), strName.size(), strPattern);
 }
 
+// Whether two names are one when ASCII letters are compared without regard to case, by
+// characters of code page nCodePage: a two-byte character only matches itself, byte for byte.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b, int nCodePage);
+
+// Turns the case of every ASCII letter of strText that is a character of its own in code page
+// nCodePage (the trail byte of a two-byte character stays as it is). Whether any was turned.
+bool TurnAsciiCase(std::string& strText, int nCodePage);
+
 // MatchesWildcard by characters of code page nCodePage, with ASCII letters compared without
 // regard to case: '*' matches any run of characters, a two-byte character matches only itself,
 // byte for byte (its trail byte may have the value of a letter).

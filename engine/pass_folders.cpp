@@ -60,26 +60,6 @@ bool TrustWorkFolder(CFolder& folder, CFolder& work, SequenceReport& report)
     return true;
 }
 
-// Whether ASCII letters aside, the names are one.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-    {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i)
-    {
-        const auto fold = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (fold(a[i]) != fold(b[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Whether the work folder that a look-up of its name opened is spelled as the pass spells it. A
 // file system that ignores letter case opens the user's own RENAME.TMP for rename.tmp; that
 // folder is no work folder and is refused.
@@ -169,7 +149,7 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
     report.ecWorkFolder = ecRemove;
 }
 
-std::string FindSpelling(CFolder& folder, const std::string& strName)
+std::string FindSpelling(CFolder& folder, const std::string& strName, int nCodePage)
 {
     CNameSnapshot names;
     if (folder.ReadNames("*", names))
@@ -179,7 +159,7 @@ std::string FindSpelling(CFolder& folder, const std::string& strName)
     for (std::size_t i = 0; i < names.GetCount(); ++i)
     {
         const std::string_view strFound(names.GetName(i), names.GetLength(i));
-        if (strFound != strName && EqualIgnoringAsciiCase(strFound, strName))
+        if (strFound != strName && EqualIgnoringAsciiCase(strFound, strName, nCodePage))
         {
             return std::string(strFound);
         }

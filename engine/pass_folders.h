@@ -32,8 +32,10 @@ void RemoveWorkFolder(CFolder& folder, CFolder& work, bool bHoldsParked, Sequenc
 
 // The name under which the folder holds the entry that a look-up of strName found: on a file
 // system that ignores letter case, a name that differs from strName in case only. strName
-// itself when the folder holds no other spelling.
-std::string FindSpelling(CFolder& folder, const std::string& strName);
+// itself when the folder holds no other spelling. Names are compared by characters of code page
+// nCodePage.
+std::string FindSpelling(CFolder& folder, const std::string& strName,
+                         int nCodePage = GetActiveCodePage());
 
 // Opens the folder of a pass (locked when bLock) and, when it has one, its work folder,
 // refusing as the pass does: a folder that cannot be opened, locked or written, a work folder

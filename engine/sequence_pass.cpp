@@ -155,22 +155,12 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
 // one, found by looking up a name of the run with the case of its letters turned over: where
 // that finds the very entry, it does. A run without ASCII letters in its names cannot meet such
 // a name of another spelling.
-bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
+bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering, int nCodePage)
 {
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
-         pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
     {
         std::string strTurned(pNode->pszName);
-        bool bLetters = false;
-        for (char& c : strTurned)
-        {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            {
-                c = static_cast<char>(c ^ 0x20);
-                bLetters = true;
-            }
-        }
-        if (!bLetters)
+        if (!TurnAsciiCase(strTurned, nCodePage))
         {
             continue;
         }
@@ -197,7 +187,7 @@ bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering)
 bool FindClash(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer,
                const PassSetup& setup, SequenceReport& report)
 {
-    if (!IgnoresLetterCase(folder, numbering))
+    if (!IgnoresLetterCase(folder, numbering, setup.nCodePage))
     {
         return false;
     }
@@ -219,7 +209,7 @@ bool FindClash(CFolder& folder, const CNumbering& numbering, CTargetNamer& namer
         if (bFound && !numbering.Holds(pszTarget, setup))
         {
             report.strTakenName = pszTarget;
-            report.strTakenBy = FindSpelling(folder, report.strTakenName);
+            report.strTakenBy = FindSpelling(folder, report.strTakenName, setup.nCodePage);
             Refuse(report, PassReason::NewNameTakenOutsideTheRun, Generic(std::errc::file_exists),
                    false);
             return true;

@@ -50,3 +50,44 @@ TEST(Wildcard, IgnoringCaseFoldsAsciiLettersOnlyAndGoesByCharacters)
             << c.strName << " ~ " << c.strPattern << " in " << c.nCodePage;
     }
 }
+
+// Names compared and turned by the same rule: the trail byte of a two-byte character is never a
+// letter. ア (0x83 0x41) and its neighbour 0x83 0x61 are two characters.
+TEST(Wildcard, NamesComparedAndTurnedByCharacters)
+{
+    struct Case
+    {
+        std::string strName;
+        std::string strOther;
+        int nCodePage;
+        bool bEqual;
+        std::string strTurned;
+    };
+    const Case cases[] = {
+        {"IMG1.jpg", "img1.JPG", kCodePageShiftJis, true, "img1.JPG"},
+        {"img1.jpg", "img1.jp", kCodePageSingleByte, false, "IMG1.JPG"},
+        {"\x83\x41"
+         "b1",
+         "\x83\x61"
+         "B1",
+         kCodePageShiftJis, false,
+         "\x83\x41"
+         "B1"},
+        {"\x83\x41"
+         "b1",
+         "\x83\x61"
+         "B1",
+         kCodePageSingleByte, true,
+         "\x83\x61"
+         "B1"},
+        {"\xC9.txt", "\xE9.TXT", kCodePageSingleByte, false, "\xC9.TXT"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(EqualIgnoringAsciiCase(c.strName, c.strOther, c.nCodePage), c.bEqual)
+            << c.strName << " ~ " << c.strOther << " in " << c.nCodePage;
+        std::string strTurned = c.strName;
+        TurnAsciiCase(strTurned, c.nCodePage);
+        EXPECT_EQ(strTurned, c.strTurned) << c.strName << " in " << c.nCodePage;
+    }
+}
