@@ -63,8 +63,8 @@ BOOL CSequenceDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    // The arrows step to 99, beyond the widths OK accepts: 10 and more are refused there.
-    m_spinDigit.SetRange(1, 99);
+    // The arrows stop at the widths OK accepts.
+    m_spinDigit.SetRange(kMinDigitWidth, kMaxDigitWidth);
 
     OnBrowse();
     return TRUE;

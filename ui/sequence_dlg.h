@@ -39,7 +39,8 @@ protected:
     // Digit range kMinDigitWidth..kMaxDigitWidth (1..9). A failure at the last two leaves the
     // first ones already read.
     void DoDataExchange(CDataExchange* pDX) override;
-    // Load exchange, About entry, icons, up-down range 1..99, then the first Open dialog.
+    // Load exchange, About entry, icons, up-down range kMinDigitWidth..kMaxDigitWidth (1..9),
+    // then the first Open dialog.
     BOOL OnInitDialog() override;
     // "No Filename" without a chosen file, "The file has no number." when m_nDigit is 0 (the
     // member, not the box), otherwise the base's save exchange and EndDialog(IDOK).
