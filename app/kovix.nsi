@@ -5,8 +5,8 @@
 ;            -DICON=kovix.ico -DOUTFILE=setup.exe kovix.nsi
 ;
 ; It installs kovix.exe and kovix-renumber.exe for every user of the machine in Program Files,
-; with a Start menu entry, an uninstaller and the entry of "Programs and Features" (with the
-; size it takes). Its pages are in Japanese or English, by the system's language of display.
+; with a Start menu entry, a "Send to" entry for the installing user, an uninstaller and the
+; entry of "Programs and Features" (with the size it takes). Its pages are in Japanese or English, by the system's language of display.
 ; /S installs without asking, into /D=<folder> when that is given (last on the command line).
 
 ; A 64-bit installer for the 64-bit program: it runs where the program runs, and its folder
@@ -68,6 +68,9 @@ Section "kovix" SectionProgram
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\kovix.lnk" "$INSTDIR\kovix.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\Uninstall kovix.lnk" "$INSTDIR\uninstall.exe"
+    ; "Send to" hands the chosen file to kovix as its argument. The folder is the user's own
+    ; (there is none for all users), whatever the shell context.
+    CreateShortcut "$SENDTO\kovix.lnk" "$INSTDIR\kovix.exe"
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -87,6 +90,7 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}\kovix.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}\Uninstall kovix.lnk"
     RMDir "$SMPROGRAMS\${PRODUCT}"
+    Delete "$SENDTO\kovix.lnk"
     Delete "$INSTDIR\kovix.exe"
     Delete "$INSTDIR\kovix-renumber.exe"
     Delete "$INSTDIR\uninstall.exe"

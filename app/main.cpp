@@ -1,5 +1,8 @@
 #include <clocale>
+#include <string>
+#include <vector>
 
+#include "app/program_arguments.h"
 #include "app/sequence_app.h"
 
 // The program's one application object, constructed during static initialisation.
@@ -10,5 +13,35 @@ int main(int argc, char** argv)
     // The code page of every byte string follows the user's locale; it must be set before
     // anything asks for the active code page.
     std::setlocale(LC_ALL, "");
+
+    // The command line is answered before any window opens, so that --help, --version and a
+    // refusal work without a display.
+    const ProgramArguments args =
+        ParseProgramArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (args.action)
+    {
+    case ProgramArguments::Action::Help:
+        PrintProgramText(GetProgramHelpText());
+        return 0;
+    case ProgramArguments::Action::Version:
+        PrintProgramText(GetProgramVersionText());
+        return 0;
+    case ProgramArguments::Action::Refuse:
+        PrintProgramRefusal("kovix: " + args.strError + "\n" + GetProgramUsageText());
+        return 2;
+    case ProgramArguments::Action::ChooseFile:
+    {
+        std::string strError;
+        theApp.m_strHandedFile = ResolveHandedFile(args.strFile, strError);
+        if (theApp.m_strHandedFile.empty())
+        {
+            PrintProgramRefusal("kovix: " + strError + "\n");
+            return 2;
+        }
+        break;
+    }
+    case ProgramArguments::Action::ShowOpenDialog:
+        break;
+    }
     return AfxWinMain(argc, argv);
 }

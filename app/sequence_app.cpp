@@ -44,6 +44,7 @@ BOOL CSequenceApp::InitInstance()
     m_pMainWnd = &dlg;
     dlg.m_nOrder = 0;
     dlg.m_nDigit = 1;
+    dlg.m_strHandedFile = m_strHandedFile;
 
     if (dlg.DoModal() == IDOK)
     {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 #include "engine/sequence_pass.h"
 #include "framework/afx.h"
@@ -29,6 +30,10 @@ public:
 
     // Always returns FALSE.
     BOOL InitInstance() override;
+
+    // The full path of the file handed over on the command line ("kovix FILE"): the main
+    // dialog takes it as chosen and shows no Open dialog at start. Empty: the Open dialog first.
+    std::string m_strHandedFile;
 
     // How long a pass runs before the progress window shows; tests shorten it.
     std::chrono::milliseconds m_progressDelay = kProgressWindowDelay;

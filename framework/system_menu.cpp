@@ -63,7 +63,7 @@ void AfxSystemMenuChanged(const CMenu& menu)
         pSystem->SetSystemMenu(menu.m_hWndSystemMenuOf, menu.GetItems());
 }
 
-void AfxTrackSystemMenu(HWND hWnd)
+void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
@@ -81,7 +81,8 @@ void AfxTrackSystemMenu(HWND hWnd)
         std::function<void(CMenu&)> hook = AfxPopupMenuHook();
         onOpen = [hook, pMenu]() { hook(*pMenu); };
     }
-    UINT nID = pSystem->TrackSystemMenu(hWnd, POINT{rc.left, rc.top}, onOpen);
+    const POINT ptAt = pptAt != nullptr ? *pptAt : POINT{rc.left, rc.top};
+    UINT nID = pSystem->TrackSystemMenu(hWnd, ptAt, onOpen);
     if (nID == 0 || AfxFindWindowRecord(hWnd) == nullptr)
         return;
     const UINT nState = pMenu->GetMenuState(nID, MF_BYCOMMAND);

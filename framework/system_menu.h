@@ -15,10 +15,11 @@ struct WindowRecord;
 // record.
 CMenu* AfxGetSystemMenuOf(WindowRecord& record);
 
-// Opens the window's system menu at its top-left corner and delivers the chosen command as
-// WM_SYSCOMMAND. Nothing happens for a disabled window or one without a system menu, and a
-// greyed item delivers nothing.
-void AfxTrackSystemMenu(HWND hWnd);
+// Opens the window's system menu at pptAt (screen coordinates: where a right click was), or at
+// the window's top-left corner when pptAt is nullptr (the keyboard opened it), and delivers
+// the chosen command as WM_SYSCOMMAND. Nothing happens for a disabled window or one without a
+// system menu, and a greyed item delivers nothing.
+void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt = nullptr);
 
 // Hands the items of a window's system menu to the window system after they changed; nothing
 // for a menu that is not a system menu (see CMenu::m_hWndSystemMenuOf).

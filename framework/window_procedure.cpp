@@ -137,7 +137,19 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             // A control passes the message on to its dialog.
             return AfxCallWindowProc(pRecord->hParent, message, wParam, lParam);
         }
-        AfxTrackSystemMenu(m_hWnd);
+        if (lParam == static_cast<LPARAM>(static_cast<DWORD>(0xFFFFFFFF)))
+        {
+            // From the keyboard: at the window's corner, as the caption's menu opens.
+            AfxTrackSystemMenu(m_hWnd);
+        }
+        else
+        {
+            // A right click: where the pointer is. The coordinates are signed 16-bit values
+            // (a second monitor left of the first has negative ones).
+            const POINT pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                           static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+            AfxTrackSystemMenu(m_hWnd, &pt);
+        }
         return 0;
 
     default:

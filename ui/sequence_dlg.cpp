@@ -1,6 +1,7 @@
 #include "ui/sequence_dlg.h"
 
 #include "engine/naming.h"
+#include "framework/path_names.h"
 #include "ui/about_dlg.h"
 
 POINT GetMinimizedIconOrigin(const RECT& rcClient, int cx, int cy)
@@ -63,10 +64,18 @@ BOOL CSequenceDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    // The arrows step to 99, beyond the widths OK accepts: 10 and more are refused there.
-    m_spinDigit.SetRange(1, 99);
+    // The arrows stop at the widths OK accepts.
+    m_spinDigit.SetRange(kMinDigitWidth, kMaxDigitWidth);
 
-    OnBrowse();
+    if (m_strHandedFile.IsEmpty())
+    {
+        OnBrowse();
+    }
+    else
+    {
+        const std::string strPath = m_strHandedFile.Str();
+        ChooseFile(m_strHandedFile, strPath.substr(AfxFileNameOffset(strPath)));
+    }
     return TRUE;
 }
 
@@ -113,8 +122,12 @@ void CSequenceDlg::OnBrowse()
         return;
     }
 
-    const FileAnalysis analysis =
-        AnalyzeChosenFile(dlgFile.GetPathName().Str(), dlgFile.GetFileName().Str());
+    ChooseFile(dlgFile.GetPathName(), dlgFile.GetFileName());
+}
+
+void CSequenceDlg::ChooseFile(const CString& strPathName, const CString& strFileName)
+{
+    const FileAnalysis analysis = AnalyzeChosenFile(strPathName.Str(), strFileName.Str());
     m_strTitle = analysis.strTitle;
     m_strPath = analysis.strPath;
     m_strFile = analysis.strPath;

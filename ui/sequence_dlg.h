@@ -33,13 +33,17 @@ public:
     HICON m_hIcon;                // shared resource icon IDR_MAINFRAME; never released
     CString m_strPath;            // the chosen file's trimmed path: what the pass works on
     CString m_strTitle;           // the chosen file's title from the last browse
+    // A file handed over at start (the program's command line), set before DoModal: it is
+    // taken as chosen in place of the first Open dialog. Empty: the Open dialog opens.
+    CString m_strHandedFile;
 
 protected:
     // Six steps, always in this order: the up-down wrapper, Base, File, order, Digit (integer),
     // Digit range kMinDigitWidth..kMaxDigitWidth (1..9). A failure at the last two leaves the
     // first ones already read.
     void DoDataExchange(CDataExchange* pDX) override;
-    // Load exchange, About entry, icons, up-down range 1..99, then the first Open dialog.
+    // Load exchange, About entry, icons, up-down range kMinDigitWidth..kMaxDigitWidth (1..9),
+    // then the first Open dialog, or the handed-over file chosen without one.
     BOOL OnInitDialog() override;
     // "No Filename" without a chosen file, "The file has no number." when m_nDigit is 0 (the
     // member, not the box), otherwise the base's save exchange and EndDialog(IDOK).
@@ -54,4 +58,9 @@ protected:
     // Runs the Open dialog; a chosen file replaces path, title, file text, base and width and
     // reloads every control (the radio buttons from m_nOrder). A cancel changes nothing.
     void OnBrowse();
+
+private:
+    // Takes strPathName (whose file name begins at strFileName) as the chosen file: path,
+    // title, file text, base and width, then reloads every control.
+    void ChooseFile(const CString& strPathName, const CString& strFileName);
 };

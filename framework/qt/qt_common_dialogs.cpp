@@ -1,6 +1,7 @@
 // The Open dialog and the message box on Qt.
 #include "framework/qt/qt_common_dialogs.h"
 
+#include "framework/qt/qt_file_dialog.h"
 #include "framework/qt/qt_file_names.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window_system.h"
@@ -33,7 +34,7 @@ public:
         QFileDialog dialog(AfxQtWidgetOf(request.hOwner), request.bOpenFileDialog
                                                               ? QStringLiteral("Open")
                                                               : QStringLiteral("Save As"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        AfxPrepareQtFileDialog(dialog);
         dialog.setAcceptMode(request.bOpenFileDialog ? QFileDialog::AcceptOpen
                                                      : QFileDialog::AcceptSave);
         dialog.setFileMode((request.dwFlags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, its desktop entry and its icon where desktops look for them,
-# kovix-renumber, its man page and its shell completions beside the program when they are built,
-# and nothing else.
+# cmake --install puts the program, its man page, its desktop entry and its icon where desktops
+# and man look for them, kovix-renumber, its man page and its shell completions beside the
+# program when they are built, and nothing else.
 #
 #   install_test.sh <cmake> <build folder> [with-cli]
 set -euo pipefail
@@ -22,7 +22,8 @@ fail() {
 
 sizes="16 32 48 64 128 256"
 expected="bin/kovix
-share/applications/kovix.desktop"
+share/applications/kovix.desktop
+share/man/man1/kovix.1"
 for size in $sizes; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/kovix.png"
 done
@@ -70,10 +71,23 @@ value() {
 }
 [ "$(value Type)" = "Application" ] || fail "Type is '$(value Type)'"
 [ "$(value Name)" = "kovix" ] || fail "Name is '$(value Name)'"
-# The entry starts the installed program by name and shows the installed icon.
-[ "$(value Exec)" = "kovix" ] || fail "Exec is '$(value Exec)'"
+# The entry starts the installed program by name, with the one file a file manager hands it,
+# and shows the installed icon.
+[ "$(value Exec)" = "kovix %f" ] || fail "Exec is '$(value Exec)'"
 [ "$(value Icon)" = "kovix" ] || fail "Icon is '$(value Icon)'"
 [ "$(value Terminal)" = "false" ] || fail "Terminal is '$(value Terminal)'"
 value Categories | grep -Eq '^([A-Za-z]+;)+$' || fail "Categories is '$(value Categories)'"
+# "Open With" offers kovix for photos, videos and documents.
+for type in image/jpeg image/png video/mp4 application/pdf; do
+    value MimeType | tr ';' '\n' | grep -qx "$type" || fail "MimeType lacks $type"
+done
+if command -v desktop-file-validate >/dev/null; then
+    problems=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $problems"
+    [ -z "$problems" ] || fail "desktop-file-validate: $problems"
+fi
+if command -v man >/dev/null; then
+    MANPATH="$prefix/share/man" man -w kovix >/dev/null 2>&1 ||
+        fail "man does not find kovix in $prefix/share/man"
+fi
 
 echo "install: program, desktop entry and icons in place${with_cli:+, kovix-renumber, its man page and completions beside them}"

@@ -7,9 +7,9 @@
 # Run 1, by keyboard alone: the Open dialog is answered by typing a file's path; the main dialog
 # must show the chosen path and the digit count (copied from the focused box to the clipboard);
 # Tab must move the focus visibly onto "...", which then looks like the default button; Tab on to
-# OK and Enter must leave the folder re-sequenced. Run 2, started with arguments that the
-# program must ignore: the Open dialog is cancelled, the About box is opened through the
-# program's system menu with the keyboard and closed, and the main dialog is cancelled. Without
+# OK and Enter must leave the folder re-sequenced. Run 2: the Open dialog is cancelled, the About
+# box is opened through the program's system menu with the keyboard and closed, and the main
+# dialog is cancelled. Without
 # a window manager the menu opens with Alt+Space; openbox keeps Alt+Space for its own menu, so
 # there it opens with Shift+F10 from the focused box. Run 3: a pass that cannot start shows one
 # message box, captioned kovix, before the program ends; its file is chosen by typing the name of
@@ -303,8 +303,8 @@ $expected"
 fi
 echo "e2e ($mode): run 1, by keyboard alone, showed the focus and re-sequenced the folder"
 
-# --- Run 2: arguments are ignored; cancel the Open dialog; About box through the system menu. ---
-start_kovix "$folder/img001.jpg" --help
+# --- Run 2: cancel the Open dialog; About box through the system menu. ---
+start_kovix
 open_id=$(wait_for_window '.*' "Open dialog")
 xdotool windowfocus --sync "$open_id"
 xdotool key Escape

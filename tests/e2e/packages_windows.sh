@@ -85,6 +85,12 @@ for file in "$program_files/kovix.exe" "$program_files/kovix-renumber.exe" \
     "$start_menu/kovix.lnk" "$start_menu/Uninstall kovix.lnk"; do
     [ -f "$file" ] || fail "the installer left no ${file#"$WINEPREFIX/"}"
 done
+# "Send to" in the installing user's own folder hands kovix the chosen file.
+send_to=$(find "$WINEPREFIX/drive_c/users" -ipath '*/SendTo/kovix.lnk' 2>/dev/null | head -n 1)
+[ -n "$send_to" ] || fail "the installer put no kovix.lnk in the user's SendTo folder"
+# The installed program answers its command line as on Linux, before any window opens.
+version_text=$(wine "$program_files/kovix.exe" --version 2>/dev/null | tr -d '\r')
+[ "$version_text" = "kovix $version" ] || fail "the installed kovix.exe --version says '$version_text'"
 cmp -s "$program_files/kovix.exe" "$work/portable/kovix.exe" ||
     fail "the installed kovix.exe is not the one of the zip"
 # What the shell shows of the program: the version and the icon of its own resource section.
@@ -100,18 +106,18 @@ size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r'
     awk '$1 == "EstimatedSize" { print $3 }')
 [ -n "$size" ] && [ "$((size))" -gt 100 ] ||
     fail "Programs and Features gives kovix the size '$size' KiB"
-echo "packages: the installer put kovix.exe, its uninstaller and its Start menu entries in place"
+echo "packages: the installer put kovix.exe, its uninstaller, its Start menu and Send to entries in place"
 start_program 'C:\Program Files\kovix\kovix.exe'
 
 # The uninstaller runs from a copy of itself, so that it can remove its own file, and ends
 # before that copy does.
 installed() {
-    [ -e "$program_files" ] || [ -e "$start_menu" ] ||
+    [ -e "$program_files" ] || [ -e "$start_menu" ] || [ -e "$send_to" ] ||
         wine reg query "$uninstall_key" >/dev/null 2>&1
 }
 status=0
 wine "$program_files/uninstall.exe" /S || status=$?
 [ "$status" -eq 0 ] || fail "the uninstaller ended with status $status"
-wait_until "removal of the program, its Start menu entries and its registry entry" 60 \
+wait_until "removal of the program, its Start menu and Send to entries and its registry entry" 60 \
     eval '! installed'
 echo "packages: the uninstaller took everything away again"

@@ -117,6 +117,36 @@ TEST(SequenceApp, CancelAfterACancelledOpenDialogLeavesTheFolderUntouched)
     EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
+TEST(SequenceApp, AHandedFileIsChosenWithoutTheOpenDialog)
+{
+    CTempFolder folder;
+    for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg"})
+    {
+        WriteFile(folder / pszName, pszName);
+    }
+    auto* pApp = static_cast<CSequenceApp*>(AfxGetApp());
+    pApp->m_strHandedFile = folder / "img10.jpg";
+    CDialogRunner runner;
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {
+        // The boxes show the handed file as a browse for it would; "..." still browses.
+        EXPECT_EQ(ItemText(dlg, IDC_FILE), folder / "img10.jpg");
+        EXPECT_EQ(ItemText(dlg, IDC_BASE), "img");
+        EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "2");
+        EXPECT_TRUE(runner.Dialogs().m_openDialogs.empty());
+        runner.Dialogs().QueueOpenCancel();
+        AfxClickButton(&dlg, IDC_BROWSE);
+        EXPECT_EQ(runner.Dialogs().m_openDialogs.size(), 1u);
+        AfxClickButton(&dlg, IDOK);
+    });
+
+    EXPECT_FALSE(RunInitInstance());
+    pApp->m_strHandedFile.clear();
+
+    const std::map<std::string, std::string> expected{
+        {"img01.jpg", "img3.jpg"}, {"img02.jpg", "img7.jpg"}, {"img03.jpg", "img10.jpg"}};
+    EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+}
+
 TEST(SequenceApp, APassThatCannotStartIsReportedAndMovesNothing)
 {
     CTempFolder folder;

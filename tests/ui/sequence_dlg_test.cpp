@@ -316,7 +316,7 @@ TEST(SequenceDlg, LaterOpenDialogCancelledChangesNothing)
     EXPECT_EQ(dlg.m_nOrder, 1);
 }
 
-TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNinetyNine)
+TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNine)
 {
     CDialogRunner runner;
     runner.Dialogs().QueueOpenFile(PlatformPath("/photos/img1.jpg"));
@@ -325,15 +325,15 @@ TEST(SequenceDlg, UpDownControlStepsBetweenOneAndNinetyNine)
         int nLower = 0, nUpper = 0;
         dlg.m_spinDigit.GetRange(nLower, nUpper);
         EXPECT_EQ(nLower, 1);
-        EXPECT_EQ(nUpper, 99);
+        EXPECT_EQ(nUpper, 9);
 
         CWnd* pDigit = dlg.GetDlgItem(IDC_DIGIT);
         ASSERT_NE(pDigit, nullptr);
-        dlg.SetDlgItemText(IDC_DIGIT, "98");
+        dlg.SetDlgItemText(IDC_DIGIT, "8");
         pDigit->SetFocus();
         AfxPressKey(pDigit, VK_UP);
         AfxPressKey(pDigit, VK_UP);
-        EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "99");
+        EXPECT_EQ(ItemText(dlg, IDC_DIGIT), "9");
         dlg.SetDlgItemText(IDC_DIGIT, "2");
         AfxPressKey(pDigit, VK_DOWN);
         AfxPressKey(pDigit, VK_DOWN);
