@@ -143,6 +143,18 @@ wait_for_open_dialog() {
     visible_windows ".+" | head -n 1
 }
 
+# type_path <Open dialog> <its caption> <first character> <path>: types the path into the file
+# name box, where the focus starts. xdotool types a character that the keyboard lacks through a
+# key it maps to it for the moment, and Wine takes a new mapping only from the key after it: the
+# path's first such character, typed and wiped out again, makes the mapping known.
+type_path() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 100 "$3"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 150 "$4"
+    wait_until "typed path in the Open dialog" 30 holds_text "$2" "$4"
+}
+
 # The Wine server of the tests before this one, with its desktop without a display, ends first.
 wineserver -w
 
@@ -164,14 +176,7 @@ chosen=$(windows_path "$folder/写真10.jpg")
 start_kovix
 open_id=$(wait_for_open_dialog)
 open_caption=$(xdotool getwindowname "$open_id")
-xdotool windowfocus --sync "$open_id"
-# The focus starts in the file name box. xdotool types a character that the keyboard lacks
-# through a key it maps to it for the moment, and Wine takes a new mapping only from the key
-# after it: a first such character, typed and wiped out again, makes the mapping known.
-xdotool type --delay 100 "表"
-xdotool key End shift+Home BackSpace
-xdotool type --delay 150 "$chosen"
-wait_until "typed path in the Open dialog" 30 holds_text "$open_caption" "$chosen"
+type_path "$open_id" "$open_caption" "表" "$chosen"
 import -window root "$shot_dir/kovix-windows-open-dialog.png"
 xdotool key Return
 
@@ -286,12 +291,8 @@ before=$(contents)
 start_kovix
 open_id=$(wait_for_open_dialog)
 open_caption=$(xdotool getwindowname "$open_id")
-xdotool windowfocus --sync "$open_id"
-xdotool type --delay 100 "é"
-xdotool key End shift+Home BackSpace
 chosen=$(windows_path "$work/café/img5.jpg")
-xdotool type --delay 150 "$chosen"
-wait_until "typed path with é in the Open dialog" 30 holds_text "$open_caption" "$chosen"
+type_path "$open_id" "$open_caption" "é" "$chosen"
 xdotool key Return
 other_window() {
     visible_windows ".+" | grep -vx "$open_id" | head -n 1
