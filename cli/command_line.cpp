@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/help_text.h"
+
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -32,13 +34,7 @@ A FILE that begins with '-' follows '--': kovix-renumber -- -take7.wav
 
 Exit status: 0 everything renamed, or nothing to do; 1 something was not done
 (the report says what stayed where); 2 a usage error, or the renaming refused
-to start; 130 cancelled with Ctrl+C (129 and 143 when the terminal closed or
-the program was asked to end).
-
-Example:
-  kovix-renumber shots/img007.jpg
-See kovix-renumber(1) for the details and the JSON fields.
-)";
+to start; )";
 
 enum class OptionId
 {
@@ -263,7 +259,8 @@ private:
             {
                 m_bDone = true;
                 m_line.strOutput =
-                    eId == OptionId::Help ? std::string(kHelpText) : GetVersionText() + "\n";
+                    eId == OptionId::Help ? std::string(kHelpText) + kPlatformHelpText
+                                          : GetVersionText() + "\n";
             }
             break;
         }

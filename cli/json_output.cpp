@@ -116,9 +116,10 @@ std::string EncodeBase64(std::string_view strBytes)
 
 Json JsonText(const std::string& strBytes)
 {
-    if (IsValidUtf8(strBytes))
+    std::string strUtf8;
+    if (CodePageTextToUtf8(strBytes, strUtf8))
     {
-        return Json(strBytes);
+        return Json(std::move(strUtf8));
     }
     Json object = Json::object();
     object["base64"] = EncodeBase64(strBytes);

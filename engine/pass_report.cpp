@@ -383,7 +383,7 @@ public:
             {
                 strLine += (i == 0 ? "" : "; ") + m_vecSystem[i];
             }
-            Paragraph(strLine + ".");
+            Paragraph(EndsSentence(strLine) ? strLine : strLine + ".");
         }
         while (!m_strText.empty() && m_strText.back() == '\n')
         {
@@ -662,6 +662,48 @@ std::string ErrorMessage(const std::error_code& ec)
         TrimSpace(strMessage);
     }
     return strMessage;
+}
+
+bool EndsSentence(const std::string& strText, int nCodePage)
+{
+    if (!strText.empty() && strText.back() == '.')
+    {
+        // No code page the program knows has '.' as a trail byte.
+        return true;
+    }
+    const char* pszStop = nullptr;
+    switch (nCodePage)
+    {
+    case kCodePageShiftJis:
+        pszStop = "\x81\x42";
+        break;
+    case kCodePageGbk:
+    case kCodePageKorean:
+        pszStop = "\xA1\xA3";
+        break;
+    case kCodePageBig5:
+        pszStop = "\xA1\x43";
+        break;
+    case kCodePageUtf8:
+        // No lead byte of UTF-8 is a continuation byte: the suffix is the character.
+        return strText.size() >= 3 && strText.compare(strText.size() - 3, 3, "\xE3\x80\x82") == 0;
+    default:
+        return false;
+    }
+    if (strText.size() < 2 || strText.compare(strText.size() - 2, 2, pszStop) != 0)
+    {
+        return false;
+    }
+    // The two bytes are one character only when the last character starts where they do.
+    std::size_t nLast = 0;
+    for (std::size_t i = 0; i < strText.size();)
+    {
+        nLast = i;
+        const bool bPair =
+            IsLeadByte(static_cast<unsigned char>(strText[i]), nCodePage) && i + 1 < strText.size();
+        i += bPair ? 2 : 1;
+    }
+    return nLast == strText.size() - 2;
 }
 
 std::string FormatPassReport(const SequenceRequest& request, const SequenceReport& report)

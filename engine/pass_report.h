@@ -59,3 +59,9 @@ std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany);
 // the white space and the one full stop it ends in. Windows gives its messages in the user's
 // language, in the active code page, as sentences ended by ".\r\n"; POSIX gives them bare.
 std::string ErrorMessage(const std::error_code& ec);
+
+// Whether strText ends a sentence already: in a full stop, or in the ideographic full stop of
+// code page nCodePage (932, 936, 949, 950 and UTF-8 have one), which ends the sentences of a
+// system that speaks Japanese or Chinese and stays part of its text. A report adds no "." after
+// such a text.
+bool EndsSentence(const std::string& strText, int nCodePage = GetActiveCodePage());

@@ -1,11 +1,13 @@
-// Draws kovix's icon and writes it as an icon file (16 x 16 and 32 x 32, 32-bit with alpha and an
-// AND mask) and as PNG files for the desktop's icon theme.
+// Draws kovix's icon and writes it as an icon file and as PNG files for the desktop's icon theme.
+// The icon file holds the sizes Windows asks for at the scales of its displays (16 to 64 for
+// small icons, lists and the taskbar at 100 % to 200 %, 256 for large views): 32-bit images with
+// alpha and an AND mask, and the 256 pixel image as PNG, as Windows Vista and later read it.
 //
 // Usage: draw_icon <ico file> [<size> <png file>]...
 //
 // The picture is three white bars rising from left to right on a blue rounded square: a run put
 // back in order. It is described on a 16-unit grid and rendered with 8 x 8 samples per pixel, so
-// every size comes from the same drawing and the 16 and 32 pixel images have crisp edges.
+// every size comes from the same drawing and the 16, 32, 48 and 64 pixel images have crisp edges.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -185,12 +187,14 @@ std::vector<uint8_t> IconImage(int nSize)
     return out;
 }
 
+std::vector<uint8_t> PngFile(int nSize);
+
 std::vector<uint8_t> IconFile(const std::vector<int>& sizes)
 {
     std::vector<std::vector<uint8_t>> images;
     for (int nSize : sizes)
     {
-        images.push_back(IconImage(nSize));
+        images.push_back(nSize >= 256 ? PngFile(nSize) : IconImage(nSize));
     }
     std::vector<uint8_t> out;
     PutLe16(out, 0);
@@ -308,7 +312,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: draw_icon <ico file> [<size> <png file>]...\n");
         return 2;
     }
-    if (!WriteFile(argv[1], IconFile({16, 32})))
+    if (!WriteFile(argv[1], IconFile({16, 20, 24, 32, 40, 48, 64, 256})))
     {
         return 1;
     }

@@ -5,6 +5,23 @@
 
 #include <cwchar>
 
+namespace {
+// The DPI of the display (the system's DPI, that of the primary display at log-on).
+int DisplayDpi()
+{
+    static const int nDpi = []() {
+        int n = 96;
+        if (HDC hDC = GetDC(nullptr))
+        {
+            n = GetDeviceCaps(hDC, LOGPIXELSY);
+            ReleaseDC(nullptr, hDC);
+        }
+        return n > 0 ? n : 96;
+    }();
+    return nDpi;
+}
+}  // namespace
+
 HFONT CWin32WindowSystem::FontOf(const FontSpec& font) const
 {
     // An empty face is the dialog font of the system ("MS Shell Dlg" names it on every version).
@@ -15,8 +32,12 @@ HFONT CWin32WindowSystem::FontOf(const FontSpec& font) const
     if (it != m_mapFonts.end())
         return it->second;
     LOGFONTW lf{};
-    // A negative height asks for the character height, internal leading excluded.
-    lf.lfHeight = -(font.nPixelHeight > 0 ? font.nPixelHeight : 12);
+    // A negative height asks for the character height, internal leading excluded. The core counts
+    // pixels of a 96 DPI display; the program is DPI aware (its manifest says so), so the system
+    // scales nothing and the font is made for the display's own DPI. The dialog manager's base
+    // units, measured with this font, then scale every dialog with it.
+    const int nPixelHeight = font.nPixelHeight > 0 ? font.nPixelHeight : 12;
+    lf.lfHeight = -::MulDiv(nPixelHeight, DisplayDpi(), 96);
     lf.lfWeight = font.nWeight > 0 ? font.nWeight : FW_NORMAL;
     lf.lfItalic = font.bItalic ? TRUE : FALSE;
     lf.lfCharSet = DEFAULT_CHARSET;

@@ -43,6 +43,9 @@ TEST_P(Utf8Test, ValidityAndText)
 {
     const Utf8Case& test = GetParam();
     EXPECT_EQ(IsValidUtf8(test.strBytes), test.bValid);
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows names are bytes of the ANSI code page: json_text_win32_test.cpp";
+#endif
     const Json text = JsonText(test.strBytes);
     if (test.bValid)
     {

@@ -11,9 +11,12 @@
 # cancelled, the About box is opened through the window's real system menu, opened with a click
 # on the caption's icon, checked and closed, and the main dialog is cancelled. Run 3: a pass that
 # has to leave an entry behind shows one message box, captioned kovix, before the program ends.
-# Screenshots: kovix-windows-open-dialog.png, kovix-windows-main-dialog.png,
-# kovix-windows-system-menu.png, kovix-windows-about-box.png and kovix-windows-pass-report.png
-# in the screenshot folder.
+# Run 4: café\img5.jpg is chosen beside a folder cafe, which the system's best fit would make of
+# it: a message must name the path and say that the code page cannot hold it, the Open dialog
+# must come back, and neither folder may change. Screenshots: kovix-windows-open-dialog.png,
+# kovix-windows-main-dialog.png, kovix-windows-system-menu.png, kovix-windows-about-box.png,
+# kovix-windows-pass-report.png and kovix-windows-name-not-in-code-page.png in the screenshot
+# folder.
 #
 # Runs in the Wine prefix of the environment (WINEPREFIX), alone (RUN_SERIAL): the processes of
 # a prefix share one desktop, whose graphics driver the first of them chooses, and the other
@@ -140,6 +143,18 @@ wait_for_open_dialog() {
     visible_windows ".+" | head -n 1
 }
 
+# type_path <Open dialog> <its caption> <first character> <path>: types the path into the file
+# name box, where the focus starts. xdotool types a character that the keyboard lacks through a
+# key it maps to it for the moment, and Wine takes a new mapping only from the key after it: the
+# path's first such character, typed and wiped out again, makes the mapping known.
+type_path() {
+    xdotool windowfocus --sync "$1"
+    xdotool type --delay 100 "$3"
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 150 "$4"
+    wait_until "typed path in the Open dialog" 30 holds_text "$2" "$4"
+}
+
 # The Wine server of the tests before this one, with its desktop without a display, ends first.
 wineserver -w
 
@@ -161,14 +176,7 @@ chosen=$(windows_path "$folder/写真10.jpg")
 start_kovix
 open_id=$(wait_for_open_dialog)
 open_caption=$(xdotool getwindowname "$open_id")
-xdotool windowfocus --sync "$open_id"
-# The focus starts in the file name box. xdotool types a character that the keyboard lacks
-# through a key it maps to it for the moment, and Wine takes a new mapping only from the key
-# after it: a first such character, typed and wiped out again, makes the mapping known.
-xdotool type --delay 100 "表"
-xdotool key End shift+Home BackSpace
-xdotool type --delay 150 "$chosen"
-wait_until "typed path in the Open dialog" 30 holds_text "$open_caption" "$chosen"
+type_path "$open_id" "$open_caption" "表" "$chosen"
 import -window root "$shot_dir/kovix-windows-open-dialog.png"
 xdotool key Return
 
@@ -269,6 +277,52 @@ $expected"
 fi
 echo "e2e: run 3 reported the entry it left behind"
 
+# --- Run 4: a name that code page 932 cannot hold. The system's best fit would turn café into
+# cafe, another folder beside it: the program must say so and rename nothing in either. ---
+for name in café cafe; do
+    mkdir "$work/$name"
+    for n in 1 3 5; do printf '%s' "$name/img$n" >"$work/$name/img$n.jpg"; done
+done
+contents() {
+    (cd "$work" && for f in café/* cafe/*; do printf '%s=%s\n' "$f" "$(cat "$f")"; done)
+}
+before=$(contents)
+
+start_kovix
+open_id=$(wait_for_open_dialog)
+open_caption=$(xdotool getwindowname "$open_id")
+chosen=$(windows_path "$work/café/img5.jpg")
+type_path "$open_id" "$open_caption" "é" "$chosen"
+xdotool key Return
+other_window() {
+    visible_windows ".+" | grep -vx "$open_id" | head -n 1
+}
+wait_until "message of a name the code page cannot hold" 60 eval '[ -n "$(other_window)" ]'
+box_id=$(other_window)
+box_caption=$(xdotool getwindowname "$box_id")
+box_texts=$(wine "$probe" texts "$box_caption" 2>/dev/null | tr -d '\r')
+grep -qF "$chosen" <<<"$box_texts" || fail "the message does not name $chosen:
+$box_texts"
+grep -qF 'コード ページで書き表せない' <<<"$box_texts" ||
+    fail "the message does not say that the code page cannot hold the name:
+$box_texts"
+import -window "$box_id" "$shot_dir/kovix-windows-name-not-in-code-page.png"
+xdotool windowfocus --sync "$box_id"
+xdotool key Return
+# The Open dialog comes back; cancelled, it leaves the main dialog without a file.
+open_id=$(wait_for_window "^$open_caption\$" "Open dialog after the message")
+xdotool windowfocus --sync "$open_id"
+xdotool key Escape
+main_id=$(wait_for_window '^kovix$' "main dialog after the refused name")
+expect_box_text 1006 "" "the File box after the refused name"
+xdotool windowfocus --sync "$main_id"
+xdotool key Escape
+wait_until "end of the program after the refused name" 60 kovix_ended
+end_of_kovix "after the refused name"
+[ "$(contents)" = "$before" ] || fail "a folder changed after the refused name:
+$(contents)"
+echo "e2e: run 4 refused café and renamed nothing in café or cafe"
+
 echo "e2e: screenshots in $shot_dir: kovix-windows-open-dialog.png," \
     "kovix-windows-main-dialog.png, kovix-windows-system-menu.png, kovix-windows-about-box.png," \
-    "kovix-windows-pass-report.png"
+    "kovix-windows-pass-report.png, kovix-windows-name-not-in-code-page.png"

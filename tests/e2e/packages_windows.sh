@@ -3,12 +3,15 @@
 #
 #   packages_windows.sh <zip> <installer> <version> <window probe>
 #
-# The portable zip must hold kovix.exe alone, and the program taken out of it must start (show
-# its first window) and end when its windows are closed. The installer, run silently, must put
-# the program, its uninstaller, its Start menu entries and its entry of "Programs and Features"
-# in place; the system must tell the installed program's version and icon from its resources;
-# the installed program must start; the uninstaller, run silently, must take all of it away
-# again. Runs in the Wine prefix of the environment (WINEPREFIX), without a display.
+# The portable zip must hold kovix.exe, kovix-renumber.exe and the manual that
+# kovix-renumber --help names, and the program taken out of it must start (show its first
+# window) and end when its windows are closed. The installer, run silently, must put the
+# program, its uninstaller, its Start menu entries and its entry of "Programs and Features" in
+# place, and leave PATH alone; the system must tell the installed program's version and icon
+# from its resources; the installed program must start; the uninstaller, run silently, must take
+# all of it away again. Installed again with /PATH, kovix-renumber must run by its name alone,
+# and the uninstaller must give PATH back as it was. Runs in the Wine prefix of the environment
+# (WINEPREFIX), without a display.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -57,9 +60,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 
 # --- The portable zip. ---
 listing=$(unzip -Z1 "$zip" | sort)
-[ "$listing" = "$(printf 'kovix-renumber.exe\nkovix.exe')" ] || fail "the zip holds
+[ "$listing" = "$(printf 'kovix-renumber.exe\nkovix-renumber.txt\nkovix.exe')" ] ||
+    fail "the zip holds
 $listing
-instead of kovix.exe and kovix-renumber.exe"
+instead of kovix.exe, kovix-renumber.exe and kovix-renumber.txt"
 mkdir "$work/portable"
 unzip -q "$zip" -d "$work/portable"
 start_program "$(windows_path "$work/portable/kovix.exe")"
@@ -71,17 +75,33 @@ done
 version_text=$(wine "$work/portable/kovix-renumber.exe" --version 2>/dev/null | tr -d '\r')
 [ "$version_text" = "kovix-renumber $version" ] ||
     fail "kovix-renumber.exe from the zip says '$version_text'"
+# Its help gives the statuses and the manual as they are on Windows, and the manual is there.
+help_text=$(wine "$work/portable/kovix-renumber.exe" --help 2>/dev/null | tr -d '\r')
+grep -qF '0xC000013A' <<<"$help_text" || fail "--help gives no status of a cancelled run"
+! grep -qE '\b130\b|kovix-renumber\(1\)' <<<"$help_text" ||
+    fail "--help on Windows names a status or a manual of POSIX"
+manual=$(grep -oE 'kovix-renumber\.[a-z]+, beside' <<<"$help_text" | cut -d, -f1)
+[ -n "$manual" ] && [ -f "$work/portable/$manual" ] || fail "--help names no manual of the zip"
+grep -qF 'EXIT STATUS' "$work/portable/$manual" || fail "$manual is not the manual"
 
 # --- The installer. ---
 program_files="$WINEPREFIX/drive_c/Program Files/kovix"
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/kovix"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kovix'
 
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+system_path() {
+    wine reg query "$environment_key" /v Path 2>/dev/null | tr -d '\r' |
+        awk '$1 == "Path" { sub(/^[^R]*REG_[A-Z_]*SZ[ \t]*/, ""); print }'
+}
+path_before=$(system_path)
+[ -n "$path_before" ] || fail "the Wine prefix has no PATH"
+
 status=0
 wine "$setup" /S || status=$?
 [ "$status" -eq 0 ] || fail "the installer ended with status $status"
 for file in "$program_files/kovix.exe" "$program_files/kovix-renumber.exe" \
-    "$program_files/uninstall.exe" \
+    "$program_files/kovix-renumber.txt" "$program_files/uninstall.exe" \
     "$start_menu/kovix.lnk" "$start_menu/Uninstall kovix.lnk"; do
     [ -f "$file" ] || fail "the installer left no ${file#"$WINEPREFIX/"}"
 done
@@ -106,6 +126,7 @@ size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r'
     awk '$1 == "EstimatedSize" { print $3 }')
 [ -n "$size" ] && [ "$((size))" -gt 100 ] ||
     fail "Programs and Features gives kovix the size '$size' KiB"
+[ "$(system_path)" = "$path_before" ] || fail "the installer changed PATH without /PATH"
 echo "packages: the installer put kovix.exe, its uninstaller, its Start menu and Send to entries in place"
 start_program 'C:\Program Files\kovix\kovix.exe'
 
@@ -121,3 +142,20 @@ wine "$program_files/uninstall.exe" /S || status=$?
 wait_until "removal of the program, its Start menu and Send to entries and its registry entry" 60 \
     eval '! installed'
 echo "packages: the uninstaller took everything away again"
+
+# --- The PATH option. ---
+status=0
+wine "$setup" /S /PATH || status=$?
+[ "$status" -eq 0 ] || fail "the installer with /PATH ended with status $status"
+[ "$(system_path)" = "$path_before;C:\Program Files\kovix" ] ||
+    fail "with /PATH the system's PATH is '$(system_path)'"
+by_name=$(wine cmd /c kovix-renumber --version 2>/dev/null | tr -d '\r')
+[ "$by_name" = "kovix-renumber $version" ] ||
+    fail "kovix-renumber by its name alone says '$by_name'"
+status=0
+wine "$program_files/uninstall.exe" /S || status=$?
+[ "$status" -eq 0 ] || fail "the uninstaller ended with status $status"
+wait_until "removal of the program installed with /PATH" 60 eval '! installed'
+[ "$(system_path)" = "$path_before" ] ||
+    fail "after the uninstaller PATH is '$(system_path)', not '$path_before'"
+echo "packages: /PATH put the folder on PATH, and the uninstaller took it off again"

@@ -549,6 +549,68 @@ TEST(PassReport, ErrorMessageIsTheSystemsTextWithoutItsLineBreakAndFullStop)
     }
 }
 
+// A system's text that ends in its own sentence mark gets no "." after it; two bytes that look
+// like the mark but end another character are no mark.
+TEST(PassReport, ASystemsSentenceEndsOnce)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::string strText;
+        int nCodePage;
+        bool bEnds;
+    };
+    const Case cases[] = {
+        {"FullStop", "Access is denied.", kCodePageSingleByte, true},
+        {"Bare", "Access is denied", kCodePageSingleByte, false},
+        {"Empty", "", kCodePageShiftJis, false},
+        {"ShiftJis", "\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42",
+         kCodePageShiftJis, true},
+        // 8F 81 is one character and 42 ('B') another.
+        {"ShiftJisTrailThenB", "\x8f\x81\x42", kCodePageShiftJis, false},
+        {"ShiftJisBytesInAnotherCodePage", "\x82\xbd\x81\x42", kCodePageSingleByte, false},
+        {"Gbk", "\xbe\xdc\xbe\xf8\xb7\xc3\xce\xca\xa1\xa3", kCodePageGbk, true},
+        {"Korean", "\xa1\xa3", kCodePageKorean, true},
+        {"Big5", "\xa9\xda\xb5\xb4\xa1\x43", kCodePageBig5, true},
+        {"Utf8", "\xe6\x8b\x92\xe5\x90\xa6\xe3\x80\x82", kCodePageUtf8, true},
+        {"Utf8CutMark", "\x80\x82", kCodePageUtf8, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(EndsSentence(c.strText, c.nCodePage), c.bEnds) << c.pszName;
+    }
+}
+
+// The report's last line, in the active code page: the system's "。" ends it.
+TEST(PassReport, ASystemsIdeographicFullStopEndsTheReport)
+{
+    class CIdeographicCategory : public std::error_category
+    {
+    public:
+        const char* name() const noexcept override { return "ideographic"; }
+        std::string message(int) const override
+        {
+            return GetActiveCodePage() == kCodePageShiftJis
+                       ? "\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n"
+                       : "\xe6\x8b\x92\xe5\x90\xa6\xe3\x80\x82\r\n";
+        }
+    };
+    if (GetActiveCodePage() != kCodePageShiftJis && GetActiveCodePage() != kCodePageUtf8)
+    {
+        GTEST_SKIP() << "the report's row needs code page 932 or UTF-8, not "
+                     << GetActiveCodePage();
+    }
+    static const CIdeographicCategory category;
+    SequenceReport report = Started();
+    report.nRenamed = 3;
+    report.ecFlush = std::error_code(1, category);
+    const std::string strText = FormatPassReport(Request(), report);
+    const std::string strMessage = ErrorMessage(report.ecFlush);
+    EXPECT_NE(strText.find("The system reported: " + strMessage), std::string::npos)
+        << strText;
+    EXPECT_EQ(strText.substr(strText.size() - strMessage.size()), strMessage) << strText;
+}
+
 }  // namespace
 
 namespace {

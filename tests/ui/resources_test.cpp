@@ -3,6 +3,8 @@
 // the version resource. These catch styles that the compiler adds or drops on its own.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "framework/afx.h"
 #include "framework/resources/dialog_template.h"
 #include "framework/resources/icon_resource.h"
@@ -192,14 +194,18 @@ TEST(Resources, AboutMenuTextAndIconSizes)
     ASSERT_NE(pGroup, nullptr);
     std::vector<IconGroupEntry> entries;
     ASSERT_TRUE(ParseIconGroup(pGroup->pData, pGroup->nSize, entries));
-    ASSERT_EQ(entries.size(), 2u);
-    for (int nSize : {16, 32})
+    // The sizes Windows takes at the scales of its displays; the largest as PNG.
+    const int kSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+    ASSERT_EQ(entries.size(), std::size(kSizes));
+    for (int nSize : kSizes)
     {
         IconImage image;
         ASSERT_TRUE(LoadIconImage(AfxGetResourceImage(), ResourceId::FromOrdinal(IDR_MAINFRAME),
-                                  kJapanese, nSize, nSize, image));
+                                  kJapanese, nSize, nSize, image))
+            << nSize;
         EXPECT_EQ(image.nWidth, nSize);
         EXPECT_EQ(image.nHeight, nSize);
+        EXPECT_EQ(image.png.empty(), nSize < 256) << nSize;
     }
 }
 

@@ -1,0 +1,9 @@
+#include "cli/help_text.h"
+
+const char kPlatformHelpText[] = R"(130 cancelled with Ctrl+C (129 and 143 when the terminal closed or
+the program was asked to end).
+
+Example:
+  kovix-renumber shots/img007.jpg
+See kovix-renumber(1) for the details and the JSON fields.
+)";
