@@ -3,6 +3,7 @@
 // the output and what the folder holds afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -53,11 +54,27 @@ std::vector<std::string> ProgramArguments(const std::vector<std::string>& vecArg
     return vecArgv;
 }
 
-// LC_ALL=C, a plain PATH, a sanitizer build's options (so that the program runs as its tests
-// were meant to) and the further variables given.
+// The folder the program keeps its journal of renamings in while the tests run, so that no test
+// writes into the home of whoever runs them: a temporary folder of this process, made on first
+// use and removed when the process ends.
+const std::string& TestStateHome()
+{
+    static const CTempFolder folder;
+    return folder.GetPath();
+}
+
+// LC_ALL=C, a plain PATH, the tests' own journal (unless the variables given name another
+// XDG_STATE_HOME), a sanitizer build's options (so that the program runs as its tests were meant
+// to) and the further variables given.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vecEnvironment)
 {
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    if (std::none_of(vecEnvironment.begin(), vecEnvironment.end(), [](const std::string& str) {
+            return str.rfind("XDG_STATE_HOME=", 0) == 0;
+        }))
+    {
+        vecEnv.push_back("XDG_STATE_HOME=" + TestStateHome());
+    }
     for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     {
         if (const char* pszValue = std::getenv(pszName))
