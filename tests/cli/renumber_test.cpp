@@ -774,6 +774,17 @@ TEST(RenumberRecoverTest, MissingFolderIsRefused)
     EXPECT_NE(result.strErr.find("No such file or directory"), std::string::npos)
         << Describe(result);
 }
+// The three ways of going on after the plan: a dry run, the question (answered with y already)
+// and --yes.
+struct AskingMode
+{
+    const char* pszName;
+    std::vector<std::string> vecOptions;
+    bool bAnswerYes;
+};
+const AskingMode kAskingModes[] = {
+    {"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
+
 // What the run would refuse, the plan refuses: the dry run, the question (answered with y
 // already) and --yes all end with the same refusal before anything moves, and nobody is asked.
 struct RefusalCase
@@ -838,14 +849,7 @@ TEST_P(RefusalTest, DryRunQuestionAndYesAgree)
     }
     const Layout before = shots.Read();
 
-    struct Mode
-    {
-        const char* pszName;
-        std::vector<std::string> vecOptions;
-        bool bAnswerYes;
-    };
-    const Mode modes[] = {{"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
-    for (const Mode& mode : modes)
+    for (const AskingMode& mode : kAskingModes)
     {
         SCOPED_TRACE(mode.pszName);
         std::vector<std::string> vecArguments = {"--json"};
@@ -1256,16 +1260,8 @@ TEST_P(UndoRefusalTest, DryRunQuestionAndYesAgree)
     test.change(shots);
     const Layout before = shots.Read();
 
-    struct Mode
-    {
-        const char* pszName;
-        std::vector<std::string> vecOptions;
-        bool bAnswerYes;
-    };
-    const Mode modes[] = {
-        {"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
     std::string strFirstErr;
-    for (const Mode& mode : modes)
+    for (const AskingMode& mode : kAskingModes)
     {
         SCOPED_TRACE(mode.pszName);
         for (const bool bJson : {false, true})
