@@ -17,7 +17,15 @@
 //   durable. It leaves out what only the pass needs: the lock, the checks, and the numbering
 //   record that lets a later pass complete an interrupted one.
 // - kovix-renumber -y and -n, each a whole process: its plan read and printed (to /dev/null,
-//   as a script that redirects it gets it), and for -y the pass.
+//   as a script that redirects it gets it), and for -y the pass and the renaming's entry in the
+//   journal of renamings, as a user's renaming writes it.
+// - Undo: a pass that also writes its entry into the journal (timed on its own, beside the pass
+//   without one), then UndoLastRenaming on the folder it just renamed, which every entry of the
+//   renaming leaves under its old name again: the undo's own check of each entry's identity
+//   and of each old name, its two phases and its record, and the journal's mark.
+//
+// The journal is a temporary folder of this run (XDG_STATE_HOME for kovix-renumber too), never
+// the user's own, removed at the end.
 //
 // Memory is measured in fresh processes, so that no page that this process has touched already
 // counts or hides anything: the peak resident set of one pass in an exec'd copy of this program
@@ -66,6 +74,7 @@
 #include <vector>
 
 #include "engine/sequence_pass.h"
+#include "engine/undo_pass.h"
 
 #ifndef KOVIX_RENUMBER_PATH
 #define KOVIX_RENUMBER_PATH ""
@@ -247,6 +256,7 @@ int RunLaunchProcess(char** argv)
 
 std::string g_strSelf;      // this program, as /proc/self/exe names it
 std::string g_strRenumber;  // the kovix-renumber to measure; empty when there is none
+JournalPlace g_journal;     // the journal of this run
 
 struct PassProcess
 {
@@ -325,6 +335,7 @@ class CRunFolder
 public:
     CRunFolder(const std::string& strParent, const std::vector<int>& vecNumbers)
         : m_nEntries(vecNumbers.size())
+        , m_vecNumbers(vecNumbers)
     {
         std::string strTemplate = strParent + "/kovix-bench-XXXXXX";
         if (mkdtemp(strTemplate.data()) == nullptr)
@@ -375,6 +386,8 @@ public:
     }
 
     const std::string& Path() const { return m_strPath; }
+    // The numbers of the run as it was made, before any renaming.
+    const std::vector<int>& Numbers() const { return m_vecNumbers; }
     // The file a user would pick: the first of the run.
     const std::string& Chosen() const { return m_strChosen; }
     SequenceRequest Request() const { return SequenceRequest{m_strChosen, kBase, kWidth, false}; }
@@ -419,8 +432,38 @@ public:
         }
     }
 
+    // Throws unless the folder holds exactly the names it was made with, as an undo leaves it.
+    void CheckAsMade(const char* pszWho) const
+    {
+        std::vector<std::string> vecNames;
+        if (DIR* pDir = opendir(m_strPath.c_str()))
+        {
+            while (const dirent* pEntry = readdir(pDir))
+            {
+                if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+                {
+                    vecNames.push_back(pEntry->d_name);
+                }
+            }
+            closedir(pDir);
+        }
+        std::vector<std::string> vecMade;
+        for (const int nNumber : m_vecNumbers)
+        {
+            vecMade.push_back(EntryName(nNumber));
+        }
+        std::sort(vecNames.begin(), vecNames.end());
+        std::sort(vecMade.begin(), vecMade.end());
+        if (vecNames != vecMade)
+        {
+            throw std::runtime_error(std::string(pszWho) + " did not undo the renaming of " +
+                                     m_strPath);
+        }
+    }
+
 private:
     std::size_t m_nEntries;
+    std::vector<int> m_vecNumbers;
     std::string m_strPath;
     std::string m_strChosen;
 };
@@ -519,6 +562,8 @@ struct Figures
     double dFloorSeconds = 0;
     double dYesSeconds = 0;  // kovix-renumber -y, a whole process
     double dDrySeconds = 0;  // kovix-renumber -n
+    double dJournaledSeconds = 0;  // the pass that also writes its entry into the journal
+    double dUndoSeconds = 0;       // UndoLastRenaming of that renaming
     double dPassHeap = 0;
     double dPassResident = 0;
     double dYesResident = 0;
@@ -645,11 +690,13 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     std::vector<double> vecFloor;
     std::vector<double> vecYes;
     std::vector<double> vecDry;
+    std::vector<double> vecJournaled;
+    std::vector<double> vecUndo;
     long nYesKb = 0;
     long nDryKb = 0;
     std::size_t nMoves = 0;
     PassProcess pass;
-    CFolderSupply supply(strParent, vecNumbers, 3 * nIterations + 1);
+    CFolderSupply supply(strParent, vecNumbers, 4 * nIterations + 1);
     for (int i = 0; i < nIterations; ++i)
     {
         {
@@ -675,6 +722,28 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
             }
             folder.CheckRenumbered("the pass");
         }
+        {
+            const CRunFolder& folder = supply.Next();
+            SequenceOptions options;
+            options.pJournal = &g_journal;
+            auto start = std::chrono::steady_clock::now();
+            const SequenceReport report = RunSequencePass(folder.Request(), options);
+            vecJournaled.push_back(SecondsSince(start));
+            if (!report.IsClean() || report.nRenamed != nMoves ||
+                report.eJournal != PassReason::None)
+            {
+                throw std::runtime_error("the pass with the journal did not rename every entry "
+                                         "or did not write its journal");
+            }
+            start = std::chrono::steady_clock::now();
+            const SequenceReport undo = UndoLastRenaming(folder.Path(), options);
+            vecUndo.push_back(SecondsSince(start));
+            if (!undo.IsClean() || undo.nRenamed != nMoves || undo.eJournal != PassReason::None)
+            {
+                throw std::runtime_error("the undo did not give every entry its old name back");
+            }
+            folder.CheckAsMade("the undo");
+        }
         if (!g_strRenumber.empty())
         {
             const CRunFolder& folder = supply.Next();
@@ -698,10 +767,14 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     figures.dPassHeap = PerEntry(static_cast<double>(pass.nHeapBytes - empty.nPassHeap), nEntries);
     figures.dPassResident =
         PerEntry(1024.0 * static_cast<double>(pass.nPeakKb - empty.nPassKb), nEntries);
+    figures.dJournaledSeconds = Median(vecJournaled);
+    figures.dUndoSeconds = Median(vecUndo);
     std::printf("%-14s %zu of %d move  pass %8.3f s  floor %8.3f s  heap %4.0f B/entry  "
                 "resident %4.0f B/entry\n",
                 strKey.c_str(), nMoves, nEntries, figures.dPassSeconds, figures.dFloorSeconds,
                 figures.dPassHeap, figures.dPassResident);
+    std::printf("%-14s undo %8.3f s  beside its renaming, with the journal %8.3f s\n", "",
+                figures.dUndoSeconds, figures.dJournaledSeconds);
     if (!g_strRenumber.empty())
     {
         figures.dYesSeconds = Median(vecYes);
@@ -770,6 +843,11 @@ bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetS
         bAllMet &= PrintAgainst("engine peak memory, resident", f.dPassResident, " B/entry",
                                 kMemoryTarget);
         bAllMet &= PrintAgainst("engine peak memory, heap", f.dPassHeap, " B/entry", kMemoryTarget);
+        // The undo beside the renaming it takes back; no target.
+        std::printf("  %-40s %8.3f\n", "undo/renaming with the journal (no target)",
+                    f.dUndoSeconds / f.dJournaledSeconds);
+        std::printf("  %-40s %8.3f\n", "renaming with/without the journal (no target)",
+                    f.dJournaledSeconds / f.dPassSeconds);
         if (bRenumber)
         {
             bAllMet &= PrintAgainst("kovix-renumber -y peak memory", f.dYesResident, " B/entry",
@@ -793,6 +871,8 @@ bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetS
             bAllMet &= PrintAgainst("kovix-renumber -y", large.dYesSeconds / small.dYesSeconds, "",
                                     kGrowthTarget);
         }
+        std::printf("  %-40s %8.3f\n", "undo (no target)",
+                    large.dUndoSeconds / small.dUndoSeconds);
         // The file system's own growth, for comparison; no target.
         std::printf("  %-40s %8.3f\n", "floor (the file system's own)",
                     large.dFloorSeconds / small.dFloorSeconds);
@@ -844,6 +924,23 @@ int main(int argc, char** argv)
     }
 
     const std::string strDisk = std::filesystem::temp_directory_path().string();
+    // The journal of this run's renamings, for the engine's passes and for kovix-renumber.
+    std::string strState = strDisk + "/kovix-bench-state-XXXXXX";
+    if (mkdtemp(strState.data()) == nullptr || setenv("XDG_STATE_HOME", strState.c_str(), 1) != 0)
+    {
+        std::printf("cannot make a folder for the journal in %s\n", strDisk.c_str());
+        return 1;
+    }
+    g_journal = GetUserJournalPlace();
+    struct CStateRemover
+    {
+        std::string strPath;
+        ~CStateRemover()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(strPath, error);
+        }
+    } stateRemover{strState};
     std::vector<std::pair<std::string, std::string>> vecFileSystems = {{"disk", strDisk}};
     if (std::filesystem::is_directory("/dev/shm"))
     {
@@ -868,6 +965,8 @@ int main(int argc, char** argv)
                 Measure(strKey, strParent, nEntries, nIterations, empty);
                 Register("Pass", strKey, &Figures::dPassSeconds);
                 Register("Floor", strKey, &Figures::dFloorSeconds);
+                Register("PassWithJournal", strKey, &Figures::dJournaledSeconds);
+                Register("Undo", strKey, &Figures::dUndoSeconds);
                 if (!g_strRenumber.empty())
                 {
                     Register("RenumberYes", strKey, &Figures::dYesSeconds);

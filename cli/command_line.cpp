@@ -8,6 +8,8 @@
 
 namespace {
 const char kHelpText[] = R"(Usage: kovix-renumber [OPTION]... FILE
+  or:  kovix-renumber --undo FOLDER [-n | -y] [--list] [--json]
+  or:  kovix-renumber --history FOLDER [--json]
   or:  kovix-renumber --recover FOLDER [--json]
 Renumber the run of files that FILE belongs to into an unbroken sequence.
 The text of FILE's name before its first digit is the base, its digit count the
@@ -24,6 +26,10 @@ anything moves.
   -y, --yes           rename without asking
       --list          print every line of the plan, also on a terminal
       --json          print the plan and the report as one JSON document
+      --undo=FOLDER   give the files of the last renaming of FOLDER back their
+                        old names (the plan first, then the question, as for a
+                        renaming; -n and -y work the same way)
+      --history=FOLDER  list the renamings of FOLDER that kovix can undo
       --recover=FOLDER  complete, or undo, an interrupted renaming left in
                         FOLDER/rename.tmp
   -h, --help          print this help and exit
@@ -32,9 +38,13 @@ anything moves.
 A long option may be shortened to any beginning that no other shares (--dry).
 A FILE that begins with '-' follows '--': kovix-renumber -- -take7.wav
 
-Exit status: 0 everything renamed, or nothing to do; 1 something was not done
-(the report says what stayed where); 2 a usage error, or the renaming refused
-to start; )";
+Every renaming is kept in a journal (the last 50), from which --undo takes
+the last one of a folder back, also days later.
+
+Exit status: 0 everything renamed (or undone), or nothing to do; 1 something
+was not done (the report says what stayed where); 2 a usage error, or the
+renaming (or the undo) refused to start;
+)";
 
 enum class OptionId
 {
@@ -45,6 +55,8 @@ enum class OptionId
     List,
     Json,
     Recover,
+    Undo,
+    History,
     Help,
     Version,
 };
@@ -58,10 +70,11 @@ struct OptionSpec
 };
 
 const OptionSpec kOptions[] = {
-    {'w', "width", true, OptionId::Width},       {'d', "descending", false, OptionId::Descending},
-    {'n', "dry-run", false, OptionId::DryRun},   {'y', "yes", false, OptionId::Yes},
-    {0, "list", false, OptionId::List},          {0, "json", false, OptionId::Json},
-    {0, "recover", true, OptionId::Recover},     {'h', "help", false, OptionId::Help},
+    {'w', "width", true, OptionId::Width},     {'d', "descending", false, OptionId::Descending},
+    {'n', "dry-run", false, OptionId::DryRun}, {'y', "yes", false, OptionId::Yes},
+    {0, "list", false, OptionId::List},        {0, "json", false, OptionId::Json},
+    {0, "recover", true, OptionId::Recover},   {0, "undo", true, OptionId::Undo},
+    {0, "history", true, OptionId::History},   {'h', "help", false, OptionId::Help},
     {0, "version", false, OptionId::Version},
 };
 
@@ -251,6 +264,14 @@ private:
             options.bRecover = true;
             options.strRecover = strValue;
             break;
+        case OptionId::Undo:
+            options.bUndo = true;
+            options.strUndo = strValue;
+            break;
+        case OptionId::History:
+            options.bHistory = true;
+            options.strHistory = strValue;
+            break;
         case OptionId::Help:
         case OptionId::Version:
             // The first of them that comes before any error is done; later words are not
@@ -269,10 +290,16 @@ private:
     void Finish()
     {
         const RenumberOptions& options = m_line.options;
-        if (options.bRecover)
+        const bool bRenamingOption =
+            !m_vecOperands.empty() || options.bWidthGiven || options.bDescending;
+        if (int(options.bRecover) + int(options.bUndo) + int(options.bHistory) > 1)
         {
-            if (!m_vecOperands.empty() || options.bWidthGiven || options.bDescending ||
-                options.bDryRun || options.bListAll)
+            Fail(UsageError::ConflictingActions,
+                 "--recover, --undo and --history each work on their own; give only one of them");
+        }
+        else if (options.bRecover)
+        {
+            if (bRenamingOption || options.bDryRun || options.bListAll)
             {
                 Fail(UsageError::RecoverTakesNoOptions,
                      "--recover FOLDER works on the folder alone; it takes no FILE, --width, "
@@ -283,6 +310,35 @@ private:
                 Fail(UsageError::RecoverNeedsFolder,
                      std::string("--recover needs the folder to recover, as in '") +
                          kProgramName + " --recover shots'");
+            }
+        }
+        else if (options.bUndo)
+        {
+            if (bRenamingOption)
+            {
+                Fail(UsageError::UndoTakesNoOptions,
+                     "--undo FOLDER undoes the folder's last renaming as it was done; it takes no "
+                     "FILE, --width or --descending");
+            }
+            else if (options.strUndo.empty())
+            {
+                Fail(UsageError::UndoNeedsFolder,
+                     std::string("--undo needs the folder whose last renaming to undo, as in '") +
+                         kProgramName + " --undo shots'");
+            }
+        }
+        else if (options.bHistory)
+        {
+            if (bRenamingOption || options.bDryRun || options.bYes || options.bListAll)
+            {
+                Fail(UsageError::HistoryTakesNoOptions,
+                     "--history FOLDER only lists; it takes no FILE and no option but --json");
+            }
+            else if (options.strHistory.empty())
+            {
+                Fail(UsageError::HistoryNeedsFolder,
+                     std::string("--history needs the folder whose renamings to list, as in '") +
+                         kProgramName + " --history shots'");
             }
         }
         else if (m_vecOperands.empty())
@@ -341,6 +397,16 @@ const char* UsageErrorIdentifier(UsageError eError)
         return "recover-takes-no-options";
     case UsageError::RecoverNeedsFolder:
         return "recover-needs-folder";
+    case UsageError::UndoTakesNoOptions:
+        return "undo-takes-no-options";
+    case UsageError::UndoNeedsFolder:
+        return "undo-needs-folder";
+    case UsageError::HistoryTakesNoOptions:
+        return "history-takes-no-options";
+    case UsageError::HistoryNeedsFolder:
+        return "history-needs-folder";
+    case UsageError::ConflictingActions:
+        return "conflicting-actions";
     }
     return "";
 }

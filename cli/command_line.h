@@ -10,6 +10,8 @@ struct RenumberOptions
 {
     std::string strFile;     // one file of the run; empty with strRecover
     std::string strRecover;  // the folder whose interrupted renaming is to be recovered, or empty
+    std::string strUndo;     // the folder whose last renaming is to be undone, or empty
+    std::string strHistory;  // the folder whose renamings in the journal are to be listed
     int nWidth = 0;          // the digit width given with --width; 0 when none was given
     bool bWidthGiven = false;
     bool bDescending = false;
@@ -18,6 +20,8 @@ struct RenumberOptions
     bool bListAll = false;
     bool bJson = false;
     bool bRecover = false;  // --recover was given, also with an empty folder
+    bool bUndo = false;     // --undo was given, also with an empty folder
+    bool bHistory = false;  // --history was given, also with an empty folder
 };
 
 enum class CommandLineResult
@@ -37,10 +41,15 @@ enum class UsageError
     MissingArgument,        // an option that takes an argument came last
     UnexpectedArgument,     // --yes=1 and the like
     InvalidWidth,           // a width that is not a number from 1 to 9
-    MissingFile,            // neither FILE nor --recover
+    MissingFile,            // neither FILE nor --recover, --undo or --history
     ExtraOperand,           // a second FILE
     RecoverTakesNoOptions,  // --recover with FILE or an option of a renaming
     RecoverNeedsFolder,     // --recover with an empty folder
+    UndoTakesNoOptions,     // --undo with FILE, --width or --descending
+    UndoNeedsFolder,        // --undo with an empty folder
+    HistoryTakesNoOptions,  // --history with FILE or an option other than --json
+    HistoryNeedsFolder,     // --history with an empty folder
+    ConflictingActions,     // two of --recover, --undo and --history
 };
 
 // The error's stable identifier ("unrecognized-option"); empty for None.

@@ -3,7 +3,8 @@
 const char kPlatformHelpText[] = R"(130 cancelled with Ctrl+C (129 and 143 when the terminal closed or
 the program was asked to end).
 
-Example:
+Examples:
   kovix-renumber shots/img007.jpg
+  kovix-renumber --undo shots
 See kovix-renumber(1) for the details and the JSON fields.
 )";

@@ -5,8 +5,9 @@
 const char kPlatformHelpText[] = R"(-1073741510 (0xC000013A) cancelled with Ctrl+C or Ctrl+Break, or
 when the console window was closed.
 
-Example:
+Examples:
   kovix-renumber shots\img007.jpg
+  kovix-renumber --undo shots
 See kovix-renumber.txt, beside kovix-renumber.exe, for the details and the JSON
 fields.
 )";

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <system_error>
 
+#include "cli/undo_text.h"
+
 namespace {
 template <typename Items, typename ToJson>
 Json ArrayOf(const Items& items, ToJson toJson)
@@ -16,9 +18,31 @@ Json ArrayOf(const Items& items, ToJson toJson)
     return array;
 }
 
+// A reason's stable identifier, or null for none.
+Json ReasonCode(PassReason eReason)
+{
+    if (eReason == PassReason::None)
+    {
+        return nullptr;
+    }
+    return PassReasonIdentifier(eReason);
+}
+
 Json TextOrNull(const std::string& strText)
 {
     return strText.empty() ? Json(nullptr) : JsonText(strText);
+}
+
+// An entry that stays where it is, or that stops an undo, with its reason.
+Json KeptToJson(const KeptEntry& entry)
+{
+    Json item = Json::object();
+    item["name"] = JsonText(entry.strName);
+    item["reason"] = JsonText(entry.strReason);
+    item["reason_code"] = ReasonCode(entry.eReason);
+    item["error"] = entry.ecError.value();
+    item["error_kind"] = ErrorKind(entry.ecError);
+    return item;
 }
 
 Json RenameToJson(const PlannedRename& rename)
@@ -161,16 +185,6 @@ const char* MoveMethodName(MoveMethod eMethod)
     return "rename-noreplace";
 }
 
-// A reason's stable identifier, or null for none.
-Json ReasonCode(PassReason eReason)
-{
-    if (eReason == PassReason::None)
-    {
-        return nullptr;
-    }
-    return PassReasonIdentifier(eReason);
-}
-
 const char* LockReachName(LockReach eReach)
 {
     switch (eReach)
@@ -256,15 +270,7 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["folder_changed"] = report.bFolderChanged;
     json["renamed"] = report.nRenamed;
     json["unchanged"] = report.nUnchanged;
-    json["kept"] = ArrayOf(report.vecKept, [](const KeptEntry& entry) {
-        Json item = Json::object();
-        item["name"] = JsonText(entry.strName);
-        item["reason"] = JsonText(entry.strReason);
-        item["reason_code"] = ReasonCode(entry.eReason);
-        item["error"] = entry.ecError.value();
-        item["error_kind"] = ErrorKind(entry.ecError);
-        return item;
-    });
+    json["kept"] = ArrayOf(report.vecKept, KeptToJson);
     json["parked"] = ArrayOf(report.vecParked, [](const ParkedEntry& entry) {
         Json item = Json::object();
         item["name"] = JsonText(entry.strName);
@@ -284,6 +290,42 @@ Json ReportToJson(const SequenceReport& report, const std::string& strMessage)
     json["lock_reach"] = LockReachName(report.eLockReach);
     json["flush_error"] = report.ecFlush.value();
     json["flush_error_kind"] = ErrorKind(report.ecFlush);
+    json["undo"] = report.bUndo;
+    json["journal_code"] = ReasonCode(report.eJournal);
+    json["journal_reason"] = TextOrNull(report.strJournalReason);
+    json["journal_error"] = report.ecJournal.value();
+    json["journal_error_kind"] = ErrorKind(report.ecJournal);
     json["message"] = JsonText(strMessage);
+    return json;
+}
+
+Json JournalRenamingToJson(const JournalRenaming& renaming)
+{
+    Json json = Json::object();
+    json["number"] = renaming.nNumber;
+    json["time"] = renaming.nTime;
+    json["time_utc"] = TextOrNull(FormatJournalTimeUtc(renaming.nTime));
+    json["folder"] = JsonText(renaming.strFolder);
+    json["base"] = JsonText(renaming.strBase);
+    json["extension"] = JsonText(renaming.strExtension);
+    json["width"] = renaming.nWidth;
+    json["order"] = renaming.bDescending ? "descending" : "ascending";
+    json["moved"] = renaming.nMoves;
+    json["undone"] = renaming.bUndone;
+    return json;
+}
+
+Json UndoPlanToJson(const UndoPlan& plan)
+{
+    Json json = Json::object();
+    json["folder"] = JsonText(plan.strFolder);
+    json["work_folder"] = JsonText(plan.strWorkFolder);
+    json["refused"] = plan.bRefused;
+    json["renaming"] =
+        plan.renaming.nNumber == 0 ? Json(nullptr) : JournalRenamingToJson(plan.renaming);
+    json["lock_reach"] = LockReachName(plan.eLockReach);
+    json["moves"] = plan.vecRenames.size();
+    json["renames"] = ArrayOf(plan.vecRenames, RenameToJson);
+    json["blocked"] = ArrayOf(plan.vecBlocked, KeptToJson);
     return json;
 }

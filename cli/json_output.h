@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/sequence_pass.h"
+#include "engine/undo_pass.h"
 
 // The JSON that --json prints; kovix-renumber(1) documents every field.
 //
@@ -51,3 +52,11 @@ Json PlanToJson(const SequencePlan& plan);
 
 // What a pass (or a recovery) did; strMessage is the report's text as standard error shows it.
 Json ReportToJson(const SequenceReport& report, const std::string& strMessage);
+
+// A renaming of the journal, without its moves: its number, when, its folder as it was given
+// then, its request, how many entries it moved, and whether it was undone.
+Json JournalRenamingToJson(const JournalRenaming& renaming);
+
+// An undo's plan: the renaming it takes back, every entry's present ("old") and former ("new")
+// name, and the entries that stop it; refused says whether it would refuse.
+Json UndoPlanToJson(const UndoPlan& plan);

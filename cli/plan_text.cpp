@@ -118,7 +118,12 @@ void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTermin
         AppendPlanName(strLine, move.strNewName, bForTerminal);
         return;
     }
-    const PlannedRename& rename = plan.vecRenames[nLine - nInterrupted];
+    FormatRenameLine(plan.vecRenames[nLine - nInterrupted], bForTerminal, strLine);
+}
+
+void FormatRenameLine(const PlannedRename& rename, bool bForTerminal, std::string& strLine)
+{
+    strLine.clear();
     AppendPlanName(strLine, rename.strOldName, bForTerminal);
     if (rename.strOldName == rename.strNewName)
     {

@@ -34,6 +34,10 @@ std::size_t CountPlanLines(const SequencePlan& plan);
 void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTerminal,
                     std::string& strLine);
 
+// One line of a plan for a single move: "old -> new", or "name (unchanged)" when both are the
+// same, the names as FormatPlanLine shows them.
+void FormatRenameLine(const PlannedRename& rename, bool bForTerminal, std::string& strLine);
+
 // Which of nLines lines to print: all of them when they are few, or bAll is set; otherwise the
 // first and the last kShownEnds, with a line that counts the rest in between.
 inline constexpr std::size_t kShownEnds = 5;

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/json_output.h"
+#include "cli/pass_steps.h"
 #include "cli/plan_text.h"
-#include "cli/progress_display.h"
 #include "cli/terminal.h"
+#include "cli/undo.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
@@ -49,161 +50,19 @@ SequenceReport RefusalOf(const SequencePlan& plan)
     return report;
 }
 
-// How the files were moved, where the file system allowed only a weaker way than one rename that
-// refuses to replace.
-std::string MoveMethodNote(MoveMethod eMethod)
-{
-    switch (eMethod)
-    {
-    case MoveMethod::NoReplaceRename:
-        break;
-    case MoveMethod::LinkAndUnlink:
-        return " (this file system cannot refuse to replace a name in a rename, so each file got "
-               "its new name as a second name before the old one was removed)";
-    case MoveMethod::CheckThenRename:
-        return " (this file system can neither refuse to replace a name in a rename nor give a "
-               "file two names, so each new name was looked up just before the rename, to be sure it "
-               "was free)";
-    }
-    return std::string();
-}
-
-int StatusOf(const SequenceReport& report)
-{
-    if (report.bCancelled)
-    {
-        return InterruptedExitStatus();
-    }
-    if (!report.bStarted)
-    {
-        return kExitRefused;
-    }
-    return report.IsClean() ? kExitDone : kExitNotDone;
-}
-
-// Collects the JSON document, when one was asked for, and prints it once at the end. Without
-// --json nothing of it is built: a plan's part holds every entry's names again, several times
-// the plan's own size.
-class CJsonDocument
-{
-public:
-    // The members, all present from the start so that their order is always the same; each
-    // stays null until it is known.
-    CJsonDocument(bool bWanted, std::initializer_list<const char*> members)
-        : m_bWanted(bWanted)
-    {
-        if (m_bWanted)
-        {
-            for (const char* pszMember : members)
-            {
-                m_json[pszMember] = nullptr;
-            }
-        }
-    }
-
-    // Sets a member to the value that makeValue() gives; makeValue is called only when the
-    // document is wanted, so that a member that is costly to build costs nothing otherwise.
-    template <typename MakeValue>
-    void Set(const char* pszKey, MakeValue makeValue)
-    {
-        if (m_bWanted)
-        {
-            m_json[pszKey] = makeValue();
-        }
-    }
-
-    // Prints the document with the exit status, and gives the status back. After an interrupt
-    // the program ends as interrupted, whatever the pass did.
-    int Finish(int nStatus)
-    {
-        if (CInterruptCatcher::IsRequested())
-        {
-            nStatus = InterruptedExitStatus();
-        }
-        if (m_bWanted)
-        {
-            m_json["exit_status"] = nStatus;
-            std::cout << m_json.dump(2) << std::endl;
-        }
-        return nStatus;
-    }
-
-private:
-    bool m_bWanted;
-    Json m_json = Json::object();
-};
-
-// A pass that starts now, followed on standard error. The caller holds a CInterruptCatcher from
-// before the pass until its report is printed, so that Ctrl+C, a hang-up or SIGTERM stops the
-// pass, and a write into a pipe that is gone kills neither the pass nor its report.
-template <typename RunPass>
-SequenceReport RunFollowed(RunPass runPass)
-{
-    std::cout.flush();
-    CProgressDisplay display(IsTerminal(StandardStream::Error), GetTerminalColumns());
-    SequenceOptions passOptions;
-    passOptions.pObserver = &display;
-    return runPass(passOptions);
-}
-
-// A pass that refused to start when it ran (the folder changed since its plan) puts its refusal
-// in the document's error too, where a script looks for it.
-void SetRefusalOfTheRun(CJsonDocument& document, const SequenceReport& report,
-                        const std::string& strMessage)
-{
-    if (!report.bStarted && report.eRefusal != PassReason::None)
-    {
-        document.Set("error", [&] {
-            return ErrorToJson("refused", PassReasonIdentifier(report.eRefusal), strMessage,
-                               report.ecRefusal);
-        });
-    }
-}
-
 // Prints the plan's lines one at a time, so that a long plan is never held as text.
 void PrintPlan(const SequencePlan& plan, bool bListAll)
 {
-    const bool bTerminal = IsTerminal(StandardStream::Output);
-    const std::size_t nLines = CountPlanLines(plan);
-    std::string strLine;
-    const auto print = [&](std::size_t nBegin, std::size_t nEnd) {
-        for (std::size_t nLine = nBegin; nLine < nEnd; ++nLine)
-        {
-            FormatPlanLine(plan, nLine, bTerminal, strLine);
-            strLine += '\n';
-            std::cout << strLine;
-        }
-    };
-    if (ShowsEveryLine(nLines, bListAll || !bTerminal))
-    {
-        print(0, nLines);
-        return;
-    }
-    print(0, kShownEnds);
-    std::cout << "... " << FormatCount(nLines - 2 * kShownEnds)
-              << " more lines; --list shows them all ...\n";
-    print(nLines - kShownEnds, nLines);
+    PrintPlanLines(CountPlanLines(plan), bListAll,
+                   [&](std::size_t nLine, bool bForTerminal, std::string& strLine) {
+                       FormatPlanLine(plan, nLine, bForTerminal, strLine);
+                   });
 }
 
 // Asks whether to go on; false without a terminal to ask on (bNoTerminal then set).
 bool Confirm(const SequencePlan& plan, bool& bNoTerminal)
 {
-    bNoTerminal = !IsTerminal(StandardStream::Input);
-    if (bNoTerminal)
-    {
-        return false;
-    }
-    std::cout.flush();
-    const std::string strQuestion = std::string(kProgramName) + ": " + ConfirmQuestion(plan);
-    WriteToStream(StandardStream::Error, ShownText(strQuestion, IsTerminal(StandardStream::Error)));
-    std::string strAnswer;
-    if (!std::getline(std::cin, strAnswer))
-    {
-        // The input ended (Ctrl+D): no answer is no.
-        std::fputs("\n", stderr);
-        return false;
-    }
-    return IsYes(strAnswer);
+    return AskOnTerminal(ConfirmQuestion(plan), bNoTerminal);
 }
 
 // The renaming as one pass that shows its own plan before its first move, as RenumberFile would
@@ -218,22 +77,23 @@ int RenumberInOnePass(const SequenceRequest& request, const RenumberOptions& opt
     // Taken up once the plan is out, as when the plan is made first: until then a reader of the
     // plan that goes away ends the program before anything moves.
     std::optional<CInterruptCatcher> catcher;
-    const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
-        passOptions.onPlan = [&](const SequencePlan& plan) {
-            show(plan);
-            std::cout.flush();
-            nShownMoves = plan.CountMoves();
-            // The document reads the plan when it is printed, at the end; without one the
-            // names go with the pass.
-            shown.emplace();
-            if (options.bJson)
-            {
-                *shown = plan;
-            }
-            catcher.emplace();
-        };
-        return RunSequencePass(request, passOptions);
-    });
+    const SequenceReport report =
+        RunFollowed(&GetProgramJournal(), [&](SequenceOptions& passOptions) {
+            passOptions.onPlan = [&](const SequencePlan& plan) {
+                show(plan);
+                std::cout.flush();
+                nShownMoves = plan.CountMoves();
+                // The document reads the plan when it is printed, at the end; without one the
+                // names go with the pass.
+                shown.emplace();
+                if (options.bJson)
+                {
+                    *shown = plan;
+                }
+                catcher.emplace();
+            };
+            return RunSequencePass(request, passOptions);
+        });
     if (!shown)
     {
         return refuseAsPlanned(report.eRefusal, report);
@@ -317,11 +177,7 @@ int RenumberFile(const RenumberOptions& options)
             PrintPlan(plan, options.bListAll);
         }
         PrintMessage(PlanSummary(plan, request.strBase, strExtension));
-        if (plan.eLockReach == LockReach::ThisComputerOnly && plan.CountMoves() > 0)
-        {
-            PrintMessage("other computers are not kept out of this folder during the renaming: "
-                         "make sure no one else renames files in it meanwhile.");
-        }
+        WarnOfLockReach(plan.eLockReach, plan.CountMoves());
     };
     const auto finishPass = [&](const SequenceReport& report) {
         std::string strMessage = FormatPassReport(request, report);
@@ -332,6 +188,10 @@ int RenumberFile(const RenumberOptions& options)
                              : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
                                    FolderText(report.strFolder) +
                                    MoveMethodNote(report.eMoveMethod) + ".";
+        }
+        if (const std::string strNote = JournalPlaceNote(report); !strNote.empty())
+        {
+            strMessage += "\n" + strNote;
         }
         PrintMessage(strMessage);
         document.Set("report", [&, strMessage] { return ReportToJson(report, strMessage); });
@@ -370,7 +230,9 @@ int RenumberFile(const RenumberOptions& options)
         // An empty work folder left behind is taken away by a pass, which moves nothing else.
         if (plan.bWorkFolderFound && !options.bDryRun)
         {
-            const SequenceReport report = RunSequencePass(request);
+            SequenceOptions passOptions;
+            passOptions.pJournal = &GetProgramJournal();
+            const SequenceReport report = RunSequencePass(request, passOptions);
             const std::string strMessage = FormatPassReport(request, report);
             if (!strMessage.empty())
             {
@@ -414,10 +276,11 @@ int RenumberFile(const RenumberOptions& options)
     plan.vecRenames.clear();
     std::vector<PlannedRename>().swap(plan.interrupted.vecMoves);
     CInterruptCatcher catcher;
-    const SequenceReport report = RunFollowed([&](SequenceOptions& passOptions) {
-        passOptions.pShownPlan = &plan;
-        return RunSequencePass(request, passOptions);
-    });
+    const SequenceReport report =
+        RunFollowed(&GetProgramJournal(), [&](SequenceOptions& passOptions) {
+            passOptions.pShownPlan = &plan;
+            return RunSequencePass(request, passOptions);
+        });
     return finishPass(report);
 }
 
@@ -427,7 +290,10 @@ int RecoverFolder(const RenumberOptions& options)
     document.Set("recover", [&] { return JsonText(options.strRecover); });
 
     CInterruptCatcher catcher;
-    const SequenceReport report = RunFollowed([&](const SequenceOptions& passOptions) {
+    // A recovery renames nothing of its own: the renaming it completes was never added to the
+    // journal, which takes a renaming only once it is done, and an undo it completes was marked
+    // there before its files took their old names.
+    const SequenceReport report = RunFollowed(nullptr, [&](const SequenceOptions& passOptions) {
         return RecoverInterruptedPass(options.strRecover, GetNativeFileSystem(), kNativePathSyntax,
                                       GetActiveCodePage(), passOptions);
     });
@@ -460,9 +326,11 @@ const char* RenumberRefusalIdentifier(RenumberRefusal eRefusal)
     case RenumberRefusal::FileDoesNotExist:
         return "file-does-not-exist";
     case RenumberRefusal::NoTerminalToAsk:
+        return "no-terminal-to-ask";
+    case RenumberRefusal::JournalChangedSincePlan:
         break;
     }
-    return "no-terminal-to-ask";
+    return "undo-plan-outdated";
 }
 
 int ReportUsageError(const CommandLine& line)
@@ -503,5 +371,17 @@ void PrintMessage(const std::string& strText)
 
 int RunRenumber(const RenumberOptions& options)
 {
-    return options.bRecover ? RecoverFolder(options) : RenumberFile(options);
+    if (options.bRecover)
+    {
+        return RecoverFolder(options);
+    }
+    if (options.bUndo)
+    {
+        return UndoFolder(options);
+    }
+    if (options.bHistory)
+    {
+        return ShowHistory(options);
+    }
+    return RenumberFile(options);
 }

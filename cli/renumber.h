@@ -20,6 +20,7 @@ enum class RenumberRefusal
     FileHasNoNumber,
     FileDoesNotExist,
     NoTerminalToAsk,
+    JournalChangedSincePlan,  // an undo's journal took or undid a renaming while it asked
 };
 
 // The refusal's stable identifier ("file-does-not-exist").

@@ -465,9 +465,10 @@ void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
     ReplaceAll(plain.strText, "%T", report.strTakenBy);
     ReplaceAll(plain.strText, "%K", report.strTakenName);
     ReplaceAll(plain.strText, "%N", report.strTakenName);
-    writer.Paragraph(std::string(report.bCompletedInterrupted ? "The new renaming did not start."
-                                                              : "Nothing was renamed in %F.") +
-                     " " + plain.strText);
+    const char* pszNothing = report.bCompletedInterrupted ? "The new renaming did not start."
+                             : report.bUndo               ? "Nothing was undone in %F."
+                                                          : "Nothing was renamed in %F.";
+    writer.Paragraph(std::string(pszNothing) + " " + plain.strText);
     writer.SystemReason(plain.strSystem);
 }
 
@@ -490,7 +491,11 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
                        entry.ecError == FolderError::CannotMove;
             });
         writer.Paragraph(
-            bFileSystemRefuses
+            report.eRefusal == PassReason::UndoEntriesChanged
+                ? "What you can do: move away the files that hold an old name and bring back "
+                  "the files that are gone under the names the renaming gave them, then undo "
+                  "again; or keep the names as they are."
+            : bFileSystemRefuses
                 ? "What you can do: the file system itself refuses these moves, and no program is "
                   "in the way. Copy the folder to another disk, renumber the files there, then "
                   "copy them back."
@@ -556,7 +561,7 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     PlainReason record;
     if (report.bCancelled)
     {
-        strWhy = "you cancelled the renaming.";
+        strWhy = report.bUndo ? "you cancelled the undo." : "you cancelled the renaming.";
     }
     else if (!report.vecKept.empty())
     {
@@ -575,11 +580,12 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
         record = Plain(report.eUndo, report.strUndoReason);
         strWhy = record.strText;
     }
-    writer.Paragraph("Nothing was renamed in %F: " + strWhy +
-                     (report.vecParked.empty()
-                          ? " Every file is back under its old name."
-                          : " Every file went back under its old name, except those listed "
-                            "below."));
+    writer.Paragraph(
+        std::string(report.bUndo ? "Nothing was undone in %F: " : "Nothing was renamed in %F: ") +
+        strWhy +
+        (report.vecParked.empty() ? " Every file is back under its old name."
+                                  : " Every file went back under its old name, except those listed "
+                                    "below."));
     writer.SystemReason(record.strSystem);
     WriteLeftovers(writer, report);
 }

@@ -1,4 +1,5 @@
-# bash completion for kovix-renumber: its options, a file for FILE and a folder for --recover.
+# bash completion for kovix-renumber: its options, a file for FILE and a folder for --recover,
+# --undo and --history.
 
 _kovix_renumber()
 {
@@ -11,7 +12,7 @@ _kovix_renumber()
             COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8 9' -- "$cur"))
             return
             ;;
-        --recover)
+        --recover | --undo | --history)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -d -- "$cur"))
             return
@@ -30,7 +31,7 @@ _kovix_renumber()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--width= --descending --dry-run --yes --list --json
-            --recover= --help --version -w -d -n -y -h --' -- "$cur"))
+            --recover= --undo= --history= --help --version -w -d -n -y -h --' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace 2>/dev/null
         return
     fi

@@ -63,6 +63,17 @@ TEST(CommandLine, AcceptsWhatGetoptLongAccepts)
     ASSERT_EQ(recover.eResult, CommandLineResult::Run);
     EXPECT_TRUE(recover.options.bRecover);
     EXPECT_EQ(recover.options.strRecover, "shots");
+
+    const CommandLine undo = Parse({"-yn", "--un", "shots", "--list"});
+    ASSERT_EQ(undo.eResult, CommandLineResult::Run);
+    EXPECT_TRUE(undo.options.bUndo);
+    EXPECT_EQ(undo.options.strUndo, "shots");
+    EXPECT_TRUE(undo.options.bYes && undo.options.bDryRun && undo.options.bListAll);
+
+    const CommandLine history = Parse({"--json", "--hi=shots"});
+    ASSERT_EQ(history.eResult, CommandLineResult::Run);
+    EXPECT_TRUE(history.options.bHistory);
+    EXPECT_EQ(history.options.strHistory, "shots");
 }
 
 struct RefusedCase
@@ -77,33 +88,80 @@ TEST(CommandLine, RefusesWithTheGnuMessageAndAnIdentifier)
 {
     const RefusedCase cases[] = {
         {{"-x", "a1.jpg"}, "unrecognized-option", "unrecognized option '-x'", false},
-        {{"--bogus=1", "a1.jpg", "--json"}, "unrecognized-option", "unrecognized option '--bogus'",
+        {{"--bogus=1", "a1.jpg", "--json"},
+         "unrecognized-option",
+         "unrecognized option '--bogus'",
          true},
-        {{"--d", "a1.jpg"}, "ambiguous-option",
-         "option '--d' is ambiguous; possibilities: '--descending' '--dry-run'", false},
-        {{"a1.jpg", "-w"}, "missing-argument", "option requires an argument -- 'w'", false},
-        {{"--json", "--recover"}, "missing-argument", "option '--recover' requires an argument",
-         true},
-        {{"--yes=1", "a1.jpg"}, "unexpected-argument", "option '--yes' doesn't allow an argument",
+        {{"--d", "a1.jpg"},
+         "ambiguous-option",
+         "option '--d' is ambiguous; possibilities: '--descending' '--dry-run'",
          false},
-        {{"--json", "-w", "abc", "a1.jpg"}, "invalid-width",
-         "invalid width 'abc': the width is a number from 1 to 9", true},
-        {{"-w", "0", "a1.jpg"}, "invalid-width",
-         "invalid width '0': the width is a number from 1 to 9", false},
-        {{"-w10", "a1.jpg"}, "invalid-width",
-         "invalid width '10': the width is a number from 1 to 9", false},
-        {{"--json"}, "missing-file",
+        {{"a1.jpg", "-w"}, "missing-argument", "option requires an argument -- 'w'", false},
+        {{"--json", "--recover"},
+         "missing-argument",
+         "option '--recover' requires an argument",
+         true},
+        {{"--yes=1", "a1.jpg"},
+         "unexpected-argument",
+         "option '--yes' doesn't allow an argument",
+         false},
+        {{"--json", "-w", "abc", "a1.jpg"},
+         "invalid-width",
+         "invalid width 'abc': the width is a number from 1 to 9",
+         true},
+        {{"-w", "0", "a1.jpg"},
+         "invalid-width",
+         "invalid width '0': the width is a number from 1 to 9",
+         false},
+        {{"-w10", "a1.jpg"},
+         "invalid-width",
+         "invalid width '10': the width is a number from 1 to 9",
+         false},
+        {{"--json"},
+         "missing-file",
          "missing file operand: name one file of the run, as in 'kovix-renumber "
          "shots/img007.jpg'",
          true},
-        {{"a1.jpg", "b1.jpg"}, "extra-operand", "extra operand 'b1.jpg': name only one file of the run",
+        {{"a1.jpg", "b1.jpg"},
+         "extra-operand",
+         "extra operand 'b1.jpg': name only one file of the run",
          false},
-        {{"--recover", "shots", "a1.jpg"}, "recover-takes-no-options",
+        {{"--recover", "shots", "a1.jpg"},
+         "recover-takes-no-options",
          "--recover FOLDER works on the folder alone; it takes no FILE, --width, --descending, "
          "--dry-run or --list",
          false},
-        {{"--recover="}, "recover-needs-folder",
-         "--recover needs the folder to recover, as in 'kovix-renumber --recover shots'", false},
+        {{"--recover="},
+         "recover-needs-folder",
+         "--recover needs the folder to recover, as in 'kovix-renumber --recover shots'",
+         false},
+        {{"--undo", "shots", "-w", "3"},
+         "undo-takes-no-options",
+         "--undo FOLDER undoes the folder's last renaming as it was done; it takes no FILE, "
+         "--width or --descending",
+         false},
+        {{"--undo="},
+         "undo-needs-folder",
+         "--undo needs the folder whose last renaming to undo, as in 'kovix-renumber --undo "
+         "shots'",
+         false},
+        {{"--history", "shots", "-y"},
+         "history-takes-no-options",
+         "--history FOLDER only lists; it takes no FILE and no option but --json",
+         false},
+        {{"--history="},
+         "history-needs-folder",
+         "--history needs the folder whose renamings to list, as in 'kovix-renumber --history "
+         "shots'",
+         false},
+        {{"--undo", "shots", "--recover", "shots", "--json"},
+         "conflicting-actions",
+         "--recover, --undo and --history each work on their own; give only one of them",
+         true},
+        {{"--h"},
+         "ambiguous-option",
+         "option '--h' is ambiguous; possibilities: '--history' '--help'",
+         false},
         // The first error is the one reported.
         {{"-q", "--bogus"}, "unrecognized-option", "unrecognized option '-q'", false},
     };

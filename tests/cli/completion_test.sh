@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The shell completions of kovix-renumber: each shell offers the options, a shortened one
-# completed, and files for FILE and folders for --recover.
+# completed, and files for FILE and folders for --recover and --undo.
 #
 #   completion_test.sh <folder of the completion files>
 set -euo pipefail
@@ -28,6 +28,8 @@ bash_complete() {
 [ "$(bash_complete kovix-renumber --dr)" = "--dry-run" ] || fail "bash does not complete --dr"
 bash_complete kovix-renumber -y sh | grep -qx "shots" || fail "bash offers no file for FILE"
 [ "$(bash_complete kovix-renumber --recover sh)" = "shots" ] || fail "bash offers no folder"
+[ "$(bash_complete kovix-renumber --undo sh)" = "shots" ] || fail "bash offers no folder to undo"
+[ "$(bash_complete kovix-renumber --hi)" = "--history=" ] || fail "bash does not complete --hi"
 [ "$(bash_complete kovix-renumber -w "")" = "$(seq 1 9)" ] || fail "bash offers no widths"
 
 # fish: what it would offer for a command line.
@@ -39,6 +41,7 @@ fish_complete() {
 }
 [ "$(fish_complete 'kovix-renumber --dr')" = "--dry-run" ] || fail "fish does not complete --dr"
 fish_complete 'kovix-renumber --recover ' | grep -qx "shots/" || fail "fish offers no folder"
+fish_complete 'kovix-renumber --undo ' | grep -qx "shots/" || fail "fish offers no folder to undo"
 fish_complete 'kovix-renumber shots/' | grep -qx "shots/img007.jpg" || fail "fish offers no file"
 
 # zsh: the function parses, and compsys takes it as the completion of the command.

@@ -43,7 +43,7 @@ TEST(ManPage, ListsEveryReasonWithItsPhrase)
         EXPECT_TRUE(ListsTerm(strPage, UsageErrorIdentifier(static_cast<UsageError>(i))))
             << UsageErrorIdentifier(static_cast<UsageError>(i));
     }
-    for (int i = 0; i <= static_cast<int>(RenumberRefusal::NoTerminalToAsk); ++i)
+    for (int i = 0; i <= static_cast<int>(RenumberRefusal::JournalChangedSincePlan); ++i)
     {
         const char* pszCode = RenumberRefusalIdentifier(static_cast<RenumberRefusal>(i));
         EXPECT_TRUE(ListsTerm(strPage, pszCode)) << pszCode;

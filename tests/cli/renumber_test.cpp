@@ -3,11 +3,13 @@
 // the output and what the folder holds afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,11 +56,27 @@ std::vector<std::string> ProgramArguments(const std::vector<std::string>& vecArg
     return vecArgv;
 }
 
-// LC_ALL=C, a plain PATH, a sanitizer build's options (so that the program runs as its tests
-// were meant to) and the further variables given.
+// The folder the program keeps its journal of renamings in while the tests run, so that no test
+// writes into the home of whoever runs them: a temporary folder of this process, made on first
+// use and removed when the process ends.
+const std::string& TestStateHome()
+{
+    static const CTempFolder folder;
+    return folder.GetPath();
+}
+
+// LC_ALL=C, a plain PATH, the tests' own journal (unless the variables given name another
+// XDG_STATE_HOME), a sanitizer build's options (so that the program runs as its tests were meant
+// to) and the further variables given.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vecEnvironment)
 {
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+    if (std::none_of(vecEnvironment.begin(), vecEnvironment.end(), [](const std::string& str) {
+            return str.rfind("XDG_STATE_HOME=", 0) == 0;
+        }))
+    {
+        vecEnv.push_back("XDG_STATE_HOME=" + TestStateHome());
+    }
     for (const char* pszName : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     {
         if (const char* pszValue = std::getenv(pszName))
@@ -755,6 +774,17 @@ TEST(RenumberRecoverTest, MissingFolderIsRefused)
     EXPECT_NE(result.strErr.find("No such file or directory"), std::string::npos)
         << Describe(result);
 }
+// The three ways of going on after the plan: a dry run, the question (answered with y already)
+// and --yes.
+struct AskingMode
+{
+    const char* pszName;
+    std::vector<std::string> vecOptions;
+    bool bAnswerYes;
+};
+const AskingMode kAskingModes[] = {
+    {"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
+
 // What the run would refuse, the plan refuses: the dry run, the question (answered with y
 // already) and --yes all end with the same refusal before anything moves, and nobody is asked.
 struct RefusalCase
@@ -819,14 +849,7 @@ TEST_P(RefusalTest, DryRunQuestionAndYesAgree)
     }
     const Layout before = shots.Read();
 
-    struct Mode
-    {
-        const char* pszName;
-        std::vector<std::string> vecOptions;
-        bool bAnswerYes;
-    };
-    const Mode modes[] = {{"dry run", {"-n"}, false}, {"question", {}, true}, {"yes", {"-y"}, false}};
-    for (const Mode& mode : modes)
+    for (const AskingMode& mode : kAskingModes)
     {
         SCOPED_TRACE(mode.pszName);
         std::vector<std::string> vecArguments = {"--json"};
@@ -1074,5 +1097,425 @@ TEST(RenumberTest, AReaderThatGoesBeforeThePassStopsIt)
     fs::remove(shots.GetRoot() + "/hold");
     fs::remove(shots.GetRoot() + "/hold.held");
     EXPECT_EQ(shots.Read(), before);
+}
+
+// The undo: every test below keeps the program's journal in a folder of its own, so that no
+// earlier folder of the same identity (a removed folder's inode given to a new one) is in it.
+class CUndoShots : public CShots
+{
+public:
+    CUndoShots()
+        : CShots(kRun)
+    {}
+
+    // Runs the program with the journal of this folder.
+    RunResult Run(const std::vector<std::string>& vecArguments,
+                  std::vector<std::string> vecEnvironment = {},
+                  const ChildSetup& setup = ChildSetup()) const
+    {
+        vecEnvironment.push_back("XDG_STATE_HOME=" + m_state.GetPath());
+        return RunProgram(vecArguments, GetRoot(), vecEnvironment, setup);
+    }
+
+    // Renames the run as kRenamed says; the test stops when it does not.
+    void Renumber() const
+    {
+        const RunResult result = Run({"-y", "shots/img007.jpg"});
+        ASSERT_EQ(result.nStatus, 0) << Describe(result);
+        ASSERT_EQ(result.strErr.find("undone"), std::string::npos) << Describe(result);
+        ASSERT_EQ(Read(), After(kRenamed));
+    }
+
+    // Which file each name of shots/ is, by its inode.
+    std::map<std::string, ino_t> Identities() const
+    {
+        std::map<std::string, ino_t> identities;
+        for (const fs::directory_entry& entry : fs::directory_iterator(GetShots()))
+        {
+            struct stat status = {};
+            EXPECT_EQ(lstat(entry.path().c_str(), &status), 0);
+            identities[entry.path().filename().string()] = status.st_ino;
+        }
+        return identities;
+    }
+
+private:
+    CTempFolder m_state;
+};
+
+// The plan of the undo of kRenamed: each file's present name and the old name it takes back.
+const char kUndoPlan[] = "img002.jpg -> img003.jpg\n"
+                         "img003.jpg -> img007.jpg\n"
+                         "img004.jpg -> img010.jpg\n";
+const char kUndoSummary[] = "kovix-renumber: the last renaming of shots/ that is not undone (";
+const char kUndoSummaryEnd[] =
+    ", img*.jpg, width 3, ascending) renamed 3 files; undoing it gives them back their old "
+    "names.\n";
+
+// Undone from the command line, the folder is exactly as before the renaming: the same names,
+// and under each the same file. Asked on a terminal or with --yes, the undo is the same; a
+// second undo finds nothing more to take back.
+TEST(UndoTest, ARenamingUndoneExactly)
+{
+    for (const bool bAsked : {false, true})
+    {
+        SCOPED_TRACE(bAsked ? "asked" : "--yes");
+        CUndoShots shots;
+        const Layout before = shots.Read();
+        const std::map<std::string, ino_t> identities = shots.Identities();
+        shots.Renumber();
+
+        const RunResult dryRun = shots.Run({"--undo", "shots", "-n"});
+        EXPECT_EQ(dryRun.nStatus, 0) << Describe(dryRun);
+        EXPECT_EQ(dryRun.strOut, kUndoPlan);
+        EXPECT_EQ(shots.Read(), shots.After(kRenamed));
+
+        ChildSetup setup;
+        setup.bAnswerYes = bAsked;
+        const RunResult undo = shots.Run(bAsked ? std::vector<std::string>{"--undo", "shots"}
+                                                : std::vector<std::string>{"--undo", "shots", "-y"},
+                                         {}, setup);
+        EXPECT_EQ(undo.nStatus, 0) << Describe(undo);
+        EXPECT_EQ(undo.strOut, kUndoPlan);
+        EXPECT_EQ(undo.strErr.rfind(kUndoSummary, 0), 0u) << Describe(undo);
+        EXPECT_NE(undo.strErr.find(kUndoSummaryEnd), std::string::npos) << Describe(undo);
+        EXPECT_EQ(undo.strErr.find("Undo the renaming of 3 files in shots/? [y/N] ") !=
+                      std::string::npos,
+                  bAsked)
+            << Describe(undo);
+        EXPECT_NE(undo.strErr.find("kovix-renumber: undone: 3 files in shots/ have their old "
+                                   "names back.\n"),
+                  std::string::npos)
+            << Describe(undo);
+        ExpectIntroducedLines(undo.strErr);
+        EXPECT_EQ(shots.Read(), before);
+        EXPECT_EQ(shots.Identities(), identities);
+
+        const RunResult again = shots.Run({"--undo", "shots", "-y"});
+        EXPECT_EQ(again.nStatus, 2) << Describe(again);
+        EXPECT_NE(again.strErr.find("Nothing was undone in shots/. The journal of renamings holds "
+                                    "no renaming of shots/ that has not been undone already."),
+                  std::string::npos)
+            << Describe(again);
+        EXPECT_EQ(shots.Read(), before);
+    }
+}
+
+// What stops an undo stops its dry run, its question and --yes alike, before anything moves and
+// before anybody is asked; the report names the file and why.
+struct UndoRefusalCase
+{
+    const char* pszName;
+    std::function<void(const CUndoShots&)> change;  // what happens to the folder after renaming
+    const char* pszCode;
+    const char* pszBlocked;  // the line that names the file, or null when none is to blame
+    const char* pszBlockCode;
+};
+
+void PrintTo(const UndoRefusalCase& test, std::ostream* pStream) { *pStream << test.pszName; }
+
+class UndoRefusalTest : public testing::TestWithParam<UndoRefusalCase>
+{};
+
+const UndoRefusalCase kUndoRefusalCases[] = {
+    {"EntryGone", [](const CUndoShots& shots) { fs::remove(shots.GetShots() + "/img003.jpg"); },
+     "undo-entries-changed", "    img003.jpg: it is gone (moved away, renamed or deleted since)\n",
+     "undo-entry-gone"},
+    {"EntryReplaced",
+     [](const CUndoShots& shots) {
+         // Another file of that name: the same name and content, but not the file renamed.
+         // It is made before the first one goes, which would otherwise free its inode for it.
+         WriteFile(shots.GetShots() + "/img003.new", "shots/img007.jpg");
+         fs::rename(shots.GetShots() + "/img003.new", shots.GetShots() + "/img003.jpg");
+     },
+     "undo-entries-changed",
+     // The stranger holds an old name too, that of img002.jpg.
+     "    img002.jpg: its old name is taken by a file that was no part of the renaming\n"
+     "kovix-renumber:     img003.jpg: it is another file than the one kovix renamed (it was "
+     "replaced since)\n",
+     "undo-entry-replaced"},
+    {"OldNameTaken",
+     [](const CUndoShots& shots) { WriteFile(shots.GetShots() + "/img010.jpg", "stranger"); },
+     "undo-entries-changed",
+     "    img004.jpg: its old name is taken by a file that was no part of the renaming\n",
+     "undo-old-name-taken"},
+    {"InterruptedRenamingWaits",
+     [](const CUndoShots& shots) {
+         fs::create_directory(shots.GetShots() + "/rename.tmp");
+         fs::rename(shots.GetShots() + "/img002.jpg", shots.GetShots() + "/rename.tmp/img002.jpg");
+     },
+     "undo-after-interrupted", nullptr, nullptr},
+    {"NothingToUndo",
+     [](const CUndoShots& shots) {
+         shots.Run({"--undo", "shots", "-y"});
+     },
+     "nothing-to-undo", nullptr, nullptr},
+};
+
+TEST_P(UndoRefusalTest, DryRunQuestionAndYesAgree)
+{
+    const UndoRefusalCase& test = GetParam();
+    CUndoShots shots;
+    shots.Renumber();
+    test.change(shots);
+    const Layout before = shots.Read();
+
+    std::string strFirstErr;
+    for (const AskingMode& mode : kAskingModes)
+    {
+        SCOPED_TRACE(mode.pszName);
+        for (const bool bJson : {false, true})
+        {
+            std::vector<std::string> vecArguments = {"--undo", "shots"};
+            vecArguments.insert(vecArguments.end(), mode.vecOptions.begin(), mode.vecOptions.end());
+            if (bJson)
+            {
+                vecArguments.push_back("--json");
+            }
+            ChildSetup setup;
+            setup.bAnswerYes = mode.bAnswerYes;
+            const RunResult result = shots.Run(vecArguments, {}, setup);
+            EXPECT_EQ(result.nStatus, 2) << Describe(result);
+            EXPECT_EQ(result.strErr.find("[y/N]"), std::string::npos) << Describe(result);
+            EXPECT_EQ(shots.Read(), before);
+            ExpectIntroducedLines(result.strErr);
+            // The same words, whichever way it was asked.
+            if (strFirstErr.empty())
+            {
+                strFirstErr = result.strErr;
+            }
+            EXPECT_EQ(result.strErr, strFirstErr);
+            EXPECT_EQ(result.strErr.rfind("kovix-renumber: Nothing was undone in shots/. ", 0), 0u)
+                << Describe(result);
+            if (test.pszBlocked != nullptr)
+            {
+                EXPECT_NE(result.strErr.find(std::string("kovix-renumber: ") + test.pszBlocked),
+                          std::string::npos)
+                    << Describe(result);
+            }
+            if (!bJson)
+            {
+                EXPECT_EQ(result.strOut, "");
+                continue;
+            }
+            const Json document = ParseOneDocument(result);
+            EXPECT_EQ(document["error"]["code"], test.pszCode) << result.strOut;
+            EXPECT_EQ(document["error"]["kind"], "refused");
+            EXPECT_TRUE(document["report"].is_null());
+            EXPECT_TRUE(document["confirmed"].is_null());
+            EXPECT_EQ(document["exit_status"], 2);
+            if (test.pszBlockCode != nullptr)
+            {
+                EXPECT_EQ(document["plan"]["refused"], true);
+                const Json& blocked = document["plan"]["blocked"];
+                EXPECT_TRUE(std::any_of(blocked.begin(), blocked.end(), [&](const Json& entry) {
+                    return entry["reason_code"] == test.pszBlockCode;
+                })) << result.strOut;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoRefusalTest, testing::ValuesIn(kUndoRefusalCases),
+                         [](const testing::TestParamInfo<UndoRefusalCase>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+// Without a terminal and without --yes nothing is undone; an answer of no undoes nothing either.
+TEST(UndoTest, NothingIsUndoneUnlessConfirmed)
+{
+    CUndoShots shots;
+    shots.Renumber();
+    const RunResult result = shots.Run({"--undo", "shots", "--json"});
+    EXPECT_EQ(result.nStatus, 2) << Describe(result);
+    EXPECT_NE(result.strErr.find("nothing was undone: there is no terminal to ask for "
+                                 "confirmation on. Run the command again with --yes"),
+              std::string::npos)
+        << Describe(result);
+    const Json document = ParseOneDocument(result);
+    EXPECT_EQ(document["error"]["code"], "no-terminal-to-ask");
+    EXPECT_EQ(document["plan"]["moves"], 3);
+    EXPECT_EQ(shots.Read(), shots.After(kRenamed));
+}
+
+// --history lists the folder's renamings, oldest first, marks the undone ones and says which one
+// --undo takes back; its JSON document holds the same.
+TEST(UndoTest, HistoryListsTheRenamingsOfTheFolder)
+{
+    CUndoShots shots;
+    const RunResult empty = shots.Run({"--history", "shots"});
+    EXPECT_EQ(empty.nStatus, 0) << Describe(empty);
+    EXPECT_EQ(empty.strOut, "");
+    EXPECT_EQ(empty.strErr, "kovix-renumber: the journal holds no renaming of shots/ (kovix keeps "
+                            "the last 50 renamings of all folders).\n");
+
+    shots.Renumber();
+    ASSERT_EQ(shots.Run({"-y", "-w", "2", "-d", "shots/img001.jpg"}).nStatus, 0);
+    ASSERT_EQ(shots.Run({"--undo", "shots", "-y"}).nStatus, 0);
+    ASSERT_EQ(shots.Read(), shots.After(kRenamed));
+
+    const RunResult history = shots.Run({"--history", "shots"});
+    EXPECT_EQ(history.nStatus, 0) << Describe(history);
+    // "YYYY-MM-DD HH:MM:SS  ": the local time, then what the renaming did.
+    const std::size_t nTime = 21;
+    const std::size_t nSecond = history.strOut.find('\n') + 1;
+    ASSERT_GT(history.strOut.size(), nSecond + nTime) << Describe(history);
+    EXPECT_EQ(history.strOut.substr(nTime, nSecond - nTime),
+              "3 files  img*.jpg, width 3, ascending\n");
+    EXPECT_EQ(history.strOut.substr(nSecond + nTime),
+              "4 files  img*.jpg, width 2, descending  (undone)\n");
+    EXPECT_EQ(history.strErr.rfind("kovix-renumber: the journal holds 2 renamings of shots/; "
+                                   "'kovix-renumber --undo shots' takes back the one of " +
+                                       history.strOut.substr(0, nTime - 2) + ".\n",
+                                   0),
+              0u)
+        << Describe(history);
+
+    const RunResult json = shots.Run({"--history", "shots", "--json"});
+    EXPECT_EQ(json.nStatus, 0) << Describe(json);
+    const Json document = ParseOneDocument(json);
+    EXPECT_EQ(document["history"], "shots");
+    EXPECT_EQ(document["folder"], "shots/");
+    const Json& renamings = document["renamings"];
+    ASSERT_EQ(renamings.size(), 2u) << json.strOut;
+    EXPECT_EQ(renamings[0]["base"], "img");
+    EXPECT_EQ(renamings[0]["extension"], ".jpg");
+    EXPECT_EQ(renamings[0]["width"], 3);
+    EXPECT_EQ(renamings[0]["order"], "ascending");
+    EXPECT_EQ(renamings[0]["moved"], 3);
+    EXPECT_EQ(renamings[0]["undone"], false);
+    EXPECT_EQ(renamings[1]["moved"], 4);
+    EXPECT_EQ(renamings[1]["undone"], true);
+    EXPECT_EQ(renamings[0]["time_utc"].get<std::string>().size(), 20u);
+    EXPECT_EQ(document["next_undo"], renamings[0]["number"]);
+    EXPECT_TRUE(document["error"].is_null());
+    EXPECT_EQ(document["exit_status"], 0);
+
+    const RunResult missing = shots.Run({"--history", "nowhere", "--json"});
+    EXPECT_EQ(missing.nStatus, 2) << Describe(missing);
+    EXPECT_EQ(ParseOneDocument(missing)["error"]["code"], "folder-cannot-be-opened");
+}
+
+// The JSON document of an undo holds its plan, with the renaming it takes back, and its report.
+TEST(UndoTest, JsonDocumentOfAnUndo)
+{
+    CUndoShots shots;
+    shots.Renumber();
+    const RunResult result = shots.Run({"--undo", "shots", "-y", "--json"});
+    ASSERT_EQ(result.nStatus, 0) << Describe(result);
+    const Json document = ParseOneDocument(result);
+    EXPECT_EQ(document["undo"], "shots");
+    const Json& plan = document["plan"];
+    EXPECT_EQ(plan["folder"], "shots/");
+    EXPECT_EQ(plan["refused"], false);
+    EXPECT_EQ(plan["renaming"]["base"], "img");
+    EXPECT_EQ(plan["renaming"]["moved"], 3);
+    EXPECT_EQ(plan["moves"], 3);
+    ASSERT_EQ(plan["renames"].size(), 3u);
+    EXPECT_EQ(plan["renames"][0], Json({{"old", "img002.jpg"}, {"new", "img003.jpg"}}));
+    EXPECT_EQ(plan["blocked"], Json::array());
+    EXPECT_EQ(document["dry_run"], false);
+    EXPECT_EQ(document["confirmed"], true);
+    const Json& report = document["report"];
+    EXPECT_EQ(report["undo"], true);
+    EXPECT_EQ(report["clean"], true);
+    EXPECT_EQ(report["renamed"], 3);
+    EXPECT_TRUE(report["journal_code"].is_null());
+    EXPECT_EQ(report["message"], "undone: 3 files in shots/ have their old names back.");
+    EXPECT_TRUE(document["error"].is_null());
+    EXPECT_EQ(document["exit_status"], 0);
+}
+
+// An undo killed at any move is completed by --recover: killed while the files move into the work
+// folder, they go back under their present names and the renaming can still be undone; killed
+// once they take their old names, the undo is finished, and the journal shows it undone.
+TEST(UndoTest, AnUndoKilledAtEachMoveIsCompleted)
+{
+    bool bSawEachStep[2] = {false, false};
+    for (int nKillAt = 1;; ++nKillAt)
+    {
+        SCOPED_TRACE("killed before move " + std::to_string(nKillAt));
+        CUndoShots shots;
+        const Layout before = shots.Read();
+        shots.Renumber();
+        const RunResult killed =
+            shots.Run({"--undo", "shots", "-y"},
+                      {HooksPreload(), "KOVIX_TEST_KILL_AT_MOVE=" + std::to_string(nKillAt)});
+        if (killed.bExited)
+        {
+            EXPECT_EQ(killed.nStatus, 0) << Describe(killed);
+            EXPECT_EQ(shots.Read(), before);
+            break;
+        }
+        ASSERT_EQ(killed.nSignal, SIGKILL) << Describe(killed);
+        const RunResult recovered = shots.Run({"--recover", "shots"});
+        EXPECT_EQ(recovered.nStatus, 0) << Describe(recovered);
+        const RunResult history = shots.Run({"--history", "shots"});
+        if (shots.Read() == before)
+        {
+            bSawEachStep[1] = true;
+            EXPECT_NE(history.strOut.find("(undone)"), std::string::npos) << Describe(history);
+        }
+        else
+        {
+            bSawEachStep[0] = true;
+            EXPECT_EQ(shots.Read(), shots.After(kRenamed));
+            EXPECT_EQ(history.strOut.find("(undone)"), std::string::npos) << Describe(history);
+            const RunResult undo = shots.Run({"--undo", "shots", "-y"});
+            EXPECT_EQ(undo.nStatus, 0) << Describe(undo);
+            EXPECT_EQ(shots.Read(), before);
+        }
+        ASSERT_LT(nKillAt, 20) << "the undo never ended";
+    }
+    EXPECT_TRUE(bSawEachStep[0] && bSawEachStep[1]);
+}
+
+// A journal that cannot be written leaves the renaming as it is: its status is 0, and the
+// report says that it cannot be undone and where the journal is kept, or that the environment
+// names no place for it.
+TEST(UndoTest, AJournalThatCannotBeWrittenLeavesTheRenaming)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::vector<std::string> vecEnvironment;
+        std::string strNote;
+    };
+    CTempFolder state;
+    const std::string strFile = state / "a-file";
+    WriteFile(strFile, "not a folder");
+    const Case cases[] = {
+        {"a file in the journal's place",
+         {"XDG_STATE_HOME=" + strFile},
+         "kovix-renumber: kovix keeps its journal in " + strFile +
+             "/kovix. Set XDG_STATE_HOME to keep it elsewhere.\n"},
+        {"no place at all",
+         {"XDG_STATE_HOME=relative"},
+         "kovix-renumber: kovix keeps its journal in $XDG_STATE_HOME/kovix or "
+         "~/.local/state/kovix, and neither XDG_STATE_HOME nor HOME names a folder (an absolute "
+         "path) here. Set XDG_STATE_HOME to a folder of yours to keep one.\n"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.pszName);
+        CShots shots(kRun);
+        std::vector<std::string> vecEnvironment = test.vecEnvironment;
+        const RunResult result =
+            RunProgram({"-y", "--json", "shots/img007.jpg"}, shots.GetRoot(), vecEnvironment);
+        EXPECT_EQ(result.nStatus, 0) << Describe(result);
+        EXPECT_EQ(shots.Read(), shots.After(kRenamed));
+        EXPECT_NE(result.strErr.find("kovix-renumber: This renaming cannot be undone later: kovix "
+                                     "could not write it into its journal of renamings. The "
+                                     "renaming itself is done.\n"),
+                  std::string::npos)
+            << Describe(result);
+        EXPECT_EQ(result.strErr.substr(result.strErr.size() -
+                                       std::min(result.strErr.size(), test.strNote.size())),
+                  test.strNote)
+            << Describe(result);
+        const Json document = ParseOneDocument(result);
+        EXPECT_EQ(document["report"]["journal_code"], "journal-not-written");
+        EXPECT_EQ(document["report"]["clean"], true);
+    }
 }
 }  // namespace

@@ -199,6 +199,38 @@ const ReportCase kCases[] = {
      "Nothing was renamed in /photos/: you cancelled the renaming. Every file is back under its "
      "old "
      "name."},
+    {"AnUndoStoppedByChangedFiles",
+     [] {
+         SequenceReport report = Refused("files of the renaming changed since");
+         report.eRefusal = PassReason::UndoEntriesChanged;
+         report.bUndo = true;
+         report.vecKept = {{"img2.jpg", "it is gone", {}, PassReason::UndoEntryGone},
+                           {"img3.jpg",
+                            "it is another file than the one renamed",
+                            {},
+                            PassReason::UndoEntryReplaced}};
+         return report;
+     },
+     "Nothing was undone in /photos/. The files listed below changed since the renaming, and "
+     "kovix undoes all of a renaming or nothing.\n"
+     "\n"
+     "These files stop the undo:\n"
+     "    img2.jpg: it is gone (moved away, renamed or deleted since)\n"
+     "    img3.jpg: it is another file than the one kovix renamed (it was replaced since)\n"
+     "\n"
+     "What you can do: move away the files that hold an old name and bring back the files that "
+     "are gone under the names the renaming gave them, then undo again; or keep the names as "
+     "they are."},
+    {"AnUndoCancelled",
+     [] {
+         SequenceReport report = Started();
+         report.bUndo = true;
+         report.bUndone = true;
+         report.bCancelled = true;
+         return report;
+     },
+     "Nothing was undone in /photos/: you cancelled the undo. Every file is back under its old "
+     "name."},
     {"CancelledButAFileCouldNotGoBack",
      [] {
          SequenceReport report = Started();

@@ -441,6 +441,13 @@ for fs in "${file_systems[@]}"; do
         fs_release
         continue
     fi
+    # The journal of renamings in a folder of the test's own, never in a home, owned by the
+    # user the rows run as.
+    export XDG_STATE_HOME="$FS_ROOT/state-$fs"
+    mkdir -p "$XDG_STATE_HOME"
+    if [ "${#FS_RUN_AS[@]}" -gt 0 ]; then
+        chown "$FS_TEST_USER:" "$XDG_STATE_HOME"
+    fi
     echo "mounted in $(seconds_since "$start") s: $FS_DIR${FS_RUN_AS[*]:+ (the rows run as $FS_TEST_USER)}"
     for row in "${rows[@]}"; do
         run_row "$fs" "$row"
