@@ -175,3 +175,14 @@ bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
     }
     return p == nPattern;
 }
+
+std::error_code CFolder::WriteNewFileInPieces(const char* pszName, CContentSource& source)
+{
+    std::string strContent;
+    std::string_view strPiece;
+    while (source.Next(strPiece))
+    {
+        strContent.append(strPiece.data(), strPiece.size());
+    }
+    return WriteNewFile(pszName, strContent);
+}

@@ -127,6 +127,38 @@ struct EntryIdentity
     bool operator!=(const EntryIdentity& other) const { return !(*this == other); }
 };
 
+// The content of a file made piece by piece: each call of Next gives the next piece in strPiece
+// (valid until the next call) and returns true, or returns false when no piece is left.
+class CContentSource
+{
+public:
+    virtual ~CContentSource() = default;
+    virtual bool Next(std::string_view& strPiece) = 0;
+};
+
+// The source of a content that is whole already: one piece.
+class CWholeContent : public CContentSource
+{
+public:
+    explicit CWholeContent(std::string_view strContent)
+        : m_strContent(strContent)
+    {}
+    bool Next(std::string_view& strPiece) override
+    {
+        if (m_bGiven)
+        {
+            return false;
+        }
+        m_bGiven = true;
+        strPiece = m_strContent;
+        return true;
+    }
+
+private:
+    std::string_view m_strContent;
+    bool m_bGiven = false;
+};
+
 // One folder, held open from OpenFolder until the object is destroyed. Names are single
 // components; a name holding a separator is never passed.
 class CFolder
@@ -224,6 +256,12 @@ public:
     // Makes the file pszName, which must not exist, with strContent, and returns only once the
     // file and its name are on stable storage.
     virtual std::error_code WriteNewFile(const char* pszName, const std::string& strContent) = 0;
+
+    // WriteNewFile with content that comes piece by piece, so that a large file is never whole
+    // in memory: each piece is written as it comes. A file system that writes only whole files
+    // gathers the pieces and calls WriteNewFile. A failure, or an exception of the source,
+    // leaves no file.
+    virtual std::error_code WriteNewFileInPieces(const char* pszName, CContentSource& source);
 
     // Reads the whole regular file pszName; no_such_file_or_directory when there is none.
     // bOwnedByUser says whether the file read belongs to the user the program runs as.

@@ -40,6 +40,25 @@ struct LinuxDirent64
     char szName[1];
 };
 
+// Writes all of strData to the descriptor; 0, or the errno value of the write that failed.
+int WriteAll(int nDescriptor, std::string_view strData)
+{
+    for (std::size_t nAt = 0; nAt < strData.size();)
+    {
+        const ssize_t nWritten = write(nDescriptor, strData.data() + nAt, strData.size() - nAt);
+        if (nWritten < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return errno;
+        }
+        nAt += static_cast<std::size_t>(nWritten);
+    }
+    return 0;
+}
+
 // Closes the descriptor it holds when it goes.
 class CDescriptor
 {
@@ -495,6 +514,12 @@ public:
 
     std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
     {
+        CWholeContent source(strContent);
+        return WriteNewFileInPieces(pszName, source);
+    }
+
+    std::error_code WriteNewFileInPieces(const char* pszName, CContentSource& source) override
+    {
         CDescriptor file(openat(m_nDescriptor, pszName,
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!file.IsOpen())
@@ -502,20 +527,19 @@ public:
             return LastError();
         }
         int nError = 0;
-        for (std::size_t nAt = 0; nAt < strContent.size();)
+        try
         {
-            const ssize_t nWritten =
-                write(file.Get(), strContent.data() + nAt, strContent.size() - nAt);
-            if (nWritten < 0)
+            std::string_view strPiece;
+            while (nError == 0 && source.Next(strPiece))
             {
-                if (errno == EINTR)
-                {
-                    continue;
-                }
-                nError = errno;
-                break;
+                nError = WriteAll(file.Get(), strPiece);
             }
-            nAt += static_cast<std::size_t>(nWritten);
+        }
+        catch (...)
+        {
+            file.Close();
+            unlinkat(m_nDescriptor, pszName, 0);
+            throw;
         }
         if (nError == 0 && fsync(file.Get()) != 0)
         {

@@ -821,6 +821,12 @@ public:
 
     std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
     {
+        CWholeContent source(strContent);
+        return WriteNewFileInPieces(pszName, source);
+    }
+
+    std::error_code WriteNewFileInPieces(const char* pszName, CContentSource& source) override
+    {
         const std::string strPath = m_strPrefix + pszName;
         CHandle file(CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -829,17 +835,30 @@ public:
             return LastError();
         }
         std::error_code ecError;
-        for (std::size_t nAt = 0; nAt < strContent.size();)
+        try
         {
-            const DWORD dwWant =
-                static_cast<DWORD>(std::min<std::size_t>(strContent.size() - nAt, 1u << 30));
-            DWORD dwWritten = 0;
-            if (!WriteFile(file.Get(), strContent.data() + nAt, dwWant, &dwWritten, nullptr))
+            std::string_view strPiece;
+            while (!ecError && source.Next(strPiece))
             {
-                ecError = LastError();
-                break;
+                for (std::size_t nAt = 0; nAt < strPiece.size();)
+                {
+                    const DWORD dwWant =
+                        static_cast<DWORD>(std::min<std::size_t>(strPiece.size() - nAt, 1u << 30));
+                    DWORD dwWritten = 0;
+                    if (!WriteFile(file.Get(), strPiece.data() + nAt, dwWant, &dwWritten, nullptr))
+                    {
+                        ecError = LastError();
+                        break;
+                    }
+                    nAt += dwWritten;
+                }
             }
-            nAt += dwWritten;
+        }
+        catch (...)
+        {
+            file.Reset();
+            DeleteFileA(strPath.c_str());
+            throw;
         }
         // Flushing the file also commits the file system's journal up to the file's making, so
         // that its name is as durable as its content.
