@@ -198,7 +198,129 @@ std::error_code OpenJournal(CFileSystem& fileSystem, const JournalPlace& place, 
     return std::error_code();
 }
 
+namespace {
+// The moves of a renaming held in it, for a renaming given whole.
+class CHeldMoves : public CJournalMoveSource
+{
+public:
+    explicit CHeldMoves(const std::vector<JournalMove>& vecMoves)
+        : m_vecMoves(vecMoves)
+    {}
+    bool Next(JournalMove& move) override
+    {
+        if (m_nNext == m_vecMoves.size())
+        {
+            return false;
+        }
+        move = m_vecMoves[m_nNext++];
+        return true;
+    }
+
+private:
+    const std::vector<JournalMove>& m_vecMoves;
+    std::size_t m_nNext = 0;
+};
+
+// A journal entry's text as the file is written, in pieces of about kPieceBytes: the heading,
+// the moves as the source gives them, the checksum of everything before it. Stops early, with
+// the error kept, when the source gives fewer moves than the heading counts or fails.
+class CEntryText : public CContentSource
+{
+public:
+    CEntryText(const JournalRenaming& renaming, CJournalMoveSource& moves)
+        : m_renaming(renaming)
+        , m_moves(moves)
+    {}
+
+    bool Next(std::string_view& strPiece) override
+    {
+        m_strPiece.clear();
+        if (m_eStep == Step::Done)
+        {
+            return false;
+        }
+        if (m_eStep == Step::Heading)
+        {
+            AddField(m_strPiece, kEntryMagic);
+            AddField(m_strPiece, Decimal(static_cast<std::uint64_t>(
+                                     std::max<std::int64_t>(m_renaming.nTime, 0))));
+            AddField(m_strPiece, m_renaming.strFolder);
+            AddField(m_strPiece, Decimal(m_renaming.folder.nVolume));
+            AddField(m_strPiece, Decimal(m_renaming.folder.nFile));
+            AddField(m_strPiece, m_renaming.strBase);
+            AddField(m_strPiece, m_renaming.strExtension);
+            AddField(m_strPiece, Decimal(static_cast<std::uint64_t>(m_renaming.nWidth)));
+            AddField(m_strPiece, m_renaming.bDescending ? "descending" : "ascending");
+            AddField(m_strPiece, Decimal(m_renaming.nMoves));
+            m_eStep = Step::Moves;
+        }
+        JournalMove move;
+        while (m_eStep == Step::Moves && m_strPiece.size() < kPieceBytes)
+        {
+            if (m_nWritten == m_renaming.nMoves)
+            {
+                m_eStep = Step::Checksum;
+                break;
+            }
+            if (!m_moves.Next(move))
+            {
+                m_ecError = m_moves.GetError();
+                if (!m_ecError)
+                {
+                    m_ecError = std::make_error_code(std::errc::invalid_argument);
+                }
+                m_eStep = Step::Done;
+                return false;
+            }
+            ++m_nWritten;
+            AddField(m_strPiece, Decimal(static_cast<std::uint64_t>(move.nSequence)));
+            AddField(m_strPiece, move.strOldName);
+            AddField(m_strPiece, Decimal(move.identity.nFile));
+            AddField(m_strPiece, move.identity.nVolume == m_renaming.folder.nVolume
+                                     ? std::string()
+                                     : Decimal(move.identity.nVolume));
+        }
+        m_nChecksum = RecordChecksum(m_strPiece.data(), m_strPiece.size(), m_nChecksum);
+        if (m_eStep == Step::Checksum)
+        {
+            AddField(m_strPiece, RecordChecksumDigits(m_nChecksum));
+            m_eStep = Step::Done;
+        }
+        strPiece = m_strPiece;
+        return true;
+    }
+
+    const std::error_code& GetError() const { return m_ecError; }
+
+private:
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
+    enum class Step
+    {
+        Heading,
+        Moves,
+        Checksum,
+        Done,
+    };
+
+    const JournalRenaming& m_renaming;
+    CJournalMoveSource& m_moves;
+    Step m_eStep = Step::Heading;
+    std::size_t m_nWritten = 0;
+    std::uint64_t m_nChecksum = kRecordChecksumStart;
+    std::string m_strPiece;
+    std::error_code m_ecError;
+};
+}  // namespace
+
 std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming)
+{
+    renaming.nMoves = renaming.vecMoves.size();
+    CHeldMoves moves(renaming.vecMoves);
+    return AddToJournal(journal, renaming, moves);
+}
+
+std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming,
+                             CJournalMoveSource& moves)
 {
     CNameSnapshot names;
     if (const std::error_code ecRead = journal.ReadNames("*", names))
@@ -215,36 +337,20 @@ std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming)
     }
     renaming.nNumber = nLast + 1;
 
-    std::size_t nNameBytes = 0;
-    for (const JournalMove& move : renaming.vecMoves)
+    const std::string strName = FileName(renaming.nNumber, kRenamingSuffix);
+    CEntryText text(renaming, moves);
+    const std::error_code ecWrite = journal.WriteNewFileInPieces(strName.c_str(), text);
+    if (text.GetError())
     {
-        nNameBytes += move.strOldName.size();
+        // A file of fewer moves than its heading counts would fail its checksum when read; it
+        // is taken away all the same.
+        if (!ecWrite)
+        {
+            journal.RemoveFile(strName.c_str());
+        }
+        return text.GetError();
     }
-    std::string strText;
-    strText.reserve(256 + renaming.strFolder.size() + nNameBytes + renaming.vecMoves.size() * 24);
-    AddField(strText, kEntryMagic);
-    AddField(strText,
-             Decimal(static_cast<std::uint64_t>(std::max<std::int64_t>(renaming.nTime, 0))));
-    AddField(strText, renaming.strFolder);
-    AddField(strText, Decimal(renaming.folder.nVolume));
-    AddField(strText, Decimal(renaming.folder.nFile));
-    AddField(strText, renaming.strBase);
-    AddField(strText, renaming.strExtension);
-    AddField(strText, Decimal(static_cast<std::uint64_t>(renaming.nWidth)));
-    AddField(strText, renaming.bDescending ? "descending" : "ascending");
-    AddField(strText, Decimal(renaming.vecMoves.size()));
-    for (const JournalMove& move : renaming.vecMoves)
-    {
-        AddField(strText, Decimal(static_cast<std::uint64_t>(move.nSequence)));
-        AddField(strText, move.strOldName);
-        AddField(strText, Decimal(move.identity.nFile));
-        AddField(strText, move.identity.nVolume == renaming.folder.nVolume
-                              ? std::string()
-                              : Decimal(move.identity.nVolume));
-    }
-    AddChecksum(strText);
-    if (const std::error_code ecWrite =
-            journal.WriteNewFile(FileName(renaming.nNumber, kRenamingSuffix).c_str(), strText))
+    if (ecWrite)
     {
         return ecWrite;
     }

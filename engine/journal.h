@@ -71,9 +71,25 @@ struct JournalRenaming
 std::error_code OpenJournal(CFileSystem& fileSystem, const JournalPlace& place, bool bCreate,
                             std::unique_ptr<CFolder>& pJournal);
 
+// The moves of a renaming given one at a time, so that a large renaming is never held whole:
+// Next fills move and returns true, or returns false after the last move or on an error, which
+// GetError then gives.
+class CJournalMoveSource
+{
+public:
+    virtual ~CJournalMoveSource() = default;
+    virtual bool Next(JournalMove& move) = 0;
+    virtual std::error_code GetError() const { return std::error_code(); }
+};
+
 // Adds renaming to the journal as its next entry (its nNumber and bUndone are ignored) and then
 // removes the entries beyond the last kJournalLimit. Sets nNumber to the number it was given.
+// The first form writes renaming's own vecMoves; the second, renaming.nMoves moves taken from
+// moves as the entry is written (its vecMoves unused). A source that fails or gives fewer moves
+// leaves no entry and its error is returned.
 std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming);
+std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming,
+                             CJournalMoveSource& moves);
 
 // Reads the journal's renamings, oldest first, with their moves when bWithMoves. An entry that
 // is cut short, damaged, not the user's own, or whose names could reach outside its folder (a

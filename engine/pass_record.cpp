@@ -20,9 +20,9 @@ bool BeginsWith(const std::string& strText, const char (&szMagic)[sizeof kRecord
 // FNV-1a, 64 bits: enough to tell a record cut short or with stray blocks from a whole one.
 }  // namespace
 
-std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes)
+std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes, std::uint64_t nChecksum)
 {
-    std::uint64_t nHash = 14695981039346656037ull;
+    std::uint64_t nHash = nChecksum;
     for (std::size_t i = 0; i < nBytes; ++i)
     {
         nHash ^= static_cast<unsigned char>(pData[i]);
@@ -45,6 +45,8 @@ std::string HexOf(std::uint64_t n)
 }
 
 }  // namespace
+
+std::string RecordChecksumDigits(std::uint64_t nChecksum) { return HexOf(nChecksum); }
 
 std::string RecordChecksumText(const char* pData, std::size_t nBytes)
 {

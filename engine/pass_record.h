@@ -77,7 +77,11 @@ public:
 // The fields the record is made of, shared with the renaming journal, whose entries are built
 // alike: a 64-bit FNV-1a checksum and its sixteen hexadecimal digits, the field at nAt (up to
 // its zero byte, false when none is left), and a decimal number of at most nMaxDigits digits.
-std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes);
+// A checksum goes on over further data when given the checksum of the data before it.
+inline constexpr std::uint64_t kRecordChecksumStart = 14695981039346656037ull;
+std::uint64_t RecordChecksum(const char* pData, std::size_t nBytes,
+                             std::uint64_t nChecksum = kRecordChecksumStart);
+std::string RecordChecksumDigits(std::uint64_t nChecksum);
 std::string RecordChecksumText(const char* pData, std::size_t nBytes);
 bool NextRecordField(const std::string& strText, std::size_t& nAt, std::string_view& strField);
 bool ReadRecordDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue);

@@ -698,6 +698,44 @@ public:
         }
     }
 
+    // The entries that took their new names, in numbering order, each with its old name and its
+    // identity under the new one, read from the folder as the journal's entry is written.
+    class CRenamedEntries : public CJournalMoveSource
+    {
+    public:
+        explicit CRenamedEntries(CPass& pass)
+            : m_pass(pass)
+            , m_pNode(pass.m_numbering.First())
+        {}
+        bool Next(JournalMove& move) override
+        {
+            for (; m_pNode != nullptr && !m_ecError;
+                 m_pNode = m_pass.m_numbering.After(m_pNode), ++m_nPosition)
+            {
+                if (m_pass.m_pStates->IsUnchanged(m_nPosition) ||
+                    m_pass.m_pStates->GetError(m_nPosition))
+                {
+                    continue;
+                }
+                move.strOldName = m_pNode->pszName;
+                move.nSequence = static_cast<int>(m_nPosition + 1);
+                m_ecError = m_pass.m_pFolder->GetIdentity(m_pass.m_pNamer->Name(move.nSequence),
+                                                          move.identity);
+                m_pNode = m_pass.m_numbering.After(m_pNode);
+                ++m_nPosition;
+                return !m_ecError;
+            }
+            return false;
+        }
+        std::error_code GetError() const override { return m_ecError; }
+
+    private:
+        CPass& m_pass;
+        const NameNode* m_pNode;
+        std::size_t m_nPosition = 0;
+        std::error_code m_ecError;
+    };
+
     // The renaming into the journal once it is done, while the folder is still locked: every
     // entry that took its new name, with its old name and its identity under the new one. A
     // journal that cannot be written changes nothing of the renaming; the report says that it
@@ -721,21 +759,7 @@ public:
             renaming.nWidth = m_setup.nWidth;
             renaming.bDescending = m_setup.bDescending;
             ecJournal = m_pFolder->GetIdentity(nullptr, renaming.folder);
-            renaming.vecMoves.reserve(m_report.nRenamed);
-            std::size_t i = 0;
-            for (const NameNode* pNode = m_numbering.First(); pNode != nullptr && !ecJournal;
-                 pNode = m_numbering.After(pNode), ++i)
-            {
-                if (m_pStates->IsUnchanged(i) || m_pStates->GetError(i))
-                {
-                    continue;
-                }
-                JournalMove move;
-                move.strOldName = pNode->pszName;
-                move.nSequence = static_cast<int>(i + 1);
-                ecJournal = m_pFolder->GetIdentity(m_pNamer->Name(move.nSequence), move.identity);
-                renaming.vecMoves.push_back(std::move(move));
-            }
+            renaming.nMoves = m_report.nRenamed;
             std::unique_ptr<CFolder> pJournal;
             if (!ecJournal)
             {
@@ -743,7 +767,8 @@ public:
             }
             if (!ecJournal)
             {
-                ecJournal = AddToJournal(*pJournal, renaming);
+                CRenamedEntries moves(*this);
+                ecJournal = AddToJournal(*pJournal, renaming, moves);
             }
         }
         catch (const std::bad_alloc&)
