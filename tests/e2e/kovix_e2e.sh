@@ -270,6 +270,10 @@ main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
 # The focus starts in the File box, its text selected.
 expect_copied "$folder/img003.jpg" "the File box"
+# The File box is read-only: what is typed or deleted there changes nothing.
+xdotool type --delay 15 "$work/elsewhere.png"
+xdotool key BackSpace ctrl+a
+expect_copied "$folder/img003.jpg" "the File box after typing into it"
 shoot "$main_id" main-dialog
 
 # Tab moves the focus onto "...", which shows it, and which Enter would now press: it takes the
