@@ -713,8 +713,38 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
 
 bool FoundNothing(const SequenceReport& report)
 {
-    return report.bStarted && !report.bUndone && report.nRenamed == 0 && report.nUnchanged == 0 &&
-           report.vecKept.empty() && report.vecParked.empty() && report.vecMissing.empty();
+    return report.bStarted && !report.bUndone && !report.bInterruptedWasThisRenaming &&
+           report.nRenamed == 0 && report.nUnchanged == 0 && report.vecKept.empty() &&
+           report.vecParked.empty() && report.vecMissing.empty();
+}
+
+std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& report)
+{
+    if (report.nRenamed == 0)
+    {
+        return std::string();
+    }
+    const ChosenPathSplit split = SplitChosenPath(request.strPath);
+    const std::string strFolder = report.strFolder.empty() ? split.strFolder : report.strFolder;
+    const std::size_t nRun = report.nRenamed + report.nUnchanged;
+    const auto nameOf = [&](std::size_t nNumber) {
+        return request.strBase + ZeroFillNumber(static_cast<int>(nNumber), request.nWidth) +
+               split.strExtension;
+    };
+    std::string strText = "Renamed " +
+                          (report.nUnchanged == 0 ? std::string()
+                                                  : FormatCount(report.nRenamed) + " of ") +
+                          CountOf(nRun, "file", "files") + " in " + strFolder + ": " + nameOf(1);
+    if (nRun > 1)
+    {
+        strText += " to " + nameOf(nRun);
+    }
+    if (report.nUnchanged > 0)
+    {
+        strText += "; " + CountOf(report.nUnchanged, "already had its new name",
+                                  "already had their new names");
+    }
+    return strText + ".";
 }
 
 std::string FormatNothingFound(const SequenceRequest& request, const SequenceReport& report)
