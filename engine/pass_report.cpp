@@ -584,6 +584,13 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     WriteLeftovers(writer, report);
 }
 
+// An undo that gave every file its old name back, with %F for the folder.
+std::string UndoDone(const SequenceReport& report)
+{
+    return "The undo in %F is done: " + CountOf(report.nRenamed, "file has its old name back.",
+                                                "files have their old names back.");
+}
+
 void WriteDone(CReportWriter& writer, const SequenceReport& report)
 {
     const std::size_t nNotRenamed = report.vecParked.size() + report.vecMissing.size();
@@ -595,9 +602,7 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
     {
         if (nNotRenamed == 0 && report.bUndo)
         {
-            writer.Paragraph("The undo in %F is done: " +
-                             CountOf(report.nRenamed, "file has its old name back.",
-                                     "files have their old names back."));
+            writer.Paragraph(UndoDone(report));
         }
         else if (nNotRenamed == 0)
         {
@@ -726,6 +731,12 @@ std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& 
     }
     const ChosenPathSplit split = SplitChosenPath(request.strPath);
     const std::string strFolder = report.strFolder.empty() ? split.strFolder : report.strFolder;
+    if (report.bUndo)
+    {
+        std::string strText = UndoDone(report);
+        ReplaceAll(strText, "%F", strFolder);
+        return strText;
+    }
     const std::size_t nRun = report.nRenamed + report.nUnchanged;
     const auto nameOf = [&](std::size_t nNumber) {
         return request.strBase + ZeroFillNumber(static_cast<int>(nNumber), request.nWidth) +

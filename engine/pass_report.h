@@ -45,8 +45,8 @@ std::string FormatNothingFound(const SequenceRequest& request, const SequenceRep
 
 // The message after a renaming that renamed something: how many files, in which folder, and
 // the first and last of the run's new names, with the count of files that already had theirs:
-// "Renamed 150 files in /photos/trip/: img001.jpg to img150.jpg." Empty when the pass renamed
-// nothing.
+// "Renamed 150 files in /photos/trip/: img001.jpg to img150.jpg." After an undo, how many
+// files have their old names back. Empty when the pass renamed nothing.
 std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& report);
 
 // Whether the report tells of trouble the person has to see to (the pass refused, a file kept

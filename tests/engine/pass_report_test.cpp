@@ -489,6 +489,11 @@ TEST(PassReport, ARenamingSaysHowManyFilesWhereAndTheirFirstAndLastNewNames)
         report.nUnchanged = c.nUnchanged;
         EXPECT_EQ(FormatRenamed(Request(), report), c.pszExpected) << c.nRenamed;
     }
+    SequenceReport undo = Started();
+    undo.bUndo = true;
+    undo.nRenamed = 1200;
+    EXPECT_EQ(FormatRenamed(Request(), undo),
+              "The undo in /photos/ is done: 1,200 files have their old names back.");
 }
 
 TEST(PassReport, CompletingThisSameInterruptedRenamingIsNotFindingNothing)
