@@ -3,6 +3,7 @@
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 #include "engine/undo_pass.h"
+#include "framework/session_end.h"
 #include "ui/pass_progress.h"
 #include "ui/sequence_dlg.h"
 
@@ -23,6 +24,9 @@ SequenceReport
 CSequenceApp::RunWithJournal(const std::function<SequenceReport(const SequenceOptions&)>& fnPass)
 {
     const JournalPlace* pJournal = m_journalPlace.strRoot.empty() ? nullptr : &m_journalPlace;
+    // A logout or a kill while the files move stops the pass as Cancel does, and once the
+    // files take their new names lets it finish; the caller then ends the program.
+    CSessionEndWatch watch("kovix is renaming files. Wait until it has put every file in place.");
     return RunPassWithProgress(
         [&fnPass, pJournal](const SequenceOptions& options) {
             SequenceOptions withJournal = options;
@@ -72,6 +76,11 @@ void CSequenceApp::UndoRenaming(const SequenceRequest& request, const std::strin
         [&strFolder](const SequenceOptions& options) {
             return UndoLastRenaming(strFolder, options);
         });
+    if (AfxIsSessionEnding())
+    {
+        AfxEndForSessionEnd();
+        return;
+    }
     std::string strMessage = FormatPassReport(request, report, kMessageBoxNameLimit);
     if (strMessage.empty())
     {
@@ -101,7 +110,14 @@ BOOL CSequenceApp::InitInstance()
         const SequenceReport report = RunWithJournal([&request](const SequenceOptions& options) {
             return RunSequencePass(request, options);
         });
-        ReportPass(request, report);
+        if (AfxIsSessionEnding())
+        {
+            AfxEndForSessionEnd();
+        }
+        else
+        {
+            ReportPass(request, report);
+        }
     }
 
     // The framework clears the main-window reference when the dialog's window is destroyed; a
