@@ -14,27 +14,30 @@
 
 namespace {
 
-constexpr char16_t kZeroWidthSpace = u'\u200B';
-constexpr char16_t kWordJoiner = u'\u2060';
-
-// A message box whose Ctrl+C copies the text without the marks that steer its line breaks.
+// A message box whose Ctrl+C copies its text as given, without the marks that steer its line
+// breaks, so that a report can be pasted elsewhere.
 class CQtMessageBox : public QMessageBox
 {
 public:
-    using QMessageBox::QMessageBox;
+    CQtMessageBox(Icon icon, const QString& strCaption, const QString& strText,
+                  StandardButtons buttons, QWidget* pParent)
+        : QMessageBox(icon, strCaption, AfxBreakPathsAtSeparators(strText), buttons, pParent)
+        , m_strText(strText)
+    {}
 
 protected:
     void keyPressEvent(QKeyEvent* pEvent) override
     {
-        QMessageBox::keyPressEvent(pEvent);
         if (pEvent->matches(QKeySequence::Copy))
         {
-            QString strCopied = QApplication::clipboard()->text();
-            strCopied.remove(kZeroWidthSpace);
-            strCopied.remove(kWordJoiner);
-            QApplication::clipboard()->setText(strCopied);
+            QApplication::clipboard()->setText(m_strText);
+            return;
         }
+        QMessageBox::keyPressEvent(pEvent);
     }
+
+private:
+    QString m_strText;
 };
 
 QMessageBox::Icon IconOf(UINT nType)
@@ -93,7 +96,8 @@ QString AfxBreakPathsAtSeparators(const QString& strText)
                 strShown += word[i];
                 if (i + 1 == word.size() || word[i].isHighSurrogate())
                     continue;
-                strShown += word[i] == u'/' ? QChar(kZeroWidthSpace) : QChar(kWordJoiner);
+                // A zero-width space after a separator, a word joiner elsewhere.
+                strShown += word[i] == u'/' ? QChar(0x200B) : QChar(0x2060);
             }
         }
         // The white space up to the next word, as it is.
@@ -109,9 +113,8 @@ int AfxRunQtMessageBox(HWND hOwner, const std::string& strText, const std::strin
 {
     const QMessageBox::StandardButtons buttons =
         strAction.empty() ? ButtonsOf(nType) : QMessageBox::StandardButtons(QMessageBox::Ok);
-    CQtMessageBox box(IconOf(nType), AfxBytesToQString(strCaption),
-                      AfxBreakPathsAtSeparators(AfxBytesToQString(strText)), buttons,
-                      AfxQtWidgetOf(hOwner));
+    CQtMessageBox box(IconOf(nType), AfxBytesToQString(strCaption), AfxBytesToQString(strText),
+                      buttons, AfxQtWidgetOf(hOwner));
     box.setTextFormat(Qt::PlainText);
     QPushButton* pAction = nullptr;
     if (!strAction.empty())

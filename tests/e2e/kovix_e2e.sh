@@ -261,7 +261,7 @@ expect_result_box() {
     echo "$box"
 }
 
-mkdir -m 700 "$work/runtime"
+mkdir -m 700 "$work/runtime" "$work/state"
 
 # Xvfb chooses a free display number itself and writes it once it accepts clients. Without
 # -noreset it would reset each time its last client goes (a tool of this script, say), and a
