@@ -261,6 +261,31 @@ expect_result_box() {
     echo "$box"
 }
 
+# rename_by_keyboard <file>: starts the program, types the file's path into the Open dialog,
+# and presses OK in the main dialog (whose id it leaves in main_id) without changing anything.
+rename_by_keyboard() {
+    start_kovix
+    local open
+    open=$(wait_for_window '.*' "Open dialog")
+    xdotool windowfocus --sync "$open"
+    xdotool type --delay 15 "$1"
+    xdotool key Return
+    main_id=$(wait_for_window '^kovix$' "main dialog")
+    xdotool windowfocus --sync "$main_id"
+    xdotool key Return
+}
+
+# make_big_folder: a folder of page2.tif ... page150001.tif in big (on tmpfs when /dev/shm is
+# there, so that the runs stay short), every one of which moves down by one.
+make_big_folder() {
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+        big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
+    else
+        big=$(mktemp -d "$work/big.XXXXXX")
+    fi
+    (cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
+}
+
 mkdir -m 700 "$work/runtime" "$work/state"
 
 # Xvfb chooses a free display number itself and writes it once it accepts clients. Without
@@ -433,22 +458,8 @@ fi
 echo "e2e ($mode): run 3 said why the pass could not start"
 
 # --- Run 4: a large folder shows the progress window while the pass runs. ---
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
-else
-    big=$(mktemp -d "$work/big.XXXXXX")
-fi
-# page2.tif .. page150001.tif: every file moves down by one.
-(cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
-
-start_kovix
-open_id=$(wait_for_window '.*' "Open dialog")
-xdotool windowfocus --sync "$open_id"
-xdotool type --delay 15 "$big/page2.tif"
-xdotool key Return
-main_id=$(wait_for_window '^kovix$' "main dialog")
-xdotool windowfocus --sync "$main_id"
-xdotool key Return
+make_big_folder
+rename_by_keyboard "$big/page2.tif"
 progress_id=$(wait_for_window '^kovix - renaming$' "progress window")
 shoot "$progress_id" progress
 box_id=$(expect_result_box "$main_id" \
@@ -474,14 +485,7 @@ mkdir "$undo"
 for name in shot4.png shot9.png shot12.png; do
     printf '%s' "$name" >"$undo/$name"
 done
-start_kovix
-open_id=$(wait_for_window '.*' "Open dialog")
-xdotool windowfocus --sync "$open_id"
-xdotool type --delay 15 "$undo/shot4.png"
-xdotool key Return
-main_id=$(wait_for_window '^kovix$' "main dialog")
-xdotool windowfocus --sync "$main_id"
-xdotool key Return
+rename_by_keyboard "$undo/shot4.png"
 box_id=$(expect_result_box "$main_id" "Renamed 3 files in $undo/: shot1.png to shot3.png." \
     "the box after the renaming")
 if [ ! -e "$undo/shot3.png" ]; then
@@ -514,20 +518,8 @@ in_phase() {
     fi
 }
 for phase in 1 2; do
-    if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-        big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
-    else
-        big=$(mktemp -d "$work/big.XXXXXX")
-    fi
-    (cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
-    start_kovix
-    open_id=$(wait_for_window '.*' "Open dialog")
-    xdotool windowfocus --sync "$open_id"
-    xdotool type --delay 15 "$big/page2.tif"
-    xdotool key Return
-    main_id=$(wait_for_window '^kovix$' "main dialog")
-    xdotool windowfocus --sync "$main_id"
-    xdotool key Return
+    make_big_folder
+    rename_by_keyboard "$big/page2.tif"
     wait_until "phase $phase of the renaming" 60 in_phase "$big" "$phase"
     kill -TERM "$kovix_pid"
     wait_until "end of the program after SIGTERM in phase $phase" 120 kovix_ended
