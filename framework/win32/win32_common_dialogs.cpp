@@ -125,11 +125,12 @@ public:
                              const std::string& strAction) override
     {
         // The system's box with OK and Cancel, whose Cancel button becomes the action's: its
-        // label and its id (IDNO, which the box also ends on) are changed as the box is
-        // activated, before it shows. Esc and the close box still give IDCANCEL, that is, OK.
+        // label and its id (IDNO, which the box also ends on) are changed once the box has
+        // set itself up (its WM_INITDIALOG has returned), before it shows. Esc and the close
+        // box still give IDCANCEL, that is, OK.
         const std::u16string strWideAction = AfxToUtf16(strAction);
         g_pszAction = AfxWide(strWideAction);
-        g_hActionHook = SetWindowsHookExW(WH_CBT, OnActionBoxActivated, nullptr,
+        g_hActionHook = SetWindowsHookExW(WH_CALLWNDPROCRET, OnActionBoxMessage, nullptr,
                                           GetCurrentThreadId());
         const int nResult =
             RunMessageBox(hOwner, strText, strCaption,
@@ -141,13 +142,13 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK OnActionBoxActivated(int nCode, WPARAM wParam, LPARAM lParam)
+    static LRESULT CALLBACK OnActionBoxMessage(int nCode, WPARAM wParam, LPARAM lParam)
     {
         const HHOOK hHook = g_hActionHook;
-        if (nCode == HCBT_ACTIVATE)
+        const auto* pMessage = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (nCode == HC_ACTION && pMessage->message == WM_INITDIALOG)
         {
-            const HWND hBox = reinterpret_cast<HWND>(wParam);
-            if (const HWND hButton = GetDlgItem(hBox, IDCANCEL))
+            if (const HWND hButton = GetDlgItem(pMessage->hwnd, IDCANCEL))
             {
                 SetWindowTextW(hButton, g_pszAction);
                 SetWindowLongPtrW(hButton, GWLP_ID, IDNO);
