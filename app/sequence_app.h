@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
+#include "engine/journal.h"
 #include "engine/sequence_pass.h"
 #include "framework/afx.h"
 #include "ui/pass_progress.h"
@@ -37,10 +39,20 @@ public:
 
     // How long a pass runs before the progress window shows; tests shorten it.
     std::chrono::milliseconds m_progressDelay = kProgressWindowDelay;
+    // The journal that each renaming is added to, so that it can be undone; the user's own
+    // unless a test gives another. No journal (an empty strRoot): a renaming has no Undo.
+    JournalPlace m_journalPlace = GetUserJournalPlace();
 
 private:
-    // The message box after a pass: what it could not do, or that it found nothing; none after
-    // a pass that renamed everything it found. The error icon when something needs the
-    // person's attention, the information icon otherwise.
-    static void ReportPass(const SequenceRequest& request, const SequenceReport& report);
+    // The message box after a pass: what it did, what it could not do, or that it found
+    // nothing. The error icon when something needs the person's attention, the information
+    // icon otherwise. After a renaming that the journal holds, the box has an Undo button,
+    // which undoes it (UndoRenaming).
+    void ReportPass(const SequenceRequest& request, const SequenceReport& report);
+    // Undoes the renaming just done in strFolder, with the progress window when it runs long,
+    // and shows the undo's own report.
+    void UndoRenaming(const SequenceRequest& request, const std::string& strFolder);
+    // A pass run as the dialog program runs it: on a thread of its own, with the journal.
+    SequenceReport RunWithJournal(
+        const std::function<SequenceReport(const SequenceOptions&)>& fnPass);
 };

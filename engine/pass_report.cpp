@@ -590,6 +590,13 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     WriteLeftovers(writer, report);
 }
 
+// An undo that gave every file its old name back, with %F for the folder.
+std::string UndoDone(const SequenceReport& report)
+{
+    return "The undo in %F is done: " + CountOf(report.nRenamed, "file has its old name back.",
+                                                "files have their old names back.");
+}
+
 void WriteDone(CReportWriter& writer, const SequenceReport& report)
 {
     const std::size_t nNotRenamed = report.vecParked.size() + report.vecMissing.size();
@@ -601,9 +608,7 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
     {
         if (nNotRenamed == 0 && report.bUndo)
         {
-            writer.Paragraph("The undo in %F is done: " +
-                             CountOf(report.nRenamed, "file has its old name back.",
-                                     "files have their old names back."));
+            writer.Paragraph(UndoDone(report));
         }
         else if (nNotRenamed == 0)
         {
@@ -761,8 +766,44 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
 
 bool FoundNothing(const SequenceReport& report)
 {
-    return report.bStarted && !report.bUndone && report.nRenamed == 0 && report.nUnchanged == 0 &&
-           report.vecKept.empty() && report.vecParked.empty() && report.vecMissing.empty();
+    return report.bStarted && !report.bUndone && !report.bInterruptedWasThisRenaming &&
+           report.nRenamed == 0 && report.nUnchanged == 0 && report.vecKept.empty() &&
+           report.vecParked.empty() && report.vecMissing.empty();
+}
+
+std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& report)
+{
+    if (report.nRenamed == 0)
+    {
+        return std::string();
+    }
+    const ChosenPathSplit split = SplitChosenPath(request.strPath);
+    const std::string strFolder = report.strFolder.empty() ? split.strFolder : report.strFolder;
+    if (report.bUndo)
+    {
+        std::string strText = UndoDone(report);
+        ReplaceAll(strText, "%F", strFolder);
+        return strText;
+    }
+    const std::size_t nRun = report.nRenamed + report.nUnchanged;
+    const auto nameOf = [&](std::size_t nNumber) {
+        return request.strBase + ZeroFillNumber(static_cast<int>(nNumber), request.nWidth) +
+               split.strExtension;
+    };
+    std::string strText = "Renamed " +
+                          (report.nUnchanged == 0 ? std::string()
+                                                  : FormatCount(report.nRenamed) + " of ") +
+                          CountOf(nRun, "file", "files") + " in " + strFolder + ": " + nameOf(1);
+    if (nRun > 1)
+    {
+        strText += " to " + nameOf(nRun);
+    }
+    if (report.nUnchanged > 0)
+    {
+        strText += "; " + CountOf(report.nUnchanged, "already had its new name",
+                                  "already had their new names");
+    }
+    return strText + ".";
 }
 
 std::string FormatNothingFound(const SequenceRequest& request, const SequenceReport& report)

@@ -35,12 +35,19 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
 
 // Whether the pass started and found no file of the run at all: nothing was renamed, nothing
 // was already in place, and nothing failed. A chosen name that was mistyped, or a base that
-// matches no file, ends this way.
+// matches no file, ends this way; a pass that only completed this same renaming, interrupted
+// earlier, found its run and does not.
 bool FoundNothing(const SequenceReport& report);
 
 // The message for a pass of which FoundNothing holds: the folder, the beginning and end of the
 // names it looked for, that nothing was renamed, and what to check. Empty for any other report.
 std::string FormatNothingFound(const SequenceRequest& request, const SequenceReport& report);
+
+// The message after a renaming that renamed something: how many files, in which folder, and
+// the first and last of the run's new names, with the count of files that already had theirs:
+// "Renamed 150 files in /photos/trip/: img001.jpg to img150.jpg." After an undo, how many
+// files have their old names back. Empty when the pass renamed nothing.
+std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& report);
 
 // Whether the report tells of trouble the person has to see to (the pass refused, a file kept
 // its old name or stayed in the work folder, a file went missing, the work folder stayed),

@@ -1,6 +1,7 @@
 #include "framework/common_dialogs.h"
 
 #include "framework/modal_owner.h"
+#include "framework/win_constants.h"
 #include "framework/window_system.h"
 
 namespace {
@@ -8,6 +9,14 @@ namespace {
 ICommonDialogs* g_pReplacement = nullptr;
 
 }  // namespace
+
+BOOL ICommonDialogs::RunActionMessageBox(HWND hOwner, const std::string& strText,
+                                         const std::string& strCaption, UINT nType,
+                                         const std::string&)
+{
+    RunMessageBox(hOwner, strText, strCaption, (nType & ~MB_TYPEMASK) | MB_OK);
+    return FALSE;
+}
 
 ICommonDialogs* AfxSetCommonDialogs(ICommonDialogs* pDialogs)
 {
@@ -30,6 +39,15 @@ int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string
 {
     CModalOwnerGuard guard(hOwner);
     return AfxGetCommonDialogs().RunMessageBox(hOwner, strText, strCaption, nType);
+}
+
+BOOL AfxShowActionMessageBox(HWND hOwner, const std::string& strText,
+                             const std::string& strCaption, UINT nType,
+                             const std::string& strAction)
+{
+    CModalOwnerGuard guard(hOwner);
+    return AfxGetCommonDialogs().RunActionMessageBox(hOwner, strText, strCaption, nType,
+                                                     strAction);
 }
 
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter)

@@ -41,6 +41,14 @@ public:
     // id of the button that closed it (IDOK for an OK-only box).
     virtual int RunMessageBox(HWND hOwner, const std::string& strText,
                               const std::string& strCaption, UINT nType) = 0;
+    // Shows a modal message box as RunMessageBox does, with an OK button and one more button
+    // labelled strAction ('&' marks its mnemonic); nType gives its icon and no buttons. OK is
+    // the default button, and Esc and the close box answer as OK does. Returns TRUE when the
+    // box was closed with the action's button. Where the window system has no such box, the
+    // box has OK alone and the action cannot be chosen.
+    virtual BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
+                                     const std::string& strCaption, UINT nType,
+                                     const std::string& strAction);
 };
 
 // Replaces the common dialogs; returns the previous ones. nullptr restores the window system's
@@ -59,6 +67,11 @@ ICommonDialogs& AfxGetStartupCommonDialogs();
 // caption), with hOwner disabled while it is open. Returns the id of the button that closed it.
 int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
                       UINT nType);
+
+// The same for a message box with an action button (ICommonDialogs::RunActionMessageBox).
+BOOL AfxShowActionMessageBox(HWND hOwner, const std::string& strText,
+                             const std::string& strCaption, UINT nType,
+                             const std::string& strAction);
 
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);

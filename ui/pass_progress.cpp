@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/pass_report.h"
+#include "framework/session_end.h"
 
 namespace {
 using Phase = CSequenceObserver::Phase;
@@ -68,6 +69,11 @@ std::string FormatProgressCount(std::size_t nDone, std::size_t nTotal)
 bool CPassProgress::OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The session ends (logout, kill): the pass stops as after Cancel, where it still can.
+    if (AfxIsSessionEnding())
+    {
+        m_state.bStopRequested = true;
+    }
     m_state.bReported = true;
     m_state.ePhase = ePhase;
     m_state.nDone = nDone;

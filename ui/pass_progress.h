@@ -19,7 +19,8 @@ std::string FormatProgressCount(std::size_t nDone, std::size_t nTotal);
 
 // What a running pass shares with its progress window. The pass's thread reports through the
 // observer and says when the pass has ended; the interface thread reads the latest state and
-// may ask the pass to stop. Every member is safe from either thread.
+// may ask the pass to stop. An end of the session noted by a CSessionEndWatch asks it to stop
+// too, at its next report. Every member is safe from either thread.
 //
 // While a window is set, each report posts it WM_PASS_PROGRESS, but only when the window has
 // read everything posted before (Read), so that a fast pass does not flood the interface's

@@ -3,12 +3,12 @@
 
 #include "framework/qt/qt_file_dialog.h"
 #include "framework/qt/qt_file_names.h"
+#include "framework/qt/qt_message_box.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window_system.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStringList>
 
 namespace {
@@ -68,55 +68,14 @@ public:
     int RunMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
                       UINT nType) override
     {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        switch (nType & MB_ICONMASK)
-        {
-        case MB_ICONHAND:
-            icon = QMessageBox::Critical;
-            break;
-        case MB_ICONQUESTION:
-            icon = QMessageBox::Question;
-            break;
-        case MB_ICONEXCLAMATION:
-            icon = QMessageBox::Warning;
-            break;
-        case MB_ICONINFORMATION:
-            icon = QMessageBox::Information;
-            break;
-        default:
-            break;
-        }
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        switch (nType & MB_TYPEMASK)
-        {
-        case MB_OKCANCEL:
-            buttons = QMessageBox::Ok | QMessageBox::Cancel;
-            break;
-        case MB_YESNO:
-            buttons = QMessageBox::Yes | QMessageBox::No;
-            break;
-        case MB_YESNOCANCEL:
-            buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-            break;
-        default:
-            break;
-        }
-        QMessageBox box(icon, AfxBytesToQString(strCaption), AfxBytesToQString(strText), buttons,
-                        AfxQtWidgetOf(hOwner));
-        box.setTextFormat(Qt::PlainText);
-        if (buttons == QMessageBox::Ok)
-            box.setEscapeButton(QMessageBox::Ok);
-        switch (box.exec())
-        {
-        case QMessageBox::Cancel:
-            return IDCANCEL;
-        case QMessageBox::Yes:
-            return IDYES;
-        case QMessageBox::No:
-            return IDNO;
-        default:
-            return IDOK;
-        }
+        return AfxRunQtMessageBox(hOwner, strText, strCaption, nType, std::string());
+    }
+
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
+                             const std::string& strCaption, UINT nType,
+                             const std::string& strAction) override
+    {
+        return AfxRunQtMessageBox(hOwner, strText, strCaption, nType, strAction) == IDRETRY;
     }
 
 private:

@@ -273,6 +273,10 @@ void CQtWindowSystem::SetIcon(HWND hWnd, HICON hIcon, bool bBig)
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     pWidget->setWindowIcon(icon);
+    // The first icon a window is given stands for the program: a window without one of its own
+    // (a message box shown when no window of the program is left) shows it too.
+    if (QApplication::windowIcon().isNull() && !icon.isNull())
+        QApplication::setWindowIcon(icon);
 }
 
 LRESULT CQtWindowSystem::DefaultProcessing(HWND, UINT, WPARAM, LPARAM)

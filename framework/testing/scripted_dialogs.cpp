@@ -30,18 +30,34 @@ BOOL CScriptedCommonDialogs::RunFileDialog(const OpenFileRequest& request, std::
 int CScriptedCommonDialogs::RunMessageBox(HWND hOwner, const std::string& strText,
                                           const std::string& strCaption, UINT nType)
 {
+    Record(hOwner, strText, strCaption, nType, std::string());
+    return IDOK;
+}
+
+BOOL CScriptedCommonDialogs::RunActionMessageBox(HWND hOwner, const std::string& strText,
+                                                 const std::string& strCaption, UINT nType,
+                                                 const std::string& strAction)
+{
+    Record(hOwner, strText, strCaption, nType, strAction);
+    return m_bChooseAction ? TRUE : FALSE;
+}
+
+void CScriptedCommonDialogs::Record(HWND hOwner, const std::string& strText,
+                                    const std::string& strCaption, UINT nType,
+                                    const std::string& strAction)
+{
     RecordedMessageBox record;
     record.strText = strText;
     record.strCaption = strCaption;
     record.nType = nType;
     record.hOwner = hOwner;
+    record.strAction = strAction;
     IWindowSystem* pSystem = AfxGetWindowSystem();
     record.bOwnerDisabled =
         hOwner != nullptr && pSystem != nullptr && !pSystem->IsWindowEnabled(hOwner);
     m_messages.push_back(record);
     if (m_onMessageBox)
         m_onMessageBox(m_messages.back());
-    return IDOK;
 }
 
 CScopedCommonDialogs::CScopedCommonDialogs()

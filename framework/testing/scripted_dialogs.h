@@ -19,6 +19,7 @@ struct RecordedMessageBox
     UINT nType = 0;               // the MB_ flags after the framework added its default icon
     BOOL bOwnerDisabled = FALSE;  // the owner window was disabled while the box was open
     HWND hOwner = nullptr;
+    std::string strAction;  // the action button's label; empty for a box without one
 };
 
 struct RecordedOpenDialog
@@ -38,13 +39,22 @@ public:
     BOOL RunFileDialog(const OpenFileRequest& request, std::string& rstrPath) override;
     int RunMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
                       UINT nType) override;
+    // Recorded like a message box, with its action's label; answers m_bChooseAction.
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
+                             const std::string& strCaption, UINT nType,
+                             const std::string& strAction) override;
 
     std::vector<RecordedMessageBox> m_messages;
     std::vector<RecordedOpenDialog> m_openDialogs;
     // Called while each message box is "open", after it has been recorded.
     std::function<void(const RecordedMessageBox&)> m_onMessageBox;
+    // Whether a box with an action button is closed with that button.
+    bool m_bChooseAction = false;
 
 private:
+    void Record(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                UINT nType, const std::string& strAction);
+
     std::deque<std::optional<std::string>> m_queue;
 };
 

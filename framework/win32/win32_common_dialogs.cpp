@@ -52,6 +52,10 @@ std::wstring Wide(const std::string& strText)
     return std::wstring(str.begin(), str.end());
 }
 
+// The action box being shown on the interface thread: its hook and its action's label.
+HHOOK g_hActionHook = nullptr;
+const wchar_t* g_pszAction = nullptr;
+
 class CWin32CommonDialogs : public ICommonDialogs
 {
 public:
@@ -116,7 +120,45 @@ public:
                            nType);
     }
 
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
+                             const std::string& strCaption, UINT nType,
+                             const std::string& strAction) override
+    {
+        // The system's box with OK and Cancel, whose Cancel button becomes the action's: its
+        // label and its id (IDNO, which the box also ends on) are changed once the box has
+        // set itself up (its WM_INITDIALOG has returned), before it shows. Esc and the close
+        // box still give IDCANCEL, that is, OK.
+        const std::u16string strWideAction = AfxToUtf16(strAction);
+        g_pszAction = AfxWide(strWideAction);
+        g_hActionHook = SetWindowsHookExW(WH_CALLWNDPROCRET, OnActionBoxMessage, nullptr,
+                                          GetCurrentThreadId());
+        const int nResult =
+            RunMessageBox(hOwner, strText, strCaption,
+                          (nType & ~(MB_TYPEMASK | MB_DEFMASK)) | MB_OKCANCEL | MB_DEFBUTTON1);
+        if (g_hActionHook != nullptr)
+            UnhookWindowsHookEx(g_hActionHook);
+        g_hActionHook = nullptr;
+        return nResult == IDNO;
+    }
+
 private:
+    static LRESULT CALLBACK OnActionBoxMessage(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        const HHOOK hHook = g_hActionHook;
+        const auto* pMessage = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (nCode == HC_ACTION && pMessage->message == WM_INITDIALOG)
+        {
+            if (const HWND hButton = GetDlgItem(pMessage->hwnd, IDCANCEL))
+            {
+                SetWindowTextW(hButton, g_pszAction);
+                SetWindowLongPtrW(hButton, GWLP_ID, IDNO);
+            }
+            UnhookWindowsHookEx(hHook);
+            g_hActionHook = nullptr;
+        }
+        return CallNextHookEx(hHook, nCode, wParam, lParam);
+    }
+
     // Tells that the chosen path has a character that the code page cannot hold. The path goes
     // into the text as UTF-16, so that the message shows it as the dialog did; the caption is
     // that of the window the dialog was opened for.

@@ -5,21 +5,26 @@
 #   kovix_e2e.sh <kovix> <read_clipboard> <screenshot folder> [plain|openbox]
 #
 # Run 1, by keyboard alone: the Open dialog is answered by typing a file's path; the main dialog
-# must show the chosen path and the digit count (copied from the focused box to the clipboard);
-# Tab must move the focus visibly onto "...", which then looks like the default button; Tab on to
-# OK and Enter must leave the folder re-sequenced. Run 2: the Open dialog is cancelled, the About
-# box is opened through the program's system menu with the keyboard and closed, and the main
-# dialog is cancelled. Without
+# must show the chosen path and the digit count (copied from the focused box to the clipboard),
+# and the File box must refuse what is typed into it; Tab must move the focus visibly onto
+# "...", which then looks like the default button; Tab on to OK and Enter must leave the folder
+# re-sequenced, and a box must say what was renamed. Run 2: the Open dialog is cancelled, the
+# About box is opened through the program's system menu with the keyboard and closed, and the
+# main dialog is cancelled. Without
 # a window manager the menu opens with Alt+Space; openbox keeps Alt+Space for its own menu, so
 # there it opens with Shift+F10 from the focused box. Run 3: a pass that cannot start shows one
 # message box, captioned kovix, before the program ends; its file is chosen by typing the name of
 # one that does not exist, and the Base box shows its base. Run 4: a folder of 150,000 files (on
 # tmpfs when /dev/shm is there, so that the run stays short) takes long enough for the progress
-# window to show, and every file is renamed.
+# window to show, and every file is renamed. Run 5: the Undo button of the box after a renaming
+# gives the files their old names back, and the undo's report says so. Run 6: SIGTERM while the
+# files move into rename.tmp puts every one back, and while they take their new names lets the
+# renaming finish; either way the program then ends by the signal.
 #
 # Screenshots in the screenshot folder, named kovix-<what>.png without a window manager and
 # kovix-openbox-<what>.png under openbox: main-dialog (the focus in the File box), focus-moved
-# (the focus on "..."), system-menu, about-box, pass-report and progress.
+# (the focus on "..."), result (the box after a renaming), system-menu, about-box, pass-report,
+# progress and undo-report.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -138,6 +143,10 @@ window_gone() {
     ! window_of_kovix "$1" >/dev/null
 }
 
+window_gone_by_id() {
+    ! xdotool search --all --onlyvisible --pid "$kovix_pid" --name '' 2>/dev/null | grep -qx "$1"
+}
+
 kovix_ended() {
     ! kill -0 "$kovix_pid" 2>/dev/null
 }
@@ -218,20 +227,66 @@ wm_running() {
 start_kovix() {
     # A UTF-8 locale, so the Japanese texts of the resources keep their characters.
     env -u QT_QPA_PLATFORM LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
-        "$kovix" "$@" >"$work/kovix.log" 2>&1 &
+        XDG_STATE_HOME="$work/state" "$kovix" "$@" >"$work/kovix.log" 2>&1 &
     kovix_pid=$!
 }
 
-# end_of_kovix <what>: reaps the program, which has ended, and fails the test unless it ended
-# with status 0. A sanitizer that finds a fault in an instrumented build (the asan preset) ends
-# the program with its own status and its report in the program's output.
+# end_of_kovix <what> [status]: reaps the program, which has ended, and fails the test unless it
+# ended with the status (0 unless given). A sanitizer that finds a fault in an instrumented
+# build (the asan preset) ends the program with its own status and its report in the program's
+# output.
 end_of_kovix() {
-    local status=0
+    local status=0 expected=${2:-0}
     wait "$kovix_pid" || status=$?
-    [ "$status" -eq 0 ] || fail "the program ended with status $status $1"
+    [ "$status" -eq "$expected" ] || fail "the program ended with status $status $1"
 }
 
-mkdir -m 700 "$work/runtime"
+# expect_result_box <main window> <text> <what>: waits for the message box that follows the
+# pass, copies its text (Ctrl+C in a message box copies all of it) and expects the text among
+# it; prints the box's window id.
+expect_result_box() {
+    local main=$1 expected=$2 what=$3
+    wait_until "$what" 60 shows_kovix_window_other_than "$main"
+    local box
+    box=$(kovix_window_other_than "$main")
+    xdotool windowfocus --sync "$box"
+    xdotool key --clearmodifiers ctrl+c
+    local deadline=$((SECONDS + 10))
+    until "$read_clipboard" 2>/dev/null | grep -qF -- "$expected"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "$what says '$("$read_clipboard" 2>/dev/null)', not '$expected'"
+        fi
+        sleep 0.1
+    done
+    echo "$box"
+}
+
+# rename_by_keyboard <file>: starts the program, types the file's path into the Open dialog,
+# and presses OK in the main dialog (whose id it leaves in main_id) without changing anything.
+rename_by_keyboard() {
+    start_kovix
+    local open
+    open=$(wait_for_window '.*' "Open dialog")
+    xdotool windowfocus --sync "$open"
+    xdotool type --delay 15 "$1"
+    xdotool key Return
+    main_id=$(wait_for_window '^kovix$' "main dialog")
+    xdotool windowfocus --sync "$main_id"
+    xdotool key Return
+}
+
+# make_big_folder: a folder of page2.tif ... page150001.tif in big (on tmpfs when /dev/shm is
+# there, so that the runs stay short), every one of which moves down by one.
+make_big_folder() {
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+        big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
+    else
+        big=$(mktemp -d "$work/big.XXXXXX")
+    fi
+    (cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
+}
+
+mkdir -m 700 "$work/runtime" "$work/state"
 
 # Xvfb chooses a free display number itself and writes it once it accepts clients. Without
 # -noreset it would reset each time its last client goes (a tool of this script, say), and a
@@ -270,6 +325,10 @@ main_id=$(wait_for_window '^kovix$' "main dialog")
 xdotool windowfocus --sync "$main_id"
 # The focus starts in the File box, its text selected.
 expect_copied "$folder/img003.jpg" "the File box"
+# The File box is read-only: what is typed or deleted there changes nothing.
+xdotool type --delay 15 "$work/elsewhere.png"
+xdotool key BackSpace ctrl+a
+expect_copied "$folder/img003.jpg" "the File box after typing into it"
 shoot "$main_id" main-dialog
 
 # Tab moves the focus onto "...", which shows it, and which Enter would now press: it takes the
@@ -288,6 +347,11 @@ xdotool key Tab
 expect_copied "3" "the Digit box"
 # On to OK (past the order group) and press it.
 xdotool key Tab Tab Return
+# The renaming says what it did; OK (the default button) ends the program.
+box_id=$(expect_result_box "$main_id" "Renamed 3 files in $folder/: img001.jpg to img003.jpg." \
+    "the box after the renaming")
+shoot "$box_id" result
+xdotool key Return
 wait_until "end of the program after OK" 30 kovix_ended
 end_of_kovix "after OK"
 
@@ -394,24 +458,14 @@ fi
 echo "e2e ($mode): run 3 said why the pass could not start"
 
 # --- Run 4: a large folder shows the progress window while the pass runs. ---
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    big=$(mktemp -d /dev/shm/kovix-e2e-big.XXXXXX)
-else
-    big=$(mktemp -d "$work/big.XXXXXX")
-fi
-# page2.tif .. page150001.tif: every file moves down by one.
-(cd "$big" && seq -f 'page%.0f.tif' 2 150001 | xargs touch)
-
-start_kovix
-open_id=$(wait_for_window '.*' "Open dialog")
-xdotool windowfocus --sync "$open_id"
-xdotool type --delay 15 "$big/page2.tif"
-xdotool key Return
-main_id=$(wait_for_window '^kovix$' "main dialog")
-xdotool windowfocus --sync "$main_id"
-xdotool key Return
+make_big_folder
+rename_by_keyboard "$big/page2.tif"
 progress_id=$(wait_for_window '^kovix - renaming$' "progress window")
 shoot "$progress_id" progress
+box_id=$(expect_result_box "$main_id" \
+    "Renamed 150,000 files in $big/: page1.tif to page150000.tif." \
+    "the box after the large pass")
+xdotool key Return
 wait_until "end of the program after the large pass" 120 kovix_ended
 end_of_kovix "after the large pass"
 
@@ -424,5 +478,64 @@ rm -rf "$big"
 big=
 
 echo "e2e ($mode): run 4 showed the progress window and renamed 150,000 files"
+
+# --- Run 5: Undo in the box after a renaming gives every file its old name back. ---
+undo="$work/undo"
+mkdir "$undo"
+for name in shot4.png shot9.png shot12.png; do
+    printf '%s' "$name" >"$undo/$name"
+done
+rename_by_keyboard "$undo/shot4.png"
+box_id=$(expect_result_box "$main_id" "Renamed 3 files in $undo/: shot1.png to shot3.png." \
+    "the box after the renaming")
+if [ ! -e "$undo/shot3.png" ]; then
+    fail "the files have not their new names while the box shows"
+fi
+xdotool key --clearmodifiers alt+u
+wait_until "the undo's report" 30 window_gone_by_id "$box_id"
+undo_box=$(expect_result_box "$main_id" \
+    "The undo in $undo/ is done: 3 files have their old names back." "the undo's report")
+shoot "$undo_box" undo-report
+xdotool key Return
+wait_until "end of the program after the undo" 30 kovix_ended
+end_of_kovix "after the undo"
+actual=$(cd "$undo" && for f in *; do printf '%s=%s ' "$f" "$(cat "$f")"; done)
+if [ "$actual" != "shot12.png=shot12.png shot4.png=shot4.png shot9.png=shot9.png " ]; then
+    fail "after the undo the folder holds $actual"
+fi
+echo "e2e ($mode): run 5 said what the renaming did, and its Undo gave the old names back"
+
+# --- Run 6: SIGTERM (a logout, kill) while the files move aside puts every file back; while
+# they take their new names, the renaming finishes first. Then the program ends by the
+# signal. ---
+# in_phase <folder> <1|2>: the renaming of page2.tif ... is in that phase: files wait in
+# rename.tmp, and none (1) or some (2) has its new name, of which only page1.tif is no old one.
+in_phase() {
+    if [ "$2" = 1 ]; then
+        [ -n "$(ls -A "$1/rename.tmp" 2>/dev/null | head -n 1)" ] && [ ! -e "$1/page1.tif" ]
+    else
+        [ -e "$1/page1.tif" ]
+    fi
+}
+for phase in 1 2; do
+    make_big_folder
+    rename_by_keyboard "$big/page2.tif"
+    wait_until "phase $phase of the renaming" 60 in_phase "$big" "$phase"
+    kill -TERM "$kovix_pid"
+    wait_until "end of the program after SIGTERM in phase $phase" 120 kovix_ended
+    end_of_kovix "after SIGTERM in phase $phase" 143
+    first=1 last=150000
+    if [ "$phase" = 1 ]; then
+        first=2 last=150001
+    fi
+    count=$(find "$big" -mindepth 1 | wc -l)
+    if [ "$count" -ne 150000 ] || [ ! -e "$big/page$first.tif" ] ||
+        [ ! -e "$big/page$last.tif" ] || [ -e "$big/rename.tmp" ]; then
+        fail "after SIGTERM in phase $phase the folder holds $count entries, not page$first.tif to page$last.tif alone"
+    fi
+    rm -rf "$big"
+    big=
+done
+echo "e2e ($mode): run 6: SIGTERM put every file back in the first phase and let the second finish"
 echo "e2e ($mode): screenshots in $shot_dir:" \
-    "${shot_prefix}{main-dialog,focus-moved,system-menu,about-box,pass-report,progress}.png"
+    "${shot_prefix}{main-dialog,focus-moved,result,system-menu,about-box,pass-report,progress,undo-report}.png"

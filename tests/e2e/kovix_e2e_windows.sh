@@ -7,7 +7,8 @@
 # Run 1: a Japanese path is typed into the system's Open dialog (a folder named 表の写真, whose
 # first character ends in the byte 0x5C in code page 932, and files 写真3.jpg and so on); the
 # main dialog's File, Base and Digit boxes must show the path, 写真 and the digit count (read from
-# outside by the window probe); OK must leave the folder re-sequenced. Run 2: the Open dialog is
+# outside by the window probe); OK must leave the folder re-sequenced,
+# and a box with OK and Undo must say so. Run 2: the Open dialog is
 # cancelled, the About box is opened through the window's real system menu, opened with a click
 # on the caption's icon, checked and closed, and the main dialog is cancelled. Run 3: a pass that
 # has to leave an entry behind shows one message box, captioned kovix, before the program ends.
@@ -186,8 +187,15 @@ expect_box_text 1011 "写真" "the Base box"
 expect_box_text 1008 "2" "the Digit box"
 import -window "$main_id" "$shot_dir/kovix-windows-main-dialog.png"
 
-# Enter presses OK, the default button.
+# Enter presses OK, the default button. A box says what was renamed and offers Undo; Enter
+# presses its OK.
 xdotool windowfocus --sync "$main_id"
+xdotool key Return
+wait_until "box after the renaming" 60 holds_text kovix "&Undo"
+holds_text kovix "OK" || fail "the box after the renaming has no OK button"
+result_id=$(window_named '^kovix$')
+import -window "$result_id" "$shot_dir/kovix-windows-result.png"
+xdotool windowfocus --sync "$result_id"
 xdotool key Return
 wait_until "end of the program after OK" 60 kovix_ended
 end_of_kovix "after OK"
@@ -325,4 +333,5 @@ echo "e2e: run 4 refused café and renamed nothing in café or cafe"
 
 echo "e2e: screenshots in $shot_dir: kovix-windows-open-dialog.png," \
     "kovix-windows-main-dialog.png, kovix-windows-system-menu.png, kovix-windows-about-box.png," \
-    "kovix-windows-pass-report.png, kovix-windows-name-not-in-code-page.png"
+    "kovix-windows-pass-report.png, kovix-windows-name-not-in-code-page.png," \
+    "kovix-windows-result.png"

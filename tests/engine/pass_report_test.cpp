@@ -497,6 +497,54 @@ TEST(PassReport, OnlyAPassThatFoundNoFileAtAllFoundNothing)
               "names.");
 }
 
+TEST(PassReport, ARenamingSaysHowManyFilesWhereAndTheirFirstAndLastNewNames)
+{
+    struct Case
+    {
+        std::size_t nRenamed;
+        std::size_t nUnchanged;
+        const char* pszExpected;
+    };
+    const Case cases[] = {
+        {0, 4, ""},
+        {1, 0, "Renamed 1 file in /photos/: img01.jpg."},
+        {150, 0, "Renamed 150 files in /photos/: img01.jpg to img150.jpg."},
+        {1, 1, "Renamed 1 of 2 files in /photos/: img01.jpg to img02.jpg; 1 already had its new "
+               "name."},
+        {299998, 2, "Renamed 299,998 of 300,000 files in /photos/: img01.jpg to img300000.jpg; 2 "
+                    "already had their new names."},
+    };
+    for (const Case& c : cases)
+    {
+        SequenceReport report = Started();
+        report.nRenamed = c.nRenamed;
+        report.nUnchanged = c.nUnchanged;
+        EXPECT_EQ(FormatRenamed(Request(), report), c.pszExpected) << c.nRenamed;
+    }
+    SequenceReport undo = Started();
+    undo.bUndo = true;
+    undo.nRenamed = 1200;
+    EXPECT_EQ(FormatRenamed(Request(), undo),
+              "The undo in /photos/ is done: 1,200 files have their old names back.");
+}
+
+TEST(PassReport, CompletingThisSameInterruptedRenamingIsNotFindingNothing)
+{
+    SequenceReport report = Started();
+    report.bCompletedInterrupted = true;
+    report.bInterruptedNumbered = true;
+    report.bInterruptedWasThisRenaming = true;
+    report.nInterruptedMoved = 3;
+
+    EXPECT_FALSE(FoundNothing(report));
+    EXPECT_EQ(FormatNothingFound(Request(), report), "");
+    EXPECT_FALSE(PassReportIsTrouble(report));
+    EXPECT_EQ(FormatPassReport(Request(), report),
+              "An earlier renaming in /photos/ that had been interrupted was finished: 3 files "
+              "took the names they were to take. It was this same renaming, so every file now "
+              "has its new name and there was nothing more to do.");
+}
+
 TEST(PassReport, TroubleIsWhatThePersonHasToSeeTo)
 {
     SequenceReport cancelled = Started();

@@ -106,8 +106,8 @@ TEST(Resources, MainDialogTemplate)
     ExpectControls(
         tmpl,
         {
-            {IDC_FILE, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 28, 8,
-             197, 12},
+            {IDC_FILE, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
+             0, 28, 8, 197, 12},
             {IDC_BROWSE, C::Button, u"...", kChild | WS_TABSTOP, 0, 227, 8, 14, 12},
             {IDC_DIGIT, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 120, 30, 23,
              12},

@@ -1,6 +1,6 @@
 // The run sequence: InitInstance shows the main dialog with its presets, runs the pass on OK in
-// a real temporary folder, says what a pass left undone or that it found nothing, and routes F1
-// to the help handler.
+// a real temporary folder, says what the pass did (with an Undo that undoes it), what it left
+// undone or that it found nothing, and routes F1 to the help handler.
 #include <gtest/gtest.h>
 
 #include "app/sequence_app.h"
@@ -10,10 +10,44 @@
 
 namespace {
 
-BOOL RunInitInstance() { return static_cast<CSequenceApp*>(AfxGetApp())->InitInstance(); }
+CSequenceApp& App() { return *static_cast<CSequenceApp*>(AfxGetApp()); }
 
-TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
+BOOL RunInitInstance() { return App().InitInstance(); }
+
+// The application's journal of renamings in a folder of the test's own, while it exists.
+class CTestJournal
 {
+public:
+    CTestJournal()
+        : m_saved(App().m_journalPlace)
+    {
+        App().m_journalPlace = JournalPlace{m_folder.GetPath(), {"journal"}};
+    }
+    ~CTestJournal() { App().m_journalPlace = m_saved; }
+    CTestJournal(const CTestJournal&) = delete;
+    CTestJournal& operator=(const CTestJournal&) = delete;
+
+private:
+    CTempFolder m_folder;
+    JournalPlace m_saved;
+};
+
+// The information box after a renaming, the only box shown, with an Undo button when bUndo.
+void ExpectRenamedBox(const CScriptedCommonDialogs& dialogs, const std::string& strText,
+                      bool bUndo)
+{
+    ASSERT_EQ(dialogs.m_messages.size(), 1u);
+    const RecordedMessageBox& box = dialogs.m_messages[0];
+    EXPECT_EQ(box.strCaption, "kovix");
+    EXPECT_EQ(box.nType & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(box.strText, strText);
+    EXPECT_EQ(box.strAction, bUndo ? "&Undo" : "");
+    EXPECT_EQ(box.hOwner, nullptr);
+}
+
+TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrderAndSaysWhatItDid)
+{
+    CTestJournal journal;
     CTempFolder folder;
     for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png", "notes.txt"})
     {
@@ -30,7 +64,8 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
 
     EXPECT_FALSE(RunInitInstance());
 
-    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    ExpectRenamedBox(runner.Dialogs(),
+                     "Renamed 3 files in " + (folder / "") + ": img01.jpg to img03.jpg.", true);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     const std::map<std::string, std::string> expected{{"img01.jpg", "img10.jpg"},
                                                       {"img02.jpg", "img7.jpg"},
@@ -38,6 +73,83 @@ TEST(SequenceApp, OkRunsThePassWithTheChosenWidthAndOrder)
                                                       {"img2.png", "img2.png"},
                                                       {"notes.txt", "notes.txt"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+}
+
+TEST(SequenceApp, UndoInTheResultBoxGivesEveryFileItsOldNameBack)
+{
+    CTestJournal journal;
+    CTempFolder folder;
+    for (const char* pszName : {"img3.jpg", "img10.jpg", "img7.jpg", "img2.png"})
+    {
+        WriteFile(folder / pszName, pszName);
+    }
+    const auto before = ReadLayout(folder.GetPath());
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder / "img3.jpg");
+    runner.Dialogs().m_bChooseAction = true;
+    std::map<std::string, std::string> renamed;
+    runner.Dialogs().m_onMessageBox = [&](const RecordedMessageBox& box) {
+        if (!box.strAction.empty())
+            renamed = ReadLayout(folder.GetPath());
+    };
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    // While the result box shows, the files have their new names; Undo takes them back.
+    EXPECT_EQ(renamed.count("img1.jpg"), 1u);
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 2u);
+    EXPECT_EQ(runner.Dialogs().m_messages[0].strAction, "&Undo");
+    const RecordedMessageBox& undo = runner.Dialogs().m_messages[1];
+    EXPECT_EQ(undo.strText,
+              "The undo in " + (folder / "") + " is done: 3 files have their old names back.");
+    EXPECT_EQ(undo.nType, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(undo.strAction, "");
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+}
+
+TEST(SequenceApp, UndoThatCannotBeDoneSaysWhyAndLeavesTheNewNames)
+{
+    CTestJournal journal;
+    CTempFolder folder;
+    WriteFile(folder / "img4.jpg", "img4.jpg");
+    WriteFile(folder / "img9.jpg", "img9.jpg");
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder / "img4.jpg");
+    runner.Dialogs().m_bChooseAction = true;
+    // While the result box shows, another program takes an old name back.
+    runner.Dialogs().m_onMessageBox = [&](const RecordedMessageBox& box) {
+        if (!box.strAction.empty())
+            WriteFile(folder / "img9.jpg", "another");
+    };
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    ASSERT_EQ(runner.Dialogs().m_messages.size(), 2u);
+    const RecordedMessageBox& undo = runner.Dialogs().m_messages[1];
+    EXPECT_EQ(undo.nType, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_NE(undo.strText.find("    img2.jpg: its old name is taken"), std::string::npos)
+        << undo.strText;
+    const std::map<std::string, std::string> expected{
+        {"img1.jpg", "img4.jpg"}, {"img2.jpg", "img9.jpg"}, {"img9.jpg", "another"}};
+    EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
+}
+
+TEST(SequenceApp, WithoutAJournalTheResultBoxHasNoUndo)
+{
+    CTempFolder folder;
+    WriteFile(folder / "img5.jpg", "img5.jpg");
+    CDialogRunner runner;
+    runner.Dialogs().QueueOpenFile(folder / "img5.jpg");
+    runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
+
+    EXPECT_FALSE(RunInitInstance());
+
+    ExpectRenamedBox(runner.Dialogs(), "Renamed 1 file in " + (folder / "") + ": img1.jpg.",
+                     false);
+    EXPECT_EQ(runner.Dialogs().m_messages[0].nType,
+              static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
 }
 
 TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
@@ -58,7 +170,9 @@ TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
 
     EXPECT_FALSE(RunInitInstance());
 
-    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    ExpectRenamedBox(runner.Dialogs(),
+                     "Renamed 2 files in " + (folder / "") + ": f\xE9te1.jpg to f\xE9te2.jpg.",
+                     false);
     const std::map<std::string, std::string> expected{{"f\xE9te1.jpg", "f\xE9te3.jpg"},
                                                       {"f\xE9te2.jpg", "f\xE9te7.jpg"}};
     EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
@@ -87,7 +201,10 @@ TEST(SequenceApp, ShiftJisNamesWhoseTrailByteIsABackslashKeepTheirBase)
 
     EXPECT_FALSE(RunInitInstance());
 
-    EXPECT_TRUE(runner.Dialogs().m_messages.empty());
+    ExpectRenamedBox(runner.Dialogs(),
+                     "Renamed 2 files in " + strFolder + "\\: " + strTable + "01.jpg to " +
+                         strTable + "02.jpg.",
+                     false);
     const std::map<std::string, std::string> expected{{strTable + "01.jpg", strTable + "3.jpg"},
                                                       {strTable + "02.jpg", strTable + "10.jpg"}};
     EXPECT_EQ(ReadLayout(strFolder), expected);

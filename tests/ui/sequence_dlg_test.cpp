@@ -250,23 +250,29 @@ TEST(SequenceDlg, RangeFailureStoresZeroSoTheNextOkSaysNoNumber)
     ExpectOwnMessage(runner.Dialogs().m_messages[1], "The file has no number.");
 }
 
-TEST(SequenceDlg, TypedFileTextIsNeverUsedAndABrowseReplacesIt)
+TEST(SequenceDlg, FileBoxIsReadOnlySoOnlyABrowseChangesWhatOkRenames)
 {
     CDialogRunner runner;
     runner.Dialogs().QueueOpenFile(PlatformPath("/photos/a/img1.jpg"));
     CPresetDlg dlg;
     runner.OnDialog(IDD_MAIN, [&](CDialog&) {
-        dlg.SetDlgItemText(IDC_FILE, PlatformPath("/elsewhere/pic9.png").c_str());
+        CWnd* pFile = dlg.GetDlgItem(IDC_FILE);
+        ASSERT_NE(pFile, nullptr);
+        EXPECT_TRUE(NativeIsReadOnly(pFile->m_hWnd));
+        // Typed and deleted text is refused; the box keeps the chosen path.
+        pFile->SetFocus();
+        AfxTypeText(pFile, "/elsewhere/pic9.png");
+        AfxPressKey(pFile, VK_BACK);
+        EXPECT_EQ(ItemText(dlg, IDC_FILE), PlatformPath("/photos/a/img1.jpg"));
+
         runner.Dialogs().QueueOpenFile(PlatformPath("/photos/b/shot01.jpg"));
         AfxClickButton(&dlg, IDC_BROWSE);
         EXPECT_EQ(ItemText(dlg, IDC_FILE), PlatformPath("/photos/b/shot01.jpg"));
-
-        dlg.SetDlgItemText(IDC_FILE, PlatformPath("/elsewhere/pic9.png").c_str());
         AfxClickButton(&dlg, IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(runner.Dialogs().m_messages.empty());
-    EXPECT_EQ(dlg.m_strFile, PlatformPath("/elsewhere/pic9.png"));
+    EXPECT_EQ(dlg.m_strFile, PlatformPath("/photos/b/shot01.jpg"));
     EXPECT_EQ(dlg.m_strPath, PlatformPath("/photos/b/shot01.jpg"));
     EXPECT_EQ(dlg.m_strBase, "shot");
     EXPECT_EQ(dlg.m_nDigit, 2);

@@ -16,6 +16,8 @@ CSequenceApp g_app;
 int main(int argc, char** argv)
 {
     PrepareTestWindowSystem();
+    // No test writes into the user's own journal of renamings; those that need one give theirs.
+    g_app.m_journalPlace = JournalPlace();
     ::testing::InitGoogleTest(&argc, argv);
     if (!AfxWinInit(argc, argv))
     {

@@ -1,6 +1,7 @@
 // The Qt window system's own Open dialog and message box.
 #include "framework_test_support.h"
 
+#include "framework/qt/qt_message_box.h"
 #include "framework/qt/qt_window_system.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -125,6 +128,70 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
         }
         d.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(QtCommonDialogsTest, ActionBoxHasOkAndTheActionAndEscapeAnswersOk)
+{
+    ICommonDialogs& common = AfxGetWindowSystem()->GetCommonDialogs();
+    struct Case
+    {
+        bool bPressAction;
+        bool bEscape;
+        BOOL bExpected;
+    } cases[] = {{true, false, TRUE}, {false, false, FALSE}, {false, true, FALSE}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bPressAction ? "action" : c.bEscape ? "escape" : "OK");
+        OnNextModal<QMessageBox>([&](QMessageBox& box) {
+            EXPECT_EQ(box.icon(), QMessageBox::Information);
+            ASSERT_EQ(box.buttons().size(), 2);
+            QAbstractButton* pAction = nullptr;
+            for (QAbstractButton* pButton : box.buttons())
+            {
+                // The dialogs' push buttons carry no icons, and neither do the box's.
+                EXPECT_TRUE(pButton->icon().isNull()) << pButton->text().toStdString();
+                if (pButton->text() == QStringLiteral("&Undo"))
+                    pAction = pButton;
+            }
+            ASSERT_NE(pAction, nullptr);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()),
+                      box.button(QMessageBox::Ok));
+            if (c.bPressAction)
+                pAction->click();
+            else if (c.bEscape)
+            {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&box, &escape);
+            }
+            else
+                box.button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(common.RunActionMessageBox(nullptr, "Renamed 3 files.", "kovix",
+                                             MB_ICONINFORMATION, "&Undo"),
+                  c.bExpected);
+    }
+}
+
+TEST(QtMessageBoxText, PathsBreakOnlyAfterTheirSeparators)
+{
+    const QString zw(QChar(0x200B));
+    const QString wj(QChar(0x2060));
+    struct Case
+    {
+        QString strText;
+        QString strShown;
+    } cases[] = {
+        // Words without a separator, and the white space between words, stay as they are.
+        {QStringLiteral("Renamed 3 files."), QStringLiteral("Renamed 3 files.")},
+        {QStringLiteral("in /a-b/c.d:\n  x-y"),
+         "in /" + zw + "a" + wj + "-" + wj + "b" + wj + "/" + zw + "c" + wj + "." + wj + "d" + wj +
+             ":\n  x-y"},
+        // A character beyond the BMP is one: nothing comes between its two halves.
+        {QString::fromUtf8("/\xF0\x9F\x93\xB7x"),
+         "/" + zw + QString::fromUtf8("\xF0\x9F\x93\xB7") + wj + "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AfxBreakPathsAtSeparators(c.strText), c.strShown) << c.strText.toStdString();
 }
 
 }  // namespace
