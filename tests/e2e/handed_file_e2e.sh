@@ -60,7 +60,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_until.sh"
 export PATH="$work/prefix/bin:$PATH"
 export XDG_DATA_DIRS="$work/prefix/share:${XDG_DATA_DIRS:-/usr/share}"
 export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/state"
 unset QT_QPA_PLATFORM
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
@@ -90,7 +90,8 @@ run() {
     for name in img003.jpg img010.jpg img007.jpg; do
         printf '%s' "$name" >"$folder/$name"
     done
-    (cd "$folder" && LANG=C.UTF-8 LC_ALL=C.UTF-8 "$@" >"$work/kovix.log" 2>&1) &
+    (cd "$folder" && LANG=C.UTF-8 LC_ALL=C.UTF-8 XDG_STATE_HOME="$work/state" "$@" \
+        >"$work/kovix.log" 2>&1) &
     local pid=$!
     wait_until "main dialog ($how)" 30 shows '^kovix$'
     ! shows '^Open$' || fail "an Open dialog showed ($how)"
@@ -101,6 +102,14 @@ run() {
     local kovix_pid
     kovix_pid=$(xdotool getwindowpid "$id")
     import -window root "$shot_dir/${shot_prefix}${shot}.png"
+    xdotool key --clearmodifiers Return
+    # The box that says what was renamed; its OK (the default button) ends the program.
+    wait_until "the box after the renaming ($how)" 60 sh -c \
+        "xdotool search --onlyvisible --name '^kovix\$' 2>/dev/null | grep -qvx '$id'"
+    local box_id
+    box_id=$(visible_windows '^kovix$' | grep -vx "$id" | head -n 1)
+    xdotool windowfocus --sync "$box_id" 2>/dev/null || xdotool windowactivate --sync "$box_id"
+    import -window root "$shot_dir/${shot_prefix}${shot}-result.png"
     xdotool key --clearmodifiers Return
     wait_until "end of kovix ($how)" 60 sh -c "! kill -0 $kovix_pid 2>/dev/null"
     wait "$pid" || fail "the start command ended with status $? ($how)"
