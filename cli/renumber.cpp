@@ -11,6 +11,7 @@
 #include "cli/plan_text.h"
 #include "cli/progress_display.h"
 #include "cli/terminal.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
@@ -58,12 +59,12 @@ std::string MoveMethodNote(MoveMethod eMethod)
     case MoveMethod::NoReplaceRename:
         break;
     case MoveMethod::LinkAndUnlink:
-        return " (this file system cannot refuse to replace a name in a rename, so each file got "
-               "its new name as a second name before the old one was removed)";
+        return Translate(" (this file system cannot refuse to replace a name in a rename, so each "
+                         "file got its new name as a second name before the old one was removed)");
     case MoveMethod::CheckThenRename:
-        return " (this file system can neither refuse to replace a name in a rename nor give a "
-               "file two names, so each new name was looked up just before the rename, to be sure it "
-               "was free)";
+        return Translate(" (this file system can neither refuse to replace a name in a rename nor "
+                         "give a file two names, so each new name was looked up just before the "
+                         "rename, to be sure it was free)");
     }
     return std::string();
 }
@@ -180,8 +181,9 @@ void PrintPlan(const SequencePlan& plan, bool bListAll)
         return;
     }
     print(0, kShownEnds);
-    std::cout << "... " << FormatCount(nLines - 2 * kShownEnds)
-              << " more lines; --list shows them all ...\n";
+    std::cout << FillIn(Translate("... %1 more lines; --list shows them all ..."),
+                        {FormatCount(nLines - 2 * kShownEnds)})
+              << "\n";
     print(nLines - kShownEnds, nLines);
 }
 
@@ -265,20 +267,22 @@ int RenumberFile(const RenumberOptions& options)
     if (IsFolder(options.strFile))
     {
         return refuse(RenumberRefusal::FileIsAFolder,
-                      options.strFile + " is a folder; name one file of the run in it, as in '" +
-                          kProgramName + " shots/img007.jpg'.");
+                      FillIn(Translate("%1 is a folder; name one file of the run in it, as in "
+                                       "'%2 shots/img007.jpg'."),
+                             {options.strFile, kProgramName}));
     }
     const FileAnalysis analysis = AnalyzeChosenFile(options.strFile, FileNameOf(options.strFile));
     if (analysis.strPath.empty())
     {
         return refuse(RenumberRefusal::FileNameEmpty,
-                      "the file name is empty; name one file of the run.");
+                      Translate("the file name is empty; name one file of the run."));
     }
     if (analysis.nDigits == 0)
     {
         return refuse(RenumberRefusal::FileHasNoNumber,
-                      analysis.strPath + " has no number; name one file of the numbered run, "
-                                         "such as img007.jpg.");
+                      FillIn(Translate("%1 has no number; name one file of the numbered run, "
+                                       "such as img007.jpg."),
+                             {analysis.strPath}));
     }
 
     SequenceRequest request;
@@ -298,9 +302,10 @@ int RenumberFile(const RenumberOptions& options)
         std::string strMessage = FormatPassReport(request, refusal);
         if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
         {
-            strMessage += "\nthe number in " + FileNameOf(request.strPath) + " has " +
-                          std::to_string(analysis.nDigits) +
-                          " digits; give the width of the new numbers with --width N.";
+            strMessage += "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "
+                                                  "of the new numbers with --width N."),
+                                        {FileNameOf(request.strPath),
+                                         std::to_string(analysis.nDigits)});
         }
         PrintMessage(strMessage);
         document.Set("error", [&, strMessage] {
@@ -319,8 +324,9 @@ int RenumberFile(const RenumberOptions& options)
         PrintMessage(PlanSummary(plan, request.strBase, strExtension));
         if (plan.eLockReach == LockReach::ThisComputerOnly && plan.CountMoves() > 0)
         {
-            PrintMessage("other computers are not kept out of this folder during the renaming: "
-                         "make sure no one else renames files in it meanwhile.");
+            PrintMessage(Translate("other computers are not kept out of this folder during the "
+                                   "renaming: make sure no one else renames files in it "
+                                   "meanwhile."));
         }
     };
     const auto finishPass = [&](const SequenceReport& report) {
@@ -328,10 +334,13 @@ int RenumberFile(const RenumberOptions& options)
         if (strMessage.empty())
         {
             strMessage = report.nRenamed == 0
-                             ? "nothing was renamed: every file already held its new name."
-                             : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
-                                   FolderText(report.strFolder) +
-                                   MoveMethodNote(report.eMoveMethod) + ".";
+                             ? Translate("nothing was renamed: every file already held its new "
+                                         "name.")
+                             : FillIn(TranslateCount(report.nRenamed, "renamed %n file in %1%2.",
+                                                     "renamed %n files in %1%2.")
+                                          .c_str(),
+                                      {FolderText(report.strFolder),
+                                       MoveMethodNote(report.eMoveMethod)});
         }
         PrintMessage(strMessage);
         document.Set("report", [&, strMessage] { return ReportToJson(report, strMessage); });
@@ -361,7 +370,8 @@ int RenumberFile(const RenumberOptions& options)
     if (!Exists(request.strPath) && !plan.interrupted.bFound)
     {
         return refuse(RenumberRefusal::FileDoesNotExist,
-                      request.strPath + " does not exist; name one file of the run.");
+                      FillIn(Translate("%1 does not exist; name one file of the run."),
+                             {request.strPath}));
     }
     document.Set("plan", [&] { return PlanToJson(plan); });
     show(plan);
@@ -383,7 +393,7 @@ int RenumberFile(const RenumberOptions& options)
     }
     if (options.bDryRun)
     {
-        PrintMessage("nothing was moved: this was a dry run.");
+        PrintMessage(Translate("nothing was moved: this was a dry run."));
         return document.Finish(kExitDone);
     }
 
@@ -395,12 +405,13 @@ int RenumberFile(const RenumberOptions& options)
         if (bNoTerminal)
         {
             return refuse(RenumberRefusal::NoTerminalToAsk,
-                          "nothing was renamed: there is no terminal to ask for confirmation on. "
-                          "Run the command again with --yes to rename without being asked.");
+                          Translate("nothing was renamed: there is no terminal to ask for "
+                                    "confirmation on. Run the command again with --yes to rename "
+                                    "without being asked."));
         }
         if (!bConfirmed)
         {
-            PrintMessage("nothing was renamed.");
+            PrintMessage(Translate("nothing was renamed."));
             return document.Finish(kExitNotDone);
         }
     }
@@ -437,8 +448,8 @@ int RecoverFolder(const RenumberOptions& options)
     std::string strMessage = FormatPassReport(request, report);
     if (strMessage.empty() && !report.bCompletedInterrupted)
     {
-        strMessage = "nothing to recover: " + FolderText(report.strFolder) +
-                     " holds no interrupted renaming.";
+        strMessage = FillIn(Translate("nothing to recover: %1 holds no interrupted renaming."),
+                            {FolderText(report.strFolder)});
     }
     PrintMessage(strMessage);
     document.Set("report", [&] { return ReportToJson(report, strMessage); });

@@ -43,16 +43,19 @@ MessageLanguage Shown(MessageLanguage eLanguage)
 const CatalogueEntry* Find(const char* pszEnglish, const char* pszPlural)
 {
     const CatalogueEntry* pEnd = kCatalogue + sizeof kCatalogue / sizeof kCatalogue[0];
-    const auto before = [](const CatalogueEntry& entry, const std::pair<const char*, const char*>& key) {
+    const auto before = [](const CatalogueEntry& entry,
+                           const std::pair<const char*, const char*>& key) {
         const int nOrder = std::strcmp(entry.pszEnglish, key.first);
         if (nOrder != 0)
             return nOrder < 0;
         return std::strcmp(entry.pszEnglishPlural ? entry.pszEnglishPlural : "",
                            key.second ? key.second : "") < 0;
     };
-    const CatalogueEntry* pAt = std::lower_bound(kCatalogue, pEnd, std::make_pair(pszEnglish, pszPlural), before);
+    const CatalogueEntry* pAt =
+        std::lower_bound(kCatalogue, pEnd, std::make_pair(pszEnglish, pszPlural), before);
     if (pAt == pEnd || std::strcmp(pAt->pszEnglish, pszEnglish) != 0 ||
-        std::strcmp(pAt->pszEnglishPlural ? pAt->pszEnglishPlural : "", pszPlural ? pszPlural : "") != 0)
+        std::strcmp(pAt->pszEnglishPlural ? pAt->pszEnglishPlural : "",
+                    pszPlural ? pszPlural : "") != 0)
     {
         return nullptr;
     }
@@ -91,7 +94,7 @@ MessageLanguage ChooseMessageLanguage(const char* pszLanguage, const char* pszLc
         }
     }
     return NamesJapanese(pszLocale, std::strlen(pszLocale)) ? MessageLanguage::Japanese
-                                                             : MessageLanguage::English;
+                                                            : MessageLanguage::English;
 }
 
 bool CodePageShowsJapanese(int nCodePage)

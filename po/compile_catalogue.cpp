@@ -64,11 +64,20 @@ std::string Unquote(const std::string& strLine, std::size_t nAt, const std::stri
             break;
         switch (strLine[i])
         {
-        case 'n': strText += '\n'; break;
-        case 't': strText += '\t'; break;
-        case '"': strText += '"'; break;
-        case '\\': strText += '\\'; break;
-        default: Fail(strFile, nLine, "an escape the catalogue does not use");
+        case 'n':
+            strText += '\n';
+            break;
+        case 't':
+            strText += '\t';
+            break;
+        case '"':
+            strText += '"';
+            break;
+        case '\\':
+            strText += '\\';
+            break;
+        default:
+            Fail(strFile, nLine, "an escape the catalogue does not use");
         }
     }
     Fail(strFile, nLine, "the string has no closing quote");
@@ -100,7 +109,8 @@ std::vector<Message> ReadCatalogue(const std::string& strFile)
             finish();
             continue;
         }
-        const std::string strWord = strLine.substr(nFirst, strLine.find_first_of(" \t", nFirst) - nFirst);
+        const std::string strWord =
+            strLine.substr(nFirst, strLine.find_first_of(" \t", nFirst) - nFirst);
         if (strLine[nFirst] == '#')
         {
             if (strLine.compare(nFirst, 2, "#,") == 0 && strLine.find("fuzzy") != std::string::npos)
