@@ -152,15 +152,15 @@ private:
             {
                 strPossible += std::string(" '--") + pCandidate->pszLong + "'";
             }
-            const std::string strMessage =
-                FillIn(Translate("option '%1' is ambiguous; possibilities:%2"),
-                       {strShown, strPossible});
+            const std::string strMessage = FillIn(
+                Translate("option '%1' is ambiguous; possibilities:%2"), {strShown, strPossible});
             Fail(UsageError::AmbiguousOption, strMessage);
             return;
         }
         if (pFound == nullptr)
         {
-            Fail(UsageError::UnrecognizedOption, FillIn(Translate("unrecognized option '%1'"), {strShown}));
+            Fail(UsageError::UnrecognizedOption,
+                 FillIn(Translate("unrecognized option '%1'"), {strShown}));
             return;
         }
         const std::string strLong = std::string("--") + pFound->pszLong;
@@ -225,8 +225,7 @@ private:
             else
             {
                 Fail(UsageError::MissingArgument,
-                     FillIn(Translate("option requires an argument -- '%1'"),
-                            {std::string(1, c)}));
+                     FillIn(Translate("option requires an argument -- '%1'"), {std::string(1, c)}));
             }
             return;
         }

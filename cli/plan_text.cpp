@@ -209,13 +209,12 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     else
     {
         // The verb agrees with the files that move; the count of all files comes first.
-        strText += FillIn(TranslateCount(nMoves, "%n of %1 in %2 takes a new name; ",
-                                         "%n of %1 in %2 take a new name; ")
-                              .c_str(),
-                          {TranslateCount(plan.vecRenames.size(), "%n file", "%n files"),
-                           strFolder}) +
-                   TranslateCount(nUnchanged, "%n already has its new name.",
-                                  "%n already have theirs.");
+        strText +=
+            FillIn(TranslateCount(nMoves, "%n of %1 in %2 takes a new name; ",
+                                  "%n of %1 in %2 take a new name; ")
+                       .c_str(),
+                   {TranslateCount(plan.vecRenames.size(), "%n file", "%n files"), strFolder}) +
+            TranslateCount(nUnchanged, "%n already has its new name.", "%n already have theirs.");
     }
     return strText;
 }
@@ -228,10 +227,10 @@ std::string ConfirmQuestion(const SequencePlan& plan)
         return FillIn(Translate("Complete the interrupted renaming in %1? [y/N] "),
                       {FolderText(plan.strFolder)});
     }
-    return FillIn(TranslateCount(nMoves, "Rename %n file in %1? [y/N] ",
-                                 "Rename %n files in %1? [y/N] ")
-                      .c_str(),
-                  {FolderText(plan.strFolder)});
+    return FillIn(
+        TranslateCount(nMoves, "Rename %n file in %1? [y/N] ", "Rename %n files in %1? [y/N] ")
+            .c_str(),
+        {FolderText(plan.strFolder)});
 }
 
 bool IsYes(const std::string& strAnswer)

@@ -302,10 +302,10 @@ int RenumberFile(const RenumberOptions& options)
         std::string strMessage = FormatPassReport(request, refusal);
         if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
         {
-            strMessage += "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "
-                                                  "of the new numbers with --width N."),
-                                        {FileNameOf(request.strPath),
-                                         std::to_string(analysis.nDigits)});
+            strMessage +=
+                "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "
+                                        "of the new numbers with --width N."),
+                              {FileNameOf(request.strPath), std::to_string(analysis.nDigits)});
         }
         PrintMessage(strMessage);
         document.Set("error", [&, strMessage] {
@@ -333,14 +333,14 @@ int RenumberFile(const RenumberOptions& options)
         std::string strMessage = FormatPassReport(request, report);
         if (strMessage.empty())
         {
-            strMessage = report.nRenamed == 0
-                             ? Translate("nothing was renamed: every file already held its new "
-                                         "name.")
-                             : FillIn(TranslateCount(report.nRenamed, "renamed %n file in %1%2.",
-                                                     "renamed %n files in %1%2.")
-                                          .c_str(),
-                                      {FolderText(report.strFolder),
-                                       MoveMethodNote(report.eMoveMethod)});
+            strMessage =
+                report.nRenamed == 0
+                    ? Translate("nothing was renamed: every file already held its new "
+                                "name.")
+                    : FillIn(TranslateCount(report.nRenamed, "renamed %n file in %1%2.",
+                                            "renamed %n files in %1%2.")
+                                 .c_str(),
+                             {FolderText(report.strFolder), MoveMethodNote(report.eMoveMethod)});
         }
         PrintMessage(strMessage);
         document.Set("report", [&, strMessage] { return ReportToJson(report, strMessage); });
@@ -369,9 +369,9 @@ int RenumberFile(const RenumberOptions& options)
     // same command again must complete the renaming.
     if (!Exists(request.strPath) && !plan.interrupted.bFound)
     {
-        return refuse(RenumberRefusal::FileDoesNotExist,
-                      FillIn(Translate("%1 does not exist; name one file of the run."),
-                             {request.strPath}));
+        return refuse(
+            RenumberRefusal::FileDoesNotExist,
+            FillIn(Translate("%1 does not exist; name one file of the run."), {request.strPath}));
     }
     document.Set("plan", [&] { return PlanToJson(plan); });
     show(plan);

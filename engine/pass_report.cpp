@@ -28,119 +28,154 @@ Wording WordingOf(PassReason eReason)
     case PassReason::None:
         break;
     case PassReason::NoFileChosen:
-        return {Translate("No file was chosen. Choose one file of the run you want to renumber."), false};
+        return {Translate("No file was chosen. Choose one file of the run you want to renumber."),
+                false};
     case PassReason::NotEnoughMemory:
-        return {Translate("There was not enough memory to start the renaming. Close other programs, then "
-                "try again."),
+        return {Translate(
+                    "There was not enough memory to start the renaming. Close other programs, then "
+                    "try again."),
                 false};
     case PassReason::WidthOutOfRange:
         return {Translate("The digit width must be a number from 1 to 9."), false};
     case PassReason::BaseHoldsSeparator:
-        return {Translate("The text before the number holds a path separator, so no file name can begin "
-                "with it."),
+        return {Translate(
+                    "The text before the number holds a path separator, so no file name can begin "
+                    "with it."),
                 false};
     case PassReason::ChosenPathTooLong:
         return {Translate("The path of the chosen file is too long."), false};
     case PassReason::FolderPathTooLong:
-        return {Translate("The folder's path is too long for the folder %W, where the files wait while they "
+        return {
+            Translate(
+                "The folder's path is too long for the folder %W, where the files wait while they "
                 "are renamed. Move the files to a folder with a shorter path, "
                 "then try again."),
-                false};
+            false};
     case PassReason::NewNamesTooLongForFileSystem:
-        return {Translate("The new names would be too long for this file system. Choose a smaller digit "
-                "width, then try again."),
+        return {Translate(
+                    "The new names would be too long for this file system. Choose a smaller digit "
+                    "width, then try again."),
                 false};
     case PassReason::NewNamesTooLongForFields:
-        return {Translate("The new names would be too long. Choose a smaller digit width, then try again."),
-                false};
+        return {
+            Translate(
+                "The new names would be too long. Choose a smaller digit width, then try again."),
+            false};
     case PassReason::FolderCannotBeOpened:
-        return {Translate("The folder could not be opened. Check that it still exists and that you may "
-                "read it, then try again."),
-                true};
+        return {
+            Translate("The folder could not be opened. Check that it still exists and that you may "
+                      "read it, then try again."),
+            true};
     case PassReason::AnotherRenamingRuns:
         return {Translate("Another renaming is running in this folder, perhaps in another window. "
-                "Wait until it has finished, then try again."),
+                          "Wait until it has finished, then try again."),
                 false};
     case PassReason::FolderCannotBeLocked:
-        return {Translate("The folder could not be locked for the renaming. Check that you may change the "
+        return {
+            Translate(
+                "The folder could not be locked for the renaming. Check that you may change the "
                 "folder, then try again."),
-                true};
+            true};
     case PassReason::WorkFolderIsAFile:
-        return {Translate("The files wait in the folder %W while they are renamed, but a file of that name "
+        return {
+            Translate(
+                "The files wait in the folder %W while they are renamed, but a file of that name "
                 "is in the way. Rename or move that file, then try again."),
-                false};
+            false};
     case PassReason::WorkFolderIsALink:
-        return {Translate("%W, where the files wait while they are renamed, is a symbolic link, and no file "
+        return {
+            Translate(
+                "%W, where the files wait while they are renamed, is a symbolic link, and no file "
                 "is moved through a link. Remove or rename the link, then "
                 "try again."),
-                false};
+            false};
     case PassReason::WorkFolderCannotBeExamined:
-        return {Translate("The folder %W could not be checked, where the files wait while they are renamed. "
+        return {
+            Translate(
+                "The folder %W could not be checked, where the files wait while they are renamed. "
                 "Check that you may read it, then try again."),
-                true};
+            true};
     case PassReason::WorkFolderOfAnotherUser:
         return {Translate("The folder %W, where the files wait while they are renamed, belongs "
-                "to another user, so your files are not put there. Ask its owner to "
-                "remove it, then try again."),
+                          "to another user, so your files are not put there. Ask its owner to "
+                          "remove it, then try again."),
                 false};
     case PassReason::WorkFolderWritableByOthers:
-        return {Translate("Other users may write to the folder %W, where the files wait while they are "
-                "renamed, so your files are not put there. Remove it, or take "
-                "away the others' permission to write to it, then try again."),
-                false};
+        return {
+            Translate("Other users may write to the folder %W, where the files wait while they are "
+                      "renamed, so your files are not put there. Remove it, or take "
+                      "away the others' permission to write to it, then try again."),
+            false};
     case PassReason::WorkFolderNameInAnotherSpelling:
-        return {Translate("The folder holds %T, and this file system does not tell capital letters from "
+        return {
+            Translate(
+                "The folder holds %T, and this file system does not tell capital letters from "
                 "small ones, so to it %T is the name of the folder %W, where the files wait while "
                 "they are renamed. Your files are put only into a folder of your own. Rename or "
                 "move %T, then try again."),
-                false};
+            false};
     case PassReason::NewNameReservedBySystem:
-        return {Translate("%K would be a new name of the run, but Windows keeps that name for a device, "
+        return {
+            Translate(
+                "%K would be a new name of the run, but Windows keeps that name for a device, "
                 "as it keeps CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 with any "
                 "extension, so no file can have it. Choose a digit width of 2 or more, or rename "
                 "the files to another base, then try again."),
-                false};
+            false};
     case PassReason::NewNameTakenOutsideTheRun:
-        return {Translate("%T is in the folder but is not one of the files being renumbered, and it holds "
+        return {
+            Translate(
+                "%T is in the folder but is not one of the files being renumbered, and it holds "
                 "the name %K that a file of the run is to take%C. Rename or move %T, then try "
                 "again."),
-                false};
+            false};
     case PassReason::EntryPathTooLong:
-        return {Translate("The path of %K, or of a new name, would be too long for the folder %W, where the "
+        return {
+            Translate(
+                "The path of %K, or of a new name, would be too long for the folder %W, where the "
                 "files wait while they are renamed. Move the files to a folder "
                 "with a shorter path, then try again."),
-                false};
+            false};
     case PassReason::FolderCannotBeChanged:
-        return {Translate("You may not change the folder %F, so no file in it can be renamed. Check that "
-                "the disk is not write-protected and that you may change the folder, then try "
-                "again."),
+        return {Translate(
+                    "You may not change the folder %F, so no file in it can be renamed. Check that "
+                    "the disk is not write-protected and that you may change the folder, then try "
+                    "again."),
                 true};
     case PassReason::ForeignFileOfTheRecordsName:
-        return {Translate("The folder %W, where the files wait while they are renamed, holds a "
-                "file named rename.tmp that no renaming wrote. Move that file out of %W, then "
-                "try again."),
+        return {Translate(
+                    "The folder %W, where the files wait while they are renamed, holds a "
+                    "file named rename.tmp that no renaming wrote. Move that file out of %W, then "
+                    "try again."),
                 false};
     case PassReason::WorkFolderCannotBeOpened:
-        return {Translate("The folder %W could not be opened, where the files wait while they are renamed. "
+        return {
+            Translate(
+                "The folder %W could not be opened, where the files wait while they are renamed. "
                 "Check that you may read and change it, then try again."),
-                true};
+            true};
     case PassReason::WorkFolderCannotBeCreated:
-        return {Translate("The folder %W could not be created, where the files wait while they are renamed. "
+        return {
+            Translate(
+                "The folder %W could not be created, where the files wait while they are renamed. "
                 "Check that you may change the folder %F and that the disk is not "
                 "full, then try again."),
-                true};
+            true};
     case PassReason::WorkFolderCannotBeRead:
-        return {Translate("The folder %W could not be read, where the files wait while they are renamed. "
-                "Check that you may read it, then try again."),
+        return {Translate(
+                    "The folder %W could not be read, where the files wait while they are renamed. "
+                    "Check that you may read it, then try again."),
                 true};
     case PassReason::FolderCannotBeSearched:
-        return {Translate("The list of files in the folder could not be read. Check that you may read "
-                "it, then try again."),
-                true};
+        return {
+            Translate("The list of files in the folder could not be read. Check that you may read "
+                      "it, then try again."),
+            true};
     case PassReason::TooManyEntries:
         return {Translate("The folder holds too many files of the run to number them."), false};
     case PassReason::InterruptedNotCompleted:
-        return {Translate("An earlier renaming in this folder was interrupted, and it could not be finished."),
+        return {Translate("An earlier renaming in this folder was interrupted, and it could not be "
+                          "finished."),
                 false};
     case PassReason::ParkNameTaken:
         return {Translate("a file of that name is already there"), false};
@@ -149,11 +184,13 @@ Wording WordingOf(PassReason eReason)
     case PassReason::ParkNameTooLong:
         return {Translate("its name is too long to be moved there"), false};
     case PassReason::ParkFolderNotMovable:
-        return {Translate("the file system cannot move this folder (an overlay cannot rename a folder of "
-                "its lower layer)"),
+        return {Translate(
+                    "the file system cannot move this folder (an overlay cannot rename a folder of "
+                    "its lower layer)"),
                 false};
     case PassReason::ParkFileSystemCannotMove:
-        return {Translate("this file system cannot rename it without the risk of replacing another file"),
+        return {Translate(
+                    "this file system cannot rename it without the risk of replacing another file"),
                 false};
     case PassReason::ParkFailed:
         return {Translate("it could not be moved"), true};
@@ -169,16 +206,20 @@ Wording WordingOf(PassReason eReason)
         return {Translate("it could not be moved back"), true};
     case PassReason::WorkFolderNotRemoved:
         return {Translate("The folder %W, where the files waited, could not be removed. It is "
-                "empty; you can delete it."),
+                          "empty; you can delete it."),
                 true};
     case PassReason::WorkFolderReplaced:
-        return {Translate("Another program put something else in place of the folder %W during the renaming; "
+        return {
+            Translate(
+                "Another program put something else in place of the folder %W during the renaming; "
                 "it was left as it is."),
-                false};
+            false};
     case PassReason::WorkFolderGotEntries:
-        return {Translate("Another program put files into the folder %W during the renaming, so it stays. "
+        return {
+            Translate(
+                "Another program put files into the folder %W during the renaming, so it stays. "
                 "Look at them, move them where they belong, then delete %W."),
-                false};
+            false};
     case PassReason::WorkFolderHoldsParked:
         return {"", false};
     case PassReason::WorkFolderHoldsForeign:
@@ -192,46 +233,60 @@ Wording WordingOf(PassReason eReason)
                           "interrupted one first."),
                 false};
     case PassReason::RecordNotWritten:
-        return {Translate("the new numbering could not be written down in %W. Make sure the disk is not "
-                "full, then try again."),
+        return {Translate(
+                    "the new numbering could not be written down in %W. Make sure the disk is not "
+                    "full, then try again."),
                 true};
     case PassReason::NothingToUndo:
-        return {Translate("The journal of renamings holds no renaming of %F that has not been undone "
+        return {
+            Translate(
+                "The journal of renamings holds no renaming of %F that has not been undone "
                 "already. kovix keeps the last 50 renamings; a renaming done by hand, or before "
                 "kovix kept a journal, is not in it."),
-                false};
+            false};
     case PassReason::JournalCannotBeRead:
-        return {
-            Translate("kovix could not read its journal of renamings, so it does not know what to undo. A "
-            "journal that belongs to another user, or that other users may change, is not read."),
-            true};
+        return {Translate("kovix could not read its journal of renamings, so it does not know what "
+                          "to undo. A "
+                          "journal that belongs to another user, or that other users may change, "
+                          "is not read."),
+                true};
     case PassReason::FolderIdentityUnknown:
-        return {Translate("The file system of %F does not tell which file is which, so kovix cannot make "
-                "sure the files are those it renamed."),
+        return {Translate(
+                    "The file system of %F does not tell which file is which, so kovix cannot make "
+                    "sure the files are those it renamed."),
                 true};
     case PassReason::UndoAfterInterrupted:
-        return {Translate("A renaming of this folder was interrupted and its files wait in %W. Complete it "
+        return {
+            Translate(
+                "A renaming of this folder was interrupted and its files wait in %W. Complete it "
                 "first (kovix-renumber --recover), then undo."),
-                false};
+            false};
     case PassReason::UndoEntriesChanged:
-        return {Translate("The files listed below changed since the renaming, and kovix undoes all of a "
-                "renaming or nothing."),
+        return {Translate(
+                    "The files listed below changed since the renaming, and kovix undoes all of a "
+                    "renaming or nothing."),
                 false};
     case PassReason::UndoEntryGone:
         return {Translate("it is gone (moved away, renamed or deleted since)"), false};
     case PassReason::UndoEntryReplaced:
-        return {Translate("it is another file than the one kovix renamed (it was replaced since)"), false};
+        return {Translate("it is another file than the one kovix renamed (it was replaced since)"),
+                false};
     case PassReason::UndoOldNameTaken:
-        return {Translate("its old name is taken by a file that was no part of the renaming"), false};
+        return {Translate("its old name is taken by a file that was no part of the renaming"),
+                false};
     case PassReason::UndoEntryCannotBeExamined:
         return {Translate("kovix could not examine it"), true};
     case PassReason::JournalNotWritten:
-        return {Translate("This renaming cannot be undone later: kovix could not write it into its journal "
+        return {
+            Translate(
+                "This renaming cannot be undone later: kovix could not write it into its journal "
                 "of renamings. The renaming itself is done."),
-                true};
+            true};
     case PassReason::JournalNotMarked:
-        return {Translate("kovix could not note in its journal of renamings that this renaming was undone."),
-                true};
+        return {
+            Translate(
+                "kovix could not note in its journal of renamings that this renaming was undone."),
+            true};
     }
     return {"", true};
 }
@@ -328,6 +383,44 @@ std::string NameOf(const std::string& strPath)
     return parts.strFileName + parts.strExtension;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void TrimSpace(std::string& strText)
+{
+    while (!strText.empty() && IsSpace(strText.back()))
+    {
+        strText.pop_back();
+    }
+}
+
+// Drops the ideographic full stop that a Japanese system message ends in, so that the report's
+// own 。 does not double it. In Shift-JIS the text is read by characters, so that the stop's
+// bytes are never taken from the end of another character; UTF-8 needs no such care.
+void DropIdeographicFullStop(std::string& strText)
+{
+    const int nCodePage = GetActiveCodePage();
+    std::size_t nLast = strText.size() >= 3 ? strText.size() - 3 : strText.size();
+    std::string strStop = "\xE3\x80\x82";
+    if (nCodePage == kCodePageShiftJis)
+    {
+        strStop = "\x81\x42";
+        nLast = strText.size();
+        for (std::size_t i = 0; i < strText.size();
+             i += IsLeadByte(static_cast<unsigned char>(strText[i]), nCodePage) ? 2 : 1)
+        {
+            nLast = i;
+        }
+    }
+    else if (nCodePage != kCodePageUtf8)
+    {
+        return;
+    }
+    if (nLast < strText.size() && strText.compare(nLast, std::string::npos, strStop) == 0)
+    {
+        strText.erase(nLast);
+        TrimSpace(strText);
+    }
+}
 // Composes the message: paragraphs, lists, and the system's reasons for the last line.
 class CReportWriter
 {
@@ -365,10 +458,10 @@ public:
         }
         if (vecEntries.size() > nShown)
         {
-            m_strText += "    " +
-                         FillIn(Translate("... and %1 more"),
-                                {FormatCount(vecEntries.size() - nShown)}) +
-                         "\n";
+            m_strText +=
+                "    " +
+                FillIn(Translate("... and %1 more"), {FormatCount(vecEntries.size() - nShown)}) +
+                "\n";
         }
     }
 
@@ -388,7 +481,10 @@ public:
             std::string strReasons;
             for (std::size_t i = 0; i < m_vecSystem.size(); ++i)
             {
-                strReasons += (i == 0 ? "" : Translate("; ")) + m_vecSystem[i];
+                // A Japanese system message ends in its own 。, which the line's own would double.
+                std::string strReason = m_vecSystem[i];
+                DropIdeographicFullStop(strReason);
+                strReasons += (i == 0 ? "" : Translate("; ")) + strReason;
             }
             Paragraph(FillIn(Translate("The system reported: %1."), {strReasons}));
         }
@@ -494,8 +590,7 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
         writer.List(report.eRefusal == PassReason::UndoEntriesChanged
                         ? Translate("These files stop the undo:")
                         : Translate("These files could not be moved aside into %W:"),
-                    report.vecKept,
-                    [](const KeptEntry& entry) {
+                    report.vecKept, [](const KeptEntry& entry) {
                         return FillIn(Translate("%1: %2"),
                                       {entry.strName, ShortReason(entry.eReason, entry.strReason)});
                     });
@@ -529,12 +624,13 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
         writer.List(Translate("These files are still in %W under their old names:"),
                     report.vecParked, DescribeParked);
         writer.Paragraph(
-            bNameTaken ? Translate("What you can do: move or rename the files in %F that have those "
-                                   "names, then rename the files of this folder again: the next "
-                                   "renaming first finishes what was left, before anything else.")
-                       : Translate("What you can do: find out what keeps them there, then rename "
-                                   "the files of this folder again: the next renaming first "
-                                   "finishes what was left, before anything else."));
+            bNameTaken
+                ? Translate("What you can do: move or rename the files in %F that have those "
+                            "names, then rename the files of this folder again: the next "
+                            "renaming first finishes what was left, before anything else.")
+                : Translate("What you can do: find out what keeps them there, then rename "
+                            "the files of this folder again: the next renaming first "
+                            "finishes what was left, before anything else."));
     }
     if (!report.vecForeign.empty())
     {
@@ -554,8 +650,8 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
             plain = Plain(report.eWorkFolder, report.strWorkFolderReason);
             if (report.eWorkFolder == PassReason::None)
             {
-                plain.strText = Translate("The folder %W, where the files waited, stays. ") +
-                                plain.strText;
+                plain.strText =
+                    Translate("The folder %W, where the files waited, stays. ") + plain.strText;
             }
         }
         else if (report.vecParked.empty() && report.vecForeign.empty())
@@ -658,44 +754,6 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-void TrimSpace(std::string& strText)
-{
-    while (!strText.empty() && IsSpace(strText.back()))
-    {
-        strText.pop_back();
-    }
-}
-
-// Drops the ideographic full stop that a Japanese system message ends in, so that the report's
-// own 。 does not double it. In Shift-JIS the text is read by characters, so that the stop's
-// bytes are never taken from the end of another character; UTF-8 needs no such care.
-void DropIdeographicFullStop(std::string& strText)
-{
-    const int nCodePage = GetActiveCodePage();
-    std::size_t nLast = strText.size() >= 3 ? strText.size() - 3 : strText.size();
-    std::string strStop = "\xE3\x80\x82";
-    if (nCodePage == kCodePageShiftJis)
-    {
-        strStop = "\x81\x42";
-        nLast = strText.size();
-        for (std::size_t i = 0; i < strText.size();
-             i += IsLeadByte(static_cast<unsigned char>(strText[i]), nCodePage) ? 2 : 1)
-        {
-            nLast = i;
-        }
-    }
-    else if (nCodePage != kCodePageUtf8)
-    {
-        return;
-    }
-    if (nLast < strText.size() && strText.compare(nLast, std::string::npos, strStop) == 0)
-    {
-        strText.erase(nLast);
-        TrimSpace(strText);
-    }
-}
 }  // namespace
 
 std::string ErrorMessage(const std::error_code& ec)
@@ -712,10 +770,6 @@ std::string ErrorMessage(const std::error_code& ec)
     {
         strMessage.pop_back();
         TrimSpace(strMessage);
-    }
-    else
-    {
-        DropIdeographicFullStop(strMessage);
     }
     return strMessage;
 }

@@ -1058,16 +1058,15 @@ std::string GetPlatformErrorText(const std::error_code& ec, MessageLanguage eLan
     // without that language's messages gives none, and the caller says the error its own way.
     const DWORD nLanguage = eLanguage == MessageLanguage::Japanese ? 0x0411 : 0x0409;
     wchar_t szText[1024];
-    const DWORD nLength =
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(ec.value()), nLanguage, szText,
-                       static_cast<DWORD>(std::size(szText)), nullptr);
+    const DWORD nLength = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, static_cast<DWORD>(ec.value()), nLanguage, szText,
+                                         static_cast<DWORD>(std::size(szText)), nullptr);
     if (nLength == 0)
     {
         return std::string();
     }
-    const int nBytes = WideCharToMultiByte(CP_ACP, 0, szText, static_cast<int>(nLength), nullptr,
-                                           0, nullptr, nullptr);
+    const int nBytes = WideCharToMultiByte(CP_ACP, 0, szText, static_cast<int>(nLength), nullptr, 0,
+                                           nullptr, nullptr);
     std::string strText(static_cast<std::size_t>(nBytes > 0 ? nBytes : 0), '\0');
     WideCharToMultiByte(CP_ACP, 0, szText, static_cast<int>(nLength), strText.data(), nBytes,
                         nullptr, nullptr);

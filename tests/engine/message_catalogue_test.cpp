@@ -164,9 +164,17 @@ TEST(MessageCatalogue, AReportIsWholeInTheLanguageInUse)
     EXPECT_NE(strJapanese.find("\n\nシステムからの報告："), std::string::npos) << strJapanese;
     EXPECT_EQ(strJapanese.find("。。"), std::string::npos) << strJapanese;
     EXPECT_EQ(TranslateCount(1234, "%n file", "%n files"), "1,234 個のファイル");
+
+    // A Japanese system message ends in its own 。, which the report's line does not double.
+    SequenceReport ended = RefusedForTheWorkFolder();
+    ended.strRefusal = std::string(PassReasonPhrase(ended.eRefusal)) + ": ディスクがいっぱいです。";
+    const std::string strEnded = FormatPassReport(request, ended);
+    EXPECT_NE(strEnded.find("\n\nシステムからの報告：ディスクがいっぱいです。"), std::string::npos)
+        << strEnded;
+    EXPECT_EQ(strEnded.find("。。"), std::string::npos) << strEnded;
 }
 
-TEST(MessageCatalogue, TheSystemsReasonComesInTheLanguageInUseWithoutItsOwnFullStop)
+TEST(MessageCatalogue, TheSystemsReasonComesInTheLanguageInUse)
 {
     const std::error_code ec = std::make_error_code(std::errc::permission_denied);
     {
@@ -182,7 +190,6 @@ TEST(MessageCatalogue, TheSystemsReasonComesInTheLanguageInUseWithoutItsOwnFullS
     const std::string strMessage = ErrorMessage(ec);
     EXPECT_NE(strMessage, "Permission denied");
     EXPECT_TRUE(static_cast<unsigned char>(strMessage[0]) >= 0x80) << strMessage;
-    EXPECT_NE(strMessage.substr(strMessage.size() - 3), "。");
 }
 
 }  // namespace
