@@ -1,12 +1,12 @@
 #include "cli/renumber.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <iostream>
 #include <string>
 
+#include "cli/entry_checks.h"
 #include "cli/json_output.h"
 #include "cli/plan_text.h"
 #include "cli/progress_display.h"
@@ -21,19 +21,6 @@ std::string FileNameOf(const std::string& strPath)
 {
     const PathComponents parts = SplitPathComponents(strPath);
     return parts.strFileName + parts.strExtension;
-}
-
-bool IsFolder(const std::string& strPath)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(strPath), error);
-}
-
-// Whether there is an entry of that path, also a symbolic link that leads nowhere.
-bool Exists(const std::string& strPath)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(strPath, error));
 }
 
 // The report of a pass that refuses to start as the plan says it would, for the shared wording.
