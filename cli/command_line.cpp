@@ -6,8 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/message_catalogue.h"
+
 namespace {
-const char kHelpText[] = R"(Usage: kovix-renumber [OPTION]... FILE
+// The text of --help, in the language in use: the options here, the statuses and examples of
+// the platform after them.
+std::string HelpText()
+{
+    return std::string(Translate(R"(Usage: kovix-renumber [OPTION]... FILE
   or:  kovix-renumber --undo FOLDER [-n | -y] [--list] [--json]
   or:  kovix-renumber --history FOLDER [--json]
   or:  kovix-renumber --recover FOLDER [--json]
@@ -44,7 +50,8 @@ the last one of a folder back, also days later.
 Exit status: 0 everything renamed (or undone), or nothing to do; 1 something
 was not done (the report says what stayed where); 2 a usage error, or the
 renaming (or the undo) refused to start;
-)";
+)")) + PlatformHelpText();
+}
 
 enum class OptionId
 {
@@ -150,17 +157,20 @@ private:
         }
         if (pFound == nullptr && vecCandidates.size() > 1)
         {
-            std::string strMessage = "option '" + strShown + "' is ambiguous; possibilities:";
+            std::string strPossible;
             for (const OptionSpec* pCandidate : vecCandidates)
             {
-                strMessage += std::string(" '--") + pCandidate->pszLong + "'";
+                strPossible += std::string(" '--") + pCandidate->pszLong + "'";
             }
+            const std::string strMessage = FillIn(
+                Translate("option '%1' is ambiguous; possibilities:%2"), {strShown, strPossible});
             Fail(UsageError::AmbiguousOption, strMessage);
             return;
         }
         if (pFound == nullptr)
         {
-            Fail(UsageError::UnrecognizedOption, "unrecognized option '" + strShown + "'");
+            Fail(UsageError::UnrecognizedOption,
+                 FillIn(Translate("unrecognized option '%1'"), {strShown}));
             return;
         }
         const std::string strLong = std::string("--") + pFound->pszLong;
@@ -169,7 +179,7 @@ private:
             if (nEqual != std::string_view::npos)
             {
                 Fail(UsageError::UnexpectedArgument,
-                     "option '" + strLong + "' doesn't allow an argument");
+                     FillIn(Translate("option '%1' doesn't allow an argument"), {strLong}));
                 return;
             }
             Apply(pFound->eId, std::string());
@@ -184,7 +194,8 @@ private:
         }
         else
         {
-            Fail(UsageError::MissingArgument, "option '" + strLong + "' requires an argument");
+            Fail(UsageError::MissingArgument,
+                 FillIn(Translate("option '%1' requires an argument"), {strLong}));
         }
     }
 
@@ -205,7 +216,7 @@ private:
             if (pFound == nullptr)
             {
                 Fail(UsageError::UnrecognizedOption,
-                     std::string("unrecognized option '-") + c + "'");
+                     FillIn(Translate("unrecognized option '%1'"), {std::string("-") + c}));
                 return;
             }
             if (!pFound->bArgument)
@@ -224,7 +235,7 @@ private:
             else
             {
                 Fail(UsageError::MissingArgument,
-                     std::string("option requires an argument -- '") + c + "'");
+                     FillIn(Translate("option requires an argument -- '%1'"), {std::string(1, c)}));
             }
             return;
         }
@@ -240,7 +251,8 @@ private:
             if (strValue.size() != 1 || strValue[0] < '1' || strValue[0] > '9')
             {
                 Fail(UsageError::InvalidWidth,
-                     "invalid width '" + strValue + "': the width is a number from 1 to 9");
+                     FillIn(Translate("invalid width '%1': the width is a number from 1 to 9"),
+                            {strValue}));
                 return;
             }
             options.nWidth = strValue[0] - '0';
@@ -280,8 +292,7 @@ private:
             {
                 m_bDone = true;
                 m_line.strOutput =
-                    eId == OptionId::Help ? std::string(kHelpText) + kPlatformHelpText
-                                          : GetVersionText() + "\n";
+                    eId == OptionId::Help ? HelpText() : GetVersionText() + "\n";
             }
             break;
         }
@@ -302,14 +313,15 @@ private:
             if (bRenamingOption || options.bDryRun || options.bListAll)
             {
                 Fail(UsageError::RecoverTakesNoOptions,
-                     "--recover FOLDER works on the folder alone; it takes no FILE, --width, "
-                     "--descending, --dry-run or --list");
+                     Translate("--recover FOLDER works on the folder alone; it takes no FILE, "
+                               "--width, --descending, --dry-run or --list"));
             }
             else if (options.strRecover.empty())
             {
                 Fail(UsageError::RecoverNeedsFolder,
-                     std::string("--recover needs the folder to recover, as in '") +
-                         kProgramName + " --recover shots'");
+                     FillIn(Translate("--recover needs the folder to recover, as in '%1 "
+                                      "--recover shots'"),
+                            {kProgramName}));
             }
         }
         else if (options.bUndo)
@@ -344,13 +356,15 @@ private:
         else if (m_vecOperands.empty())
         {
             Fail(UsageError::MissingFile,
-                 std::string("missing file operand: name one file of the run, as in '") +
-                     kProgramName + " shots/img007.jpg'");
+                 FillIn(Translate("missing file operand: name one file of the run, as in '%1 "
+                                  "shots/img007.jpg'"),
+                        {kProgramName}));
         }
         else if (m_vecOperands.size() > 1)
         {
             Fail(UsageError::ExtraOperand,
-                 "extra operand '" + m_vecOperands[1] + "': name only one file of the run");
+                 FillIn(Translate("extra operand '%1': name only one file of the run"),
+                        {m_vecOperands[1]}));
         }
         else
         {
@@ -413,7 +427,7 @@ const char* UsageErrorIdentifier(UsageError eError)
 
 std::string TryHelpText()
 {
-    return std::string("Try '") + kProgramName + " --help' for more information.";
+    return FillIn(Translate("Try '%1 --help' for more information."), {kProgramName});
 }
 
 std::string GetVersionText() { return std::string(kProgramName) + " " + KOVIX_VERSION; }

@@ -1,5 +1,7 @@
 #include "cli/pass_steps.h"
 
+#include "engine/message_catalogue.h"
+
 #include <cstdio>
 
 #include "cli/command_line.h"
@@ -115,8 +117,9 @@ void WarnOfLockReach(LockReach eReach, std::size_t nMoves)
 {
     if (eReach == LockReach::ThisComputerOnly && nMoves > 0)
     {
-        PrintMessage("other computers are not kept out of this folder during the renaming: "
-                     "make sure no one else renames files in it meanwhile.");
+        PrintMessage(Translate("other computers are not kept out of this folder during the "
+                               "renaming: make sure no one else renames files in it "
+                               "meanwhile."));
     }
 }
 
@@ -127,13 +130,12 @@ std::string MoveMethodNote(MoveMethod eMethod)
     case MoveMethod::NoReplaceRename:
         break;
     case MoveMethod::LinkAndUnlink:
-        return " (this file system cannot refuse to replace a name in a rename, so each file got "
-               "its new name as a second name before the old one was removed)";
+        return Translate(" (this file system cannot refuse to replace a name in a rename, so each "
+                         "file got its new name as a second name before the old one was removed)");
     case MoveMethod::CheckThenRename:
-        return " (this file system can neither refuse to replace a name in a rename nor give a "
-               "file two names, so each new name was looked up just before the rename, to be sure "
-               "it "
-               "was free)";
+        return Translate(" (this file system can neither refuse to replace a name in a rename nor "
+                         "give a file two names, so each new name was looked up just before the "
+                         "rename, to be sure it was free)");
     }
     return std::string();
 }

@@ -14,6 +14,7 @@
 #include "cli/progress_display.h"
 #include "cli/terminal.h"
 #include "engine/journal.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
@@ -111,8 +112,9 @@ void PrintPlanLines(std::size_t nLines, bool bListAll, FormatLine formatLine)
         return;
     }
     print(0, kShownEnds);
-    std::cout << "... " << FormatCount(nLines - 2 * kShownEnds)
-              << " more lines; --list shows them all ...\n";
+    std::cout << FillIn(Translate("... %1 more lines; --list shows them all ..."),
+                        {FormatCount(nLines - 2 * kShownEnds)})
+              << "\n";
     print(nLines - kShownEnds, nLines);
 }
 

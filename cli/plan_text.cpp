@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 
 namespace {
@@ -94,7 +95,7 @@ std::string ShownText(const std::string& strText, bool bForTerminal)
 
 std::string FolderText(const std::string& strFolder)
 {
-    return strFolder.empty() ? std::string("the current folder") : strFolder;
+    return strFolder.empty() ? std::string(Translate("the current folder")) : strFolder;
 }
 
 std::size_t CountPlanLines(const SequencePlan& plan)
@@ -127,7 +128,7 @@ void FormatRenameLine(const PlannedRename& rename, bool bForTerminal, std::strin
     AppendPlanName(strLine, rename.strOldName, bForTerminal);
     if (rename.strOldName == rename.strNewName)
     {
-        strLine += " (unchanged)";
+        strLine += Translate(" (unchanged)");
     }
     else
     {
@@ -150,57 +151,75 @@ std::string PlanSummary(const SequencePlan& plan, const std::string& strBase,
     if (plan.interrupted.bFound)
     {
         const std::size_t nMoves = plan.interrupted.vecMoves.size();
-        strText = "an interrupted renaming left " + CountOf(nMoves, "file", "files") + " in " +
-                  plan.interrupted.strWorkFolder + "; " +
-                  (nMoves == 1
-                       ? (plan.interrupted.bNumbered ? "it first takes the name it was to take"
-                                                     : "it first goes back under its old name")
-                       : (plan.interrupted.bNumbered ? "they first take the names they were to take"
-                                                     : "they first go back under their old names"));
+        strText = FillIn(plan.interrupted.bNumbered
+                             ? TranslateCount(nMoves,
+                                              "an interrupted renaming left %n file in %1; it "
+                                              "first takes the name it was to take",
+                                              "an interrupted renaming left %n files in %1; they "
+                                              "first take the names they were to take")
+                                   .c_str()
+                             : TranslateCount(nMoves,
+                                              "an interrupted renaming left %n file in %1; it "
+                                              "first goes back under its old name",
+                                              "an interrupted renaming left %n files in %1; they "
+                                              "first go back under their old names")
+                                   .c_str(),
+                         {plan.interrupted.strWorkFolder});
         if (!plan.interrupted.vecForeign.empty())
         {
-            strText += " (" +
-                       CountOf(plan.interrupted.vecForeign.size(), "other entry there is",
-                               "other entries there are") +
-                       " no part of it and " +
-                       (plan.interrupted.vecForeign.size() == 1 ? "stays" : "stay") + ")";
+            strText += TranslateCount(plan.interrupted.vecForeign.size(),
+                                      " (%n other entry there is no part of it and stays)",
+                                      " (%n other entries there are no part of it and stay)");
         }
-        strText += ".\n";
+        strText += Translate(".");
+        strText += "\n";
     }
     const std::size_t nMoves = plan.CountMoves();
     const std::size_t nUnchanged = plan.vecRenames.size() - nMoves;
     if (plan.bInterruptedIsThisRenaming)
     {
-        strText += "it was this same renaming, so once it is complete there is nothing more to do.";
+        strText += Translate("it was this same renaming, so once it is complete there is nothing "
+                             "more to do.");
     }
     else if (plan.vecRenames.empty())
     {
-        strText += "no file in " + strFolder + " has a name that begins with \"" + strBase +
-                   "\" and ends with \"" + strExtension + "\"; there is nothing to renumber.";
+        strText += FillIn(Translate("no file in %1 has a name that begins with \"%2\" and ends "
+                                    "with \"%3\"; there is nothing to renumber."),
+                          {strFolder, strBase, strExtension});
     }
     else if (nMoves == 0 && plan.interrupted.bFound)
     {
-        strText += "after that, " + CountOf(nUnchanged, "file", "files") + " in " + strFolder +
-                   (nUnchanged == 1 ? " has its new name." : " have their new names.");
+        strText += FillIn(TranslateCount(nUnchanged, "after that, %n file in %1 has its new name.",
+                                         "after that, %n files in %1 have their new names.")
+                              .c_str(),
+                          {strFolder});
     }
     else if (nMoves == 0)
     {
-        strText += nUnchanged == 1
-                       ? "nothing to do: the 1 file in " + strFolder + " already has its new name."
-                       : "nothing to do: the " + FormatCount(nUnchanged) + " files in " +
-                             strFolder + " already have their new names.";
+        strText += FillIn(TranslateCount(nUnchanged,
+                                         "nothing to do: the %n file in %1 already has its new "
+                                         "name.",
+                                         "nothing to do: the %n files in %1 already have their new "
+                                         "names.")
+                              .c_str(),
+                          {strFolder});
     }
     else if (nUnchanged == 0)
     {
-        strText += CountOf(nMoves, "file", "files") + " in " + strFolder +
-                   (nMoves == 1 ? " takes" : " take") + " a new name.";
+        strText += FillIn(TranslateCount(nMoves, "%n file in %1 takes a new name.",
+                                         "%n files in %1 take a new name.")
+                              .c_str(),
+                          {strFolder});
     }
     else
     {
-        strText += FormatCount(nMoves) + " of " +
-                   CountOf(plan.vecRenames.size(), "file", "files") + " in " + strFolder +
-                   (nMoves == 1 ? " takes" : " take") + " a new name; " +
-                   CountOf(nUnchanged, "already has its new name", "already have theirs") + ".";
+        // The verb agrees with the files that move; the count of all files comes first.
+        strText +=
+            FillIn(TranslateCount(nMoves, "%n of %1 in %2 takes a new name; ",
+                                  "%n of %1 in %2 take a new name; ")
+                       .c_str(),
+                   {TranslateCount(plan.vecRenames.size(), "%n file", "%n files"), strFolder}) +
+            TranslateCount(nUnchanged, "%n already has its new name.", "%n already have theirs.");
     }
     return strText;
 }
@@ -210,10 +229,13 @@ std::string ConfirmQuestion(const SequencePlan& plan)
     const std::size_t nMoves = plan.CountMoves();
     if (nMoves == 0)
     {
-        return "Complete the interrupted renaming in " + FolderText(plan.strFolder) + "? [y/N] ";
+        return FillIn(Translate("Complete the interrupted renaming in %1? [y/N] "),
+                      {FolderText(plan.strFolder)});
     }
-    return "Rename " + CountOf(nMoves, "file", "files") + " in " + FolderText(plan.strFolder) +
-           "? [y/N] ";
+    return FillIn(
+        TranslateCount(nMoves, "Rename %n file in %1? [y/N] ", "Rename %n files in %1? [y/N] ")
+            .c_str(),
+        {FolderText(plan.strFolder)});
 }
 
 bool IsYes(const std::string& strAnswer)

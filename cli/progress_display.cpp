@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/terminal.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 
 namespace {
@@ -22,15 +23,15 @@ const char* PhaseText(Phase ePhase, bool bShort)
     switch (ePhase)
     {
     case Phase::Completing:
-        return bShort ? "completing" : "completing an interrupted renaming";
+        return bShort ? Translate("completing") : Translate("completing an interrupted renaming");
     case Phase::Parking:
-        return bShort ? "step 1 of 2" : "step 1 of 2: moving into rename.tmp";
+        return bShort ? Translate("step 1 of 2") : Translate("step 1 of 2: moving into rename.tmp");
     case Phase::Undoing:
-        return bShort ? "putting back" : "putting the files back";
+        return bShort ? Translate("putting back") : Translate("putting the files back");
     case Phase::Naming:
         break;
     }
-    return bShort ? "step 2 of 2" : "step 2 of 2: giving the new names";
+    return bShort ? Translate("step 2 of 2") : Translate("step 2 of 2: giving the new names");
 }
 }  // namespace
 
@@ -38,15 +39,15 @@ std::string FormatTimeLeft(long nSeconds)
 {
     if (nSeconds < 60)
     {
-        return "about " + std::to_string(std::max(nSeconds, 1L)) + " s left";
+        return FillIn(Translate("about %1 s left"), {std::to_string(std::max(nSeconds, 1L))});
     }
     const long nMinutes = (nSeconds + 59) / 60;
     if (nMinutes < 60)
     {
-        return "about " + std::to_string(nMinutes) + " min left";
+        return FillIn(Translate("about %1 min left"), {std::to_string(nMinutes)});
     }
-    return "about " + std::to_string(nMinutes / 60) + " h " + std::to_string(nMinutes % 60) +
-           " min left";
+    return FillIn(Translate("about %1 h %2 min left"),
+                  {std::to_string(nMinutes / 60), std::to_string(nMinutes % 60)});
 }
 
 std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTotal, int nColumns,
@@ -101,14 +102,14 @@ std::string InterruptMessage(Phase ePhase)
     switch (ePhase)
     {
     case Phase::Completing:
-        return "finishing the interrupted renaming first: it cannot be stopped half-way";
+        return Translate("finishing the interrupted renaming first: it cannot be stopped half-way");
     case Phase::Parking:
     case Phase::Undoing:
-        return "stopping: every file goes back under its old name";
+        return Translate("stopping: every file goes back under its old name");
     case Phase::Naming:
         break;
     }
-    return "finishing: the files are taking their new names and cannot be stopped now";
+    return Translate("finishing: the files are taking their new names and cannot be stopped now");
 }
 
 CProgressDisplay::CProgressDisplay(bool bDrawBar, int nColumns)

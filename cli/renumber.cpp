@@ -1,17 +1,18 @@
 #include "cli/renumber.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "cli/entry_checks.h"
 #include "cli/json_output.h"
 #include "cli/pass_steps.h"
 #include "cli/plan_text.h"
 #include "cli/terminal.h"
 #include "cli/undo.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
@@ -21,19 +22,6 @@ std::string FileNameOf(const std::string& strPath)
 {
     const PathComponents parts = SplitPathComponents(strPath);
     return parts.strFileName + parts.strExtension;
-}
-
-bool IsFolder(const std::string& strPath)
-{
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::path(strPath), error);
-}
-
-// Whether there is an entry of that path, also a symbolic link that leads nowhere.
-bool Exists(const std::string& strPath)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(strPath, error));
 }
 
 // The report of a pass that refuses to start as the plan says it would, for the shared wording.
@@ -125,20 +113,22 @@ int RenumberFile(const RenumberOptions& options)
     if (IsFolder(options.strFile))
     {
         return refuse(RenumberRefusal::FileIsAFolder,
-                      options.strFile + " is a folder; name one file of the run in it, as in '" +
-                          kProgramName + " shots/img007.jpg'.");
+                      FillIn(Translate("%1 is a folder; name one file of the run in it, as in "
+                                       "'%2 shots/img007.jpg'."),
+                             {options.strFile, kProgramName}));
     }
     const FileAnalysis analysis = AnalyzeChosenFile(options.strFile, FileNameOf(options.strFile));
     if (analysis.strPath.empty())
     {
         return refuse(RenumberRefusal::FileNameEmpty,
-                      "the file name is empty; name one file of the run.");
+                      Translate("the file name is empty; name one file of the run."));
     }
     if (analysis.nDigits == 0)
     {
         return refuse(RenumberRefusal::FileHasNoNumber,
-                      analysis.strPath + " has no number; name one file of the numbered run, "
-                                         "such as img007.jpg.");
+                      FillIn(Translate("%1 has no number; name one file of the numbered run, "
+                                       "such as img007.jpg."),
+                             {analysis.strPath}));
     }
 
     SequenceRequest request;
@@ -158,9 +148,10 @@ int RenumberFile(const RenumberOptions& options)
         std::string strMessage = FormatPassReport(request, refusal);
         if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
         {
-            strMessage += "\nthe number in " + FileNameOf(request.strPath) + " has " +
-                          std::to_string(analysis.nDigits) +
-                          " digits; give the width of the new numbers with --width N.";
+            strMessage +=
+                "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "
+                                        "of the new numbers with --width N."),
+                              {FileNameOf(request.strPath), std::to_string(analysis.nDigits)});
         }
         PrintMessage(strMessage);
         document.Set("error", [&, strMessage] {
@@ -183,11 +174,14 @@ int RenumberFile(const RenumberOptions& options)
         std::string strMessage = FormatPassReport(request, report);
         if (strMessage.empty())
         {
-            strMessage = report.nRenamed == 0
-                             ? "nothing was renamed: every file already held its new name."
-                             : "renamed " + CountOf(report.nRenamed, "file", "files") + " in " +
-                                   FolderText(report.strFolder) +
-                                   MoveMethodNote(report.eMoveMethod) + ".";
+            strMessage =
+                report.nRenamed == 0
+                    ? Translate("nothing was renamed: every file already held its new "
+                                "name.")
+                    : FillIn(TranslateCount(report.nRenamed, "renamed %n file in %1%2.",
+                                            "renamed %n files in %1%2.")
+                                 .c_str(),
+                             {FolderText(report.strFolder), MoveMethodNote(report.eMoveMethod)});
         }
         if (const std::string strNote = JournalPlaceNote(report); !strNote.empty())
         {
@@ -220,8 +214,9 @@ int RenumberFile(const RenumberOptions& options)
     // same command again must complete the renaming.
     if (!Exists(request.strPath) && !plan.interrupted.bFound)
     {
-        return refuse(RenumberRefusal::FileDoesNotExist,
-                      request.strPath + " does not exist; name one file of the run.");
+        return refuse(
+            RenumberRefusal::FileDoesNotExist,
+            FillIn(Translate("%1 does not exist; name one file of the run."), {request.strPath}));
     }
     document.Set("plan", [&] { return PlanToJson(plan); });
     show(plan);
@@ -245,7 +240,7 @@ int RenumberFile(const RenumberOptions& options)
     }
     if (options.bDryRun)
     {
-        PrintMessage("nothing was moved: this was a dry run.");
+        PrintMessage(Translate("nothing was moved: this was a dry run."));
         return document.Finish(kExitDone);
     }
 
@@ -257,12 +252,13 @@ int RenumberFile(const RenumberOptions& options)
         if (bNoTerminal)
         {
             return refuse(RenumberRefusal::NoTerminalToAsk,
-                          "nothing was renamed: there is no terminal to ask for confirmation on. "
-                          "Run the command again with --yes to rename without being asked.");
+                          Translate("nothing was renamed: there is no terminal to ask for "
+                                    "confirmation on. Run the command again with --yes to rename "
+                                    "without being asked."));
         }
         if (!bConfirmed)
         {
-            PrintMessage("nothing was renamed.");
+            PrintMessage(Translate("nothing was renamed."));
             return document.Finish(kExitNotDone);
         }
     }
@@ -303,8 +299,8 @@ int RecoverFolder(const RenumberOptions& options)
     std::string strMessage = FormatPassReport(request, report);
     if (strMessage.empty() && !report.bCompletedInterrupted)
     {
-        strMessage = "nothing to recover: " + FolderText(report.strFolder) +
-                     " holds no interrupted renaming.";
+        strMessage = FillIn(Translate("nothing to recover: %1 holds no interrupted renaming."),
+                            {FolderText(report.strFolder)});
     }
     PrintMessage(strMessage);
     document.Set("report", [&] { return ReportToJson(report, strMessage); });

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
+
+#include "engine/message_catalogue.h"
+#include "engine/naming.h"
+#include "engine/platform.h"
 
 namespace {
 // The plain words for a person of each of the engine's reasons: %F stands for the folder, %W for
@@ -14,13 +19,6 @@ struct Wording
     bool bKeepSystemReason;
 };
 
-// The refusal that carries a name: an interrupted renaming would move a file back onto a name
-// that is taken again.
-constexpr const char* kBlockedText =
-    "An earlier renaming in this folder was interrupted and left %N in the folder %W, and another "
-    "file named %N is in the folder now. Move one of the two out of the way, then try again: "
-    "the next renaming finishes the interrupted one first.";
-
 // The plain words for each reason, and whether the system's text goes with them: for a
 // refusal a whole paragraph, for a listed entry the words said after its name.
 Wording WordingOf(PassReason eReason)
@@ -30,204 +28,265 @@ Wording WordingOf(PassReason eReason)
     case PassReason::None:
         break;
     case PassReason::NoFileChosen:
-        return {"No file was chosen. Choose one file of the run you want to renumber.", false};
+        return {Translate("No file was chosen. Choose one file of the run you want to renumber."),
+                false};
     case PassReason::NotEnoughMemory:
-        return {"There was not enough memory to start the renaming. Close other programs, then "
-                "try again.",
+        return {Translate(
+                    "There was not enough memory to start the renaming. Close other programs, then "
+                    "try again."),
                 false};
     case PassReason::WidthOutOfRange:
-        return {"The digit width must be a number from 1 to 9.", false};
+        return {Translate("The digit width must be a number from 1 to 9."), false};
     case PassReason::BaseHoldsSeparator:
-        return {"The text before the number holds a path separator, so no file name can begin "
-                "with it.",
+        return {Translate(
+                    "The text before the number holds a path separator, so no file name can begin "
+                    "with it."),
                 false};
     case PassReason::ChosenPathTooLong:
-        return {"The path of the chosen file is too long.", false};
+        return {Translate("The path of the chosen file is too long."), false};
     case PassReason::FolderPathTooLong:
-        return {"The folder's path is too long for the folder %W, where the files wait while they "
+        return {
+            Translate(
+                "The folder's path is too long for the folder %W, where the files wait while they "
                 "are renamed. Move the files to a folder with a shorter path, "
-                "then try again.",
-                false};
+                "then try again."),
+            false};
     case PassReason::NewNamesTooLongForFileSystem:
-        return {"The new names would be too long for this file system. Choose a smaller digit "
-                "width, then try again.",
+        return {Translate(
+                    "The new names would be too long for this file system. Choose a smaller digit "
+                    "width, then try again."),
                 false};
     case PassReason::NewNamesTooLongForFields:
-        return {"The new names would be too long. Choose a smaller digit width, then try again.",
-                false};
+        return {
+            Translate(
+                "The new names would be too long. Choose a smaller digit width, then try again."),
+            false};
     case PassReason::FolderCannotBeOpened:
-        return {"The folder could not be opened. Check that it still exists and that you may "
-                "read it, then try again.",
-                true};
+        return {
+            Translate("The folder could not be opened. Check that it still exists and that you may "
+                      "read it, then try again."),
+            true};
     case PassReason::AnotherRenamingRuns:
-        return {"Another renaming is running in this folder, perhaps in another window. "
-                "Wait until it has finished, then try again.",
+        return {Translate("Another renaming is running in this folder, perhaps in another window. "
+                          "Wait until it has finished, then try again."),
                 false};
     case PassReason::FolderCannotBeLocked:
-        return {"The folder could not be locked for the renaming. Check that you may change the "
-                "folder, then try again.",
-                true};
+        return {
+            Translate(
+                "The folder could not be locked for the renaming. Check that you may change the "
+                "folder, then try again."),
+            true};
     case PassReason::WorkFolderIsAFile:
-        return {"The files wait in the folder %W while they are renamed, but a file of that name "
-                "is in the way. Rename or move that file, then try again.",
-                false};
+        return {
+            Translate(
+                "The files wait in the folder %W while they are renamed, but a file of that name "
+                "is in the way. Rename or move that file, then try again."),
+            false};
     case PassReason::WorkFolderIsALink:
-        return {"%W, where the files wait while they are renamed, is a symbolic link, and no file "
+        return {
+            Translate(
+                "%W, where the files wait while they are renamed, is a symbolic link, and no file "
                 "is moved through a link. Remove or rename the link, then "
-                "try again.",
-                false};
+                "try again."),
+            false};
     case PassReason::WorkFolderCannotBeExamined:
-        return {"The folder %W could not be checked, where the files wait while they are renamed. "
-                "Check that you may read it, then try again.",
-                true};
+        return {
+            Translate(
+                "The folder %W could not be checked, where the files wait while they are renamed. "
+                "Check that you may read it, then try again."),
+            true};
     case PassReason::WorkFolderOfAnotherUser:
-        return {"The folder %W, where the files wait while they are renamed, belongs "
-                "to another user, so your files are not put there. Ask its owner to "
-                "remove it, then try again.",
+        return {Translate("The folder %W, where the files wait while they are renamed, belongs "
+                          "to another user, so your files are not put there. Ask its owner to "
+                          "remove it, then try again."),
                 false};
     case PassReason::WorkFolderWritableByOthers:
-        return {"Other users may write to the folder %W, where the files wait while they are "
-                "renamed, so your files are not put there. Remove it, or take "
-                "away the others' permission to write to it, then try again.",
-                false};
+        return {
+            Translate("Other users may write to the folder %W, where the files wait while they are "
+                      "renamed, so your files are not put there. Remove it, or take "
+                      "away the others' permission to write to it, then try again."),
+            false};
     case PassReason::WorkFolderNameInAnotherSpelling:
-        return {"The folder holds %T, and this file system does not tell capital letters from "
+        return {
+            Translate(
+                "The folder holds %T, and this file system does not tell capital letters from "
                 "small ones, so to it %T is the name of the folder %W, where the files wait while "
                 "they are renamed. Your files are put only into a folder of your own. Rename or "
-                "move %T, then try again.",
-                false};
+                "move %T, then try again."),
+            false};
     case PassReason::NewNameReservedBySystem:
-        return {"%K would be a new name of the run, but Windows keeps that name for a device, "
+        return {
+            Translate(
+                "%K would be a new name of the run, but Windows keeps that name for a device, "
                 "as it keeps CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 with any "
                 "extension, so no file can have it. Choose a digit width of 2 or more, or rename "
-                "the files to another base, then try again.",
-                false};
+                "the files to another base, then try again."),
+            false};
     case PassReason::NewNameTakenOutsideTheRun:
-        return {"%T is in the folder but is not one of the files being renumbered, and it holds "
+        return {
+            Translate(
+                "%T is in the folder but is not one of the files being renumbered, and it holds "
                 "the name %K that a file of the run is to take%C. Rename or move %T, then try "
-                "again.",
-                false};
+                "again."),
+            false};
     case PassReason::EntryPathTooLong:
-        return {"The path of %K, or of a new name, would be too long for the folder %W, where the "
+        return {
+            Translate(
+                "The path of %K, or of a new name, would be too long for the folder %W, where the "
                 "files wait while they are renamed. Move the files to a folder "
-                "with a shorter path, then try again.",
-                false};
+                "with a shorter path, then try again."),
+            false};
     case PassReason::FolderCannotBeChanged:
-        return {"You may not change the folder %F, so no file in it can be renamed. Check that "
-                "the disk is not write-protected and that you may change the folder, then try "
-                "again.",
+        return {Translate(
+                    "You may not change the folder %F, so no file in it can be renamed. Check that "
+                    "the disk is not write-protected and that you may change the folder, then try "
+                    "again."),
                 true};
     case PassReason::ForeignFileOfTheRecordsName:
-        return {"The folder %W, where the files wait while they are renamed, holds a "
-                "file named rename.tmp that no renaming wrote. Move that file out of %W, then "
-                "try again.",
+        return {Translate(
+                    "The folder %W, where the files wait while they are renamed, holds a "
+                    "file named rename.tmp that no renaming wrote. Move that file out of %W, then "
+                    "try again."),
                 false};
     case PassReason::WorkFolderCannotBeOpened:
-        return {"The folder %W could not be opened, where the files wait while they are renamed. "
-                "Check that you may read and change it, then try again.",
-                true};
+        return {
+            Translate(
+                "The folder %W could not be opened, where the files wait while they are renamed. "
+                "Check that you may read and change it, then try again."),
+            true};
     case PassReason::WorkFolderCannotBeCreated:
-        return {"The folder %W could not be created, where the files wait while they are renamed. "
+        return {
+            Translate(
+                "The folder %W could not be created, where the files wait while they are renamed. "
                 "Check that you may change the folder %F and that the disk is not "
-                "full, then try again.",
-                true};
+                "full, then try again."),
+            true};
     case PassReason::WorkFolderCannotBeRead:
-        return {"The folder %W could not be read, where the files wait while they are renamed. "
-                "Check that you may read it, then try again.",
+        return {Translate(
+                    "The folder %W could not be read, where the files wait while they are renamed. "
+                    "Check that you may read it, then try again."),
                 true};
     case PassReason::FolderCannotBeSearched:
-        return {"The list of files in the folder could not be read. Check that you may read "
-                "it, then try again.",
-                true};
+        return {
+            Translate("The list of files in the folder could not be read. Check that you may read "
+                      "it, then try again."),
+            true};
     case PassReason::TooManyEntries:
-        return {"The folder holds too many files of the run to number them.", false};
+        return {Translate("The folder holds too many files of the run to number them."), false};
     case PassReason::InterruptedNotCompleted:
-        return {"An earlier renaming in this folder was interrupted, and it could not be finished.",
+        return {Translate("An earlier renaming in this folder was interrupted, and it could not be "
+                          "finished."),
                 false};
     case PassReason::ParkNameTaken:
-        return {"a file of that name is already there", false};
+        return {Translate("a file of that name is already there"), false};
     case PassReason::ParkEntryGone:
-        return {"it is gone; another program moved or removed it", false};
+        return {Translate("it is gone; another program moved or removed it"), false};
     case PassReason::ParkNameTooLong:
-        return {"its name is too long to be moved there", false};
+        return {Translate("its name is too long to be moved there"), false};
     case PassReason::ParkFolderNotMovable:
-        return {"the file system cannot move this folder (an overlay cannot rename a folder of "
-                "its lower layer)",
+        return {Translate(
+                    "the file system cannot move this folder (an overlay cannot rename a folder of "
+                    "its lower layer)"),
                 false};
     case PassReason::ParkFileSystemCannotMove:
-        return {"this file system cannot rename it without the risk of replacing another file",
+        return {Translate(
+                    "this file system cannot rename it without the risk of replacing another file"),
                 false};
     case PassReason::ParkFailed:
-        return {"it could not be moved", true};
+        return {Translate("it could not be moved"), true};
     case PassReason::NewNameTaken:
-        return {"that name is taken", false};
+        return {Translate("that name is taken"), false};
     case PassReason::InterruptedNameTaken:
-        return {"that name is taken", false};
+        return {Translate("that name is taken"), false};
     case PassReason::NamingFailed:
-        return {"it could not be moved back", true};
+        return {Translate("it could not be moved back"), true};
     case PassReason::UndoFailed:
-        return {"it could not be moved back", true};
+        return {Translate("it could not be moved back"), true};
     case PassReason::CompletingFailed:
-        return {"it could not be moved back", true};
+        return {Translate("it could not be moved back"), true};
     case PassReason::WorkFolderNotRemoved:
-        return {"The folder %W, where the files waited, could not be removed. It is "
-                "empty; you can delete it.",
+        return {Translate("The folder %W, where the files waited, could not be removed. It is "
+                          "empty; you can delete it."),
                 true};
     case PassReason::WorkFolderReplaced:
-        return {"Another program put something else in place of the folder %W during the renaming; "
-                "it was left as it is.",
-                false};
+        return {
+            Translate(
+                "Another program put something else in place of the folder %W during the renaming; "
+                "it was left as it is."),
+            false};
     case PassReason::WorkFolderGotEntries:
-        return {"Another program put files into the folder %W during the renaming, so it stays. "
-                "Look at them, move them where they belong, then delete %W.",
-                false};
+        return {
+            Translate(
+                "Another program put files into the folder %W during the renaming, so it stays. "
+                "Look at them, move them where they belong, then delete %W."),
+            false};
     case PassReason::WorkFolderHoldsParked:
         return {"", false};
     case PassReason::WorkFolderHoldsForeign:
         return {"", false};
     case PassReason::UnfinishedEntryNameTaken:
-        return {kBlockedText, false};
+        // The refusal that carries a name: an interrupted renaming would move a file back onto
+        // a name that is taken again.
+        return {Translate("An earlier renaming in this folder was interrupted and left %N in the "
+                          "folder %W, and another file named %N is in the folder now. Move one of "
+                          "the two out of the way, then try again: the next renaming finishes the "
+                          "interrupted one first."),
+                false};
     case PassReason::RecordNotWritten:
-        return {"the new numbering could not be written down in %W. Make sure the disk is not "
-                "full, then try again.",
+        return {Translate(
+                    "the new numbering could not be written down in %W. Make sure the disk is not "
+                    "full, then try again."),
                 true};
     case PassReason::NothingToUndo:
-        return {"The journal of renamings holds no renaming of %F that has not been undone "
-                "already. kovix keeps the last 50 renamings; a renaming done by hand, or before "
-                "kovix kept a journal, is not in it.",
-                false};
-    case PassReason::JournalCannotBeRead:
         return {
-            "kovix could not read its journal of renamings, so it does not know what to undo. A "
-            "journal that belongs to another user, or that other users may change, is not read.",
-            true};
+            Translate(
+                "The journal of renamings holds no renaming of %F that has not been undone "
+                "already. kovix keeps the last 50 renamings; a renaming done by hand, or before "
+                "kovix kept a journal, is not in it."),
+            false};
+    case PassReason::JournalCannotBeRead:
+        return {Translate("kovix could not read its journal of renamings, so it does not know what "
+                          "to undo. A "
+                          "journal that belongs to another user, or that other users may change, "
+                          "is not read."),
+                true};
     case PassReason::FolderIdentityUnknown:
-        return {"The file system of %F does not tell which file is which, so kovix cannot make "
-                "sure the files are those it renamed.",
+        return {Translate(
+                    "The file system of %F does not tell which file is which, so kovix cannot make "
+                    "sure the files are those it renamed."),
                 true};
     case PassReason::UndoAfterInterrupted:
-        return {"A renaming of this folder was interrupted and its files wait in %W. Complete it "
-                "first (kovix-renumber --recover), then undo.",
-                false};
+        return {
+            Translate(
+                "A renaming of this folder was interrupted and its files wait in %W. Complete it "
+                "first (kovix-renumber --recover), then undo."),
+            false};
     case PassReason::UndoEntriesChanged:
-        return {"The files listed below changed since the renaming, and kovix undoes all of a "
-                "renaming or nothing.",
+        return {Translate(
+                    "The files listed below changed since the renaming, and kovix undoes all of a "
+                    "renaming or nothing."),
                 false};
     case PassReason::UndoEntryGone:
-        return {"it is gone (moved away, renamed or deleted since)", false};
+        return {Translate("it is gone (moved away, renamed or deleted since)"), false};
     case PassReason::UndoEntryReplaced:
-        return {"it is another file than the one kovix renamed (it was replaced since)", false};
+        return {Translate("it is another file than the one kovix renamed (it was replaced since)"),
+                false};
     case PassReason::UndoOldNameTaken:
-        return {"its old name is taken by a file that was no part of the renaming", false};
+        return {Translate("its old name is taken by a file that was no part of the renaming"),
+                false};
     case PassReason::UndoEntryCannotBeExamined:
-        return {"kovix could not examine it", true};
+        return {Translate("kovix could not examine it"), true};
     case PassReason::JournalNotWritten:
-        return {"This renaming cannot be undone later: kovix could not write it into its journal "
-                "of renamings. The renaming itself is done.",
-                true};
+        return {
+            Translate(
+                "This renaming cannot be undone later: kovix could not write it into its journal "
+                "of renamings. The renaming itself is done."),
+            true};
     case PassReason::JournalNotMarked:
-        return {"kovix could not note in its journal of renamings that this renaming was undone.",
-                true};
+        return {
+            Translate(
+                "kovix could not note in its journal of renamings that this renaming was undone."),
+            true};
     }
     return {"", true};
 }
@@ -265,7 +324,7 @@ std::string AsSentence(std::string strPhrase)
 {
     if (strPhrase.empty())
     {
-        return "There are no words for what stopped it.";
+        return Translate("There are no words for what stopped it.");
     }
     if (strPhrase[0] >= 'a' && strPhrase[0] <= 'z')
     {
@@ -324,6 +383,30 @@ std::string NameOf(const std::string& strPath)
     return parts.strFileName + parts.strExtension;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void TrimSpace(std::string& strText)
+{
+    while (!strText.empty() && IsSpace(strText.back()))
+    {
+        strText.pop_back();
+    }
+}
+
+// Drops the stop that a system message ends its sentence with (a period, or the ideographic
+// full stop of a Japanese one, found by characters: see EndsSentence), so that the report's own
+// stop does not double it.
+void DropOwnFullStop(std::string& strText)
+{
+    const int nCodePage = GetActiveCodePage();
+    if (!EndsSentence(strText, nCodePage))
+    {
+        return;
+    }
+    const std::size_t nStop = strText.back() == '.' ? 1 : nCodePage == kCodePageUtf8 ? 3 : 2;
+    strText.erase(strText.size() - nStop);
+    TrimSpace(strText);
+}
 // Composes the message: paragraphs, lists, and the system's reasons for the last line.
 class CReportWriter
 {
@@ -361,7 +444,10 @@ public:
         }
         if (vecEntries.size() > nShown)
         {
-            m_strText += "    ... and " + FormatCount(vecEntries.size() - nShown) + " more\n";
+            m_strText +=
+                "    " +
+                FillIn(Translate("... and %1 more"), {FormatCount(vecEntries.size() - nShown)}) +
+                "\n";
         }
     }
 
@@ -378,12 +464,16 @@ public:
     {
         if (!m_vecSystem.empty())
         {
-            std::string strLine = "The system reported: ";
+            std::string strReasons;
             for (std::size_t i = 0; i < m_vecSystem.size(); ++i)
             {
-                strLine += (i == 0 ? "" : "; ") + m_vecSystem[i];
+                // A system message that ends its own sentence (Windows' do, in a period or a
+                // Japanese 。) would double the line's own stop.
+                std::string strReason = m_vecSystem[i];
+                DropOwnFullStop(strReason);
+                strReasons += (i == 0 ? "" : Translate("; ")) + strReason;
             }
-            Paragraph(EndsSentence(strLine) ? strLine : strLine + ".");
+            Paragraph(FillIn(Translate("The system reported: %1."), {strReasons}));
         }
         while (!m_strText.empty() && m_strText.back() == '\n')
         {
@@ -412,13 +502,13 @@ private:
 
 std::string DescribeParked(const ParkedEntry& entry)
 {
-    std::string strText = entry.strName;
     const std::string strTarget = NameOf(entry.strTarget);
+    const std::string strReason = ShortReason(entry.eReason, entry.strReason);
     if (!strTarget.empty() && strTarget != entry.strName)
     {
-        strText += ", to become " + strTarget;
+        return FillIn(Translate("%1, to become %2: %3"), {entry.strName, strTarget, strReason});
     }
-    return strText + ": " + ShortReason(entry.eReason, entry.strReason);
+    return FillIn(Translate("%1: %2"), {entry.strName, strReason});
 }
 
 void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
@@ -429,28 +519,33 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
     }
     if (report.bInterruptedNumbered)
     {
-        writer.Paragraph("An earlier renaming in %F that had been interrupted was finished: " +
-                         CountOf(report.nInterruptedMoved, "file took the name it was to take.",
-                                 "files took the names they were to take.") +
+        writer.Paragraph(Translate("An earlier renaming in %F that had been interrupted was "
+                                   "finished: ") +
+                         TranslateCount(report.nInterruptedMoved,
+                                        "%n file took the name it was to take.",
+                                        "%n files took the names they were to take.") +
                          (report.bInterruptedWasThisRenaming
-                              ? " It was this same renaming, so every file now has its new name "
-                                "and there was nothing more to do."
+                              ? Translate(" It was this same renaming, so every file now has its "
+                                          "new name and there was nothing more to do.")
                               : ""));
     }
     else if (report.bInterruptedRecordDamaged)
     {
-        writer.Paragraph("An earlier renaming in %F had been interrupted, but its record in %W was "
-                         "damaged or was not yours, so it was not followed: " +
-                         CountOf(report.nInterruptedMoved, "file is back under its old name.",
-                                 "files are back under their old names.") +
-                         " Files that had already taken their new names keep them.");
+        writer.Paragraph(Translate("An earlier renaming in %F had been interrupted, but its "
+                                   "record in %W was damaged or was not yours, so it was not "
+                                   "followed: ") +
+                         TranslateCount(report.nInterruptedMoved,
+                                        "%n file is back under its old name.",
+                                        "%n files are back under their old names.") +
+                         Translate(" Files that had already taken their new names keep them."));
     }
     else
     {
-        writer.Paragraph("An earlier renaming in %F that had been interrupted before any file got "
-                         "its new name was undone: " +
-                         CountOf(report.nInterruptedMoved, "file is back under its old name.",
-                                 "files are back under their old names."));
+        writer.Paragraph(Translate("An earlier renaming in %F that had been interrupted before "
+                                   "any file got its new name was undone: ") +
+                         TranslateCount(report.nInterruptedMoved,
+                                        "%n file is back under its old name.",
+                                        "%n files are back under their old names."));
     }
 }
 
@@ -461,14 +556,16 @@ void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
     ReplaceAll(plain.strText, "%C",
                report.strTakenBy == report.strTakenName
                    ? std::string()
-                   : ", since this file system does not tell capital letters from small ones");
+                   : Translate(", since this file system does not tell capital letters from "
+                               "small ones"));
     ReplaceAll(plain.strText, "%T", report.strTakenBy);
     ReplaceAll(plain.strText, "%K", report.strTakenName);
     ReplaceAll(plain.strText, "%N", report.strTakenName);
-    const char* pszNothing = report.bCompletedInterrupted ? "The new renaming did not start."
-                             : report.bUndo               ? "Nothing was undone in %F."
-                                                          : "Nothing was renamed in %F.";
-    writer.Paragraph(std::string(pszNothing) + " " + plain.strText);
+    writer.Paragraph(std::string(report.bCompletedInterrupted
+                                     ? Translate("The new renaming did not start. ")
+                                 : report.bUndo ? Translate("Nothing was undone in %F. ")
+                                                : Translate("Nothing was renamed in %F. ")) +
+                     plain.strText);
     writer.SystemReason(plain.strSystem);
 }
 
@@ -479,11 +576,11 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
     if (!report.vecKept.empty())
     {
         writer.List(report.eRefusal == PassReason::UndoEntriesChanged
-                        ? "These files stop the undo:"
-                        : "These files could not be moved aside into %W:",
-                    report.vecKept,
-                    [](const KeptEntry& entry) {
-                        return entry.strName + ": " + ShortReason(entry.eReason, entry.strReason);
+                        ? Translate("These files stop the undo:")
+                        : Translate("These files could not be moved aside into %W:"),
+                    report.vecKept, [](const KeptEntry& entry) {
+                        return FillIn(Translate("%1: %2"),
+                                      {entry.strName, ShortReason(entry.eReason, entry.strReason)});
                     });
         const bool bFileSystemRefuses =
             std::all_of(report.vecKept.begin(), report.vecKept.end(), [](const KeptEntry& entry) {
@@ -492,20 +589,21 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
             });
         writer.Paragraph(
             report.eRefusal == PassReason::UndoEntriesChanged
-                ? "What you can do: move away the files that hold an old name and bring back "
-                  "the files that are gone under the names the renaming gave them, then undo "
-                  "again; or keep the names as they are."
+                ? Translate("What you can do: move away the files that hold an old name and bring "
+                            "back the files that are gone under the names the renaming gave them, "
+                            "then undo again; or keep the names as they are.")
             : bFileSystemRefuses
-                ? "What you can do: the file system itself refuses these moves, and no program is "
-                  "in the way. Copy the folder to another disk, renumber the files there, then "
-                  "copy them back."
-                : "What you can do: close any program that uses these files, make sure you may "
-                  "change them, move away what is in their way, then try again.");
+                ? Translate("What you can do: the file system itself refuses these moves, and no "
+                            "program is in the way. Copy the folder to another disk, renumber the "
+                            "files there, then copy them back.")
+                : Translate("What you can do: close any program that uses these files, make sure "
+                            "you may change them, move away what is in their way, then try "
+                            "again."));
     }
     if (!report.vecMissing.empty())
     {
-        writer.List("These files disappeared during the renaming; another program moved or "
-                    "removed them:",
+        writer.List(Translate("These files disappeared during the renaming; another program "
+                              "moved or removed them:"),
                     report.vecMissing, [](const std::string& strName) { return strName; });
     }
     if (!report.vecParked.empty())
@@ -515,20 +613,23 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
                 return entry.eReason == PassReason::NewNameTaken ||
                        entry.eReason == PassReason::InterruptedNameTaken;
             });
-        writer.List("These files are still in %W under their old names:", report.vecParked,
-                    DescribeParked);
-        writer.Paragraph(std::string("What you can do: ") +
-                         (bNameTaken ? "move or rename the files in %F that have those names, "
-                                     : "find out what keeps them there, ") +
-                         "then rename the files of this folder again: the next renaming first "
-                         "finishes what was left, before anything else.");
+        writer.List(Translate("These files are still in %W under their old names:"),
+                    report.vecParked, DescribeParked);
+        writer.Paragraph(
+            bNameTaken
+                ? Translate("What you can do: move or rename the files in %F that have those "
+                            "names, then rename the files of this folder again: the next "
+                            "renaming first finishes what was left, before anything else.")
+                : Translate("What you can do: find out what keeps them there, then rename "
+                            "the files of this folder again: the next renaming first "
+                            "finishes what was left, before anything else."));
     }
     if (!report.vecForeign.empty())
     {
-        writer.List("The folder %W, where the files wait while they are renamed, also holds files "
-                    "that belong to no renaming; they were left there:",
+        writer.List(Translate("The folder %W, where the files wait while they are renamed, also "
+                              "holds files that belong to no renaming; they were left there:"),
                     report.vecForeign, [](const std::string& strName) { return strName; });
-        writer.Paragraph("Look at them, move them where they belong, then delete %W.");
+        writer.Paragraph(Translate("Look at them, move them where they belong, then delete %W."));
     }
     if (report.bWorkFolderLeft)
     {
@@ -541,14 +642,15 @@ void WriteLeftovers(CReportWriter& writer, const SequenceReport& report)
             plain = Plain(report.eWorkFolder, report.strWorkFolderReason);
             if (report.eWorkFolder == PassReason::None)
             {
-                plain.strText = "The folder %W, where the files waited, stays. " + plain.strText;
+                plain.strText =
+                    Translate("The folder %W, where the files waited, stays. ") + plain.strText;
             }
         }
         else if (report.vecParked.empty() && report.vecForeign.empty())
         {
-            plain.strText = "The folder %W, where the files waited, stays: it still holds files. "
-                            "Look at them, move them where they belong, then delete "
-                            "%W.";
+            plain.strText = Translate("The folder %W, where the files waited, stays: it still "
+                                      "holds files. Look at them, move them where they belong, "
+                                      "then delete %W.");
         }
         writer.Paragraph(plain.strText);
         writer.SystemReason(plain.strSystem);
@@ -561,31 +663,34 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
     PlainReason record;
     if (report.bCancelled)
     {
-        strWhy = report.bUndo ? "you cancelled the undo." : "you cancelled the renaming.";
+        strWhy = report.bUndo ? Translate("you cancelled the undo.")
+                              : Translate("you cancelled the renaming.");
     }
     else if (!report.vecKept.empty())
     {
-        strWhy = "the files are renamed all or none, and not every file could be moved aside.";
+        strWhy = Translate("the files are renamed all or none, and not every file could be moved "
+                           "aside.");
     }
     else if (!report.vecMissing.empty())
     {
-        strWhy = "files disappeared during the renaming.";
+        strWhy = Translate("files disappeared during the renaming.");
     }
     else if (report.bOutOfMemory)
     {
-        strWhy = "there was not enough memory. Close other programs, then try again.";
+        strWhy = Translate("there was not enough memory. Close other programs, then try again.");
     }
     else
     {
         record = Plain(report.eUndo, report.strUndoReason);
         strWhy = record.strText;
     }
-    writer.Paragraph(
-        std::string(report.bUndo ? "Nothing was undone in %F: " : "Nothing was renamed in %F: ") +
-        strWhy +
-        (report.vecParked.empty() ? " Every file is back under its old name."
-                                  : " Every file went back under its old name, except those listed "
-                                    "below."));
+    writer.Paragraph(std::string(report.bUndo ? Translate("Nothing was undone in %F: ")
+                                              : Translate("Nothing was renamed in %F: ")) +
+                     strWhy +
+                     (report.vecParked.empty()
+                          ? Translate(" Every file is back under its old name.")
+                          : Translate(" Every file went back under its old name, except those "
+                                      "listed below.")));
     writer.SystemReason(record.strSystem);
     WriteLeftovers(writer, report);
 }
@@ -593,8 +698,9 @@ void WriteUndone(CReportWriter& writer, const SequenceReport& report)
 // An undo that gave every file its old name back, with %F for the folder.
 std::string UndoDone(const SequenceReport& report)
 {
-    return "The undo in %F is done: " + CountOf(report.nRenamed, "file has its old name back.",
-                                                "files have their old names back.");
+    return Translate("The undo in %F is done: ") +
+           TranslateCount(report.nRenamed, "%n file has its old name back.",
+                          "%n files have their old names back.");
 }
 
 void WriteDone(CReportWriter& writer, const SequenceReport& report)
@@ -612,30 +718,29 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
         }
         else if (nNotRenamed == 0)
         {
-            writer.Paragraph(
-                "The renaming in %F is done: " +
-                CountOf(report.nRenamed, "file has its new name.", "files have their new names."));
+            writer.Paragraph(Translate("The renaming in %F is done: ") +
+                             TranslateCount(report.nRenamed, "%n file has its new name.",
+                                            "%n files have their new names."));
         }
         else
         {
-            writer.Paragraph("Not every file could be renamed in %F: " +
-                             CountOf(report.nRenamed, "file has its new name, ",
-                                     "files have their new names, ") +
-                             FormatCount(nNotRenamed) +
-                             (nNotRenamed == 1 ? " has not." : " have not."));
+            writer.Paragraph(Translate("Not every file could be renamed in %F: ") +
+                             TranslateCount(report.nRenamed, "%n file has its new name, ",
+                                            "%n files have their new names, ") +
+                             TranslateCount(nNotRenamed, "%n has not.", "%n have not."));
         }
     }
     if (report.bFolderChanged)
     {
-        writer.Paragraph("The folder changed after the renaming was planned; the files were "
-                         "renamed as they were found when it began.");
+        writer.Paragraph(Translate("The folder changed after the renaming was planned; the files "
+                                   "were renamed as they were found when it began."));
     }
     WriteLeftovers(writer, report);
     if (report.ecFlush)
     {
-        writer.Paragraph("The system could not confirm that the new names are safely on the disk. "
-                         "Before you remove the disk, eject it as the system asks, so that "
-                         "everything is written.");
+        writer.Paragraph(Translate("The system could not confirm that the new names are safely "
+                                   "on the disk. Before you remove the disk, eject it as the "
+                                   "system asks, so that everything is written."));
         writer.SystemReason(ErrorMessage(report.ecFlush));
     }
     if (report.eJournal != PassReason::None)
@@ -646,26 +751,21 @@ void WriteDone(CReportWriter& writer, const SequenceReport& report)
     }
     if (report.bOutOfMemory)
     {
-        writer.Paragraph("There was not enough memory to tell everything.");
+        writer.Paragraph(Translate("There was not enough memory to tell everything."));
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-void TrimSpace(std::string& strText)
-{
-    while (!strText.empty() && IsSpace(strText.back()))
-    {
-        strText.pop_back();
-    }
-}
 }  // namespace
 
 std::string ErrorMessage(const std::error_code& ec)
 {
     // No byte stripped here is a trail byte of any code page the program knows (trail bytes are
     // 0x31 and above), so a two-byte character at the end stays whole.
-    std::string strMessage = ec.message();
+    std::string strMessage = GetPlatformErrorText(ec, GetMessageLanguage());
+    if (strMessage.empty())
+    {
+        strMessage = ec.message();
+    }
     TrimSpace(strMessage);
     if (!strMessage.empty() && strMessage.back() == '.')
     {
@@ -743,7 +843,7 @@ std::string FormatPassReport(const SequenceRequest& request, const SequenceRepor
     }
     if (strFolder.empty())
     {
-        strFolder = "the current folder";
+        strFolder = Translate("the current folder");
     }
 
     CReportWriter writer(strFolder, strWorkFolder, nNameLimit);
@@ -816,30 +916,25 @@ std::string FormatNothingFound(const SequenceRequest& request, const SequenceRep
     std::string strFolder = report.strFolder.empty() ? split.strFolder : report.strFolder;
     if (strFolder.empty())
     {
-        strFolder = "the current folder";
+        strFolder = Translate("the current folder");
     }
-    std::string strLookedFor;
+    const char* pszLookedFor = Translate("Nothing was renamed: %1 holds no file.");
     if (!request.strBase.empty() && !split.strExtension.empty())
     {
-        strLookedFor = "no file in " + strFolder + " begins with \"" + request.strBase +
-                       "\" and ends with \"" + split.strExtension + "\"";
+        pszLookedFor = Translate("Nothing was renamed: no file in %1 begins with \"%2\" and ends "
+                                 "with \"%3\".");
     }
     else if (!request.strBase.empty())
     {
-        strLookedFor = "no file in " + strFolder + " begins with \"" + request.strBase + "\"";
+        pszLookedFor = Translate("Nothing was renamed: no file in %1 begins with \"%2\".");
     }
     else if (!split.strExtension.empty())
     {
-        strLookedFor = "no file in " + strFolder + " ends with \"" + split.strExtension + "\"";
+        pszLookedFor = Translate("Nothing was renamed: no file in %1 ends with \"%3\".");
     }
-    else
-    {
-        strLookedFor = strFolder + " holds no file";
-    }
-    return "Nothing was renamed: " + strLookedFor +
-           ".\n\nCheck the name of the file you chose. The files renamed are those whose names "
-           "begin "
-           "with the text before its number and end with its extension.";
+    return FillIn(pszLookedFor, {strFolder, request.strBase, split.strExtension}) + "\n\n" +
+           Translate("Check the name of the file you chose. The files renamed are those whose "
+                     "names begin with the text before its number and end with its extension.");
 }
 
 bool PassReportIsTrouble(const SequenceReport& report)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include "engine/file_system.h"
+#include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "engine/platform.h"
 
@@ -778,4 +781,34 @@ int GetPlatformCodePage()
 {
     const char* pszCodeset = nl_langinfo(CODESET);
     return CodePageFromCharset(pszCodeset != nullptr ? pszCodeset : "");
+}
+
+MessageLanguage GetPlatformMessageLanguage()
+{
+    return ChooseMessageLanguage(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                 std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+std::string GetPlatformErrorText(const std::error_code& ec, MessageLanguage eLanguage)
+{
+    if (ec.category() != std::generic_category() && ec.category() != std::system_category())
+    {
+        return std::string();
+    }
+    // The C library's messages in the wanted language: the Japanese ones in the character set
+    // of the program's texts, from a Japanese locale where one is installed; the English ones
+    // from the C locale. Each locale is made once and kept for the program's life.
+    static const locale_t s_english = newlocale(LC_ALL_MASK, "C", locale_t{});
+    static const locale_t s_japaneseUtf8 = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t{});
+    static const locale_t s_japaneseShiftJis = newlocale(LC_ALL_MASK, "ja_JP.SJIS", locale_t{});
+    locale_t locale = s_english;
+    if (eLanguage == MessageLanguage::Japanese)
+    {
+        locale = GetActiveCodePage() == kCodePageShiftJis ? s_japaneseShiftJis : s_japaneseUtf8;
+    }
+    if (locale == locale_t{})
+    {
+        return std::string();
+    }
+    return strerror_l(ec.value(), locale);
 }

@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "engine/file_system.h"
+#include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "engine/platform.h"
 
@@ -1057,3 +1058,36 @@ CFileSystem& GetNativeFileSystem()
 }
 
 int GetPlatformCodePage() { return static_cast<int>(GetACP()); }
+
+MessageLanguage GetPlatformMessageLanguage()
+{
+    constexpr LANGID kPrimaryMask = 0x3FF;
+    constexpr LANGID kJapanese = 0x11;
+    return (GetUserDefaultUILanguage() & kPrimaryMask) == kJapanese ? MessageLanguage::Japanese
+                                                                    : MessageLanguage::English;
+}
+
+std::string GetPlatformErrorText(const std::error_code& ec, MessageLanguage eLanguage)
+{
+    if (ec.category() != std::system_category())
+    {
+        return std::string();
+    }
+    // The system's message in the wanted language (Japanese 0x0411, English 0x0409); a system
+    // without that language's messages gives none, and the caller says the error its own way.
+    const DWORD nLanguage = eLanguage == MessageLanguage::Japanese ? 0x0411 : 0x0409;
+    wchar_t szText[1024];
+    const DWORD nLength = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                         nullptr, static_cast<DWORD>(ec.value()), nLanguage, szText,
+                                         static_cast<DWORD>(std::size(szText)), nullptr);
+    if (nLength == 0)
+    {
+        return std::string();
+    }
+    const int nBytes = WideCharToMultiByte(CP_ACP, 0, szText, static_cast<int>(nLength), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string strText(static_cast<std::size_t>(nBytes > 0 ? nBytes : 0), '\0');
+    WideCharToMultiByte(CP_ACP, 0, szText, static_cast<int>(nLength), strText.data(), nBytes,
+                        nullptr, nullptr);
+    return strText;
+}

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "framework/session_end.h"
 
@@ -16,22 +17,22 @@ const char* DescribePhase(const CPassProgress::State& state)
 {
     if (state.bStopRequested && state.ePhase != Phase::Undoing && state.ePhase != Phase::Naming)
     {
-        return "Cancelling...";
+        return Translate("Cancelling...");
     }
     if (!state.bReported)
     {
-        return "Looking for the files to rename...";
+        return Translate("Looking for the files to rename...");
     }
     switch (state.ePhase)
     {
     case Phase::Completing:
-        return "Finishing an earlier renaming that was interrupted...";
+        return Translate("Finishing an earlier renaming that was interrupted...");
     case Phase::Parking:
-        return "Step 1 of 2: moving the files aside into rename.tmp...";
+        return Translate("Step 1 of 2: moving the files aside into rename.tmp...");
     case Phase::Undoing:
-        return "Putting the files back under their old names...";
+        return Translate("Putting the files back under their old names...");
     case Phase::Naming:
-        return "Step 2 of 2: giving the files their new names...";
+        return Translate("Step 2 of 2: giving the files their new names...");
     }
     return "";
 }
@@ -62,8 +63,8 @@ private:
 
 std::string FormatProgressCount(std::size_t nDone, std::size_t nTotal)
 {
-    return FormatCount(nDone) + " of " + FormatCount(nTotal) +
-           (nTotal == 1 ? " file" : " files");
+    return FillIn(TranslateCount(nTotal, "%1 of %n file", "%1 of %n files").c_str(),
+                  {FormatCount(nDone)});
 }
 
 bool CPassProgress::OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal)
@@ -157,6 +158,8 @@ BOOL CPassProgressDlg::OnInitDialog()
     const HICON hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
     SetIcon(hIcon, TRUE);
     SetIcon(hIcon, FALSE);
+    // The caption follows the language in use, as the lines below it do.
+    SetWindowText(Translate("kovix - renaming"));
     // From here on the pass's reports wake the window; what it reported before is read now.
     m_progress.SetWindow(m_hWnd);
     ShowProgress();

@@ -1,5 +1,6 @@
 #include "ui/sequence_dlg.h"
 
+#include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "framework/path_names.h"
 #include "ui/about_dlg.h"
@@ -116,7 +117,7 @@ HCURSOR CSequenceDlg::OnQueryDragIcon() { return m_hIcon; }
 void CSequenceDlg::OnBrowse()
 {
     CFileDialog dlgFile(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        "All Files|*.*||", nullptr);
+                        Translate("All Files|*.*||"), nullptr);
     if (dlgFile.DoModal() != IDOK)
     {
         return;
@@ -141,12 +142,12 @@ void CSequenceDlg::OnOK()
 {
     if (m_strPath.IsEmpty())
     {
-        MessageBox("No Filename", "kovix", MB_ICONERROR);
+        MessageBox(Translate("No Filename"), "kovix", MB_ICONERROR);
         return;
     }
     if (m_nDigit == 0)
     {
-        MessageBox("The file has no number.", "kovix", MB_ICONERROR);
+        MessageBox(Translate("The file has no number."), "kovix", MB_ICONERROR);
         return;
     }
     CDialog::OnOK();

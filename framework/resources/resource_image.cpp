@@ -1,5 +1,7 @@
 #include "framework/resources/resource_image.h"
 
+#include <atomic>
+
 #include "framework/resources/byte_reader.h"
 
 #include <utility>
@@ -189,4 +191,10 @@ const CResourceImage& AfxGetResourceImage()
     return parsed.image;
 }
 
-uint16_t AfxResourceLanguage() { return 0; }
+namespace {
+std::atomic<uint16_t> s_nResourceLanguage{MakeLangId(0x11, 0x01)};
+}  // namespace
+
+uint16_t AfxResourceLanguage() { return s_nResourceLanguage.load(); }
+
+void AfxSetResourceLanguage(uint16_t nLanguage) { s_nResourceLanguage.store(nLanguage); }

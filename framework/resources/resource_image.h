@@ -123,8 +123,11 @@ const CResourceImage& AfxGetResourceImage();
 // none, and its resources are the images the build embeds (module_resources_posix.cpp).
 void AfxLoadModuleResources(CResourceImage& image);
 
-// The language the framework looks its resources up in: the neutral language, from which a
-// lookup falls back to the resource of whatever language the image holds.
+// The language the framework looks its resources up in: Japanese (0x0411), the language of its
+// own resource set, until the program chooses the user's with AfxSetResourceLanguage. A
+// resource missing in that language comes from the fallback of CResourceImage::Find, so a
+// program whose resources are in Japanese alone shows them in every language.
 uint16_t AfxResourceLanguage();
+void AfxSetResourceLanguage(uint16_t nLanguage);
 
 #endif
