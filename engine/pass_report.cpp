@@ -393,20 +393,6 @@ void TrimSpace(std::string& strText)
     }
 }
 
-// Drops the stop that a system message ends its sentence with (a period, or the ideographic
-// full stop of a Japanese one, found by characters: see EndsSentence), so that the report's own
-// stop does not double it.
-void DropOwnFullStop(std::string& strText)
-{
-    const int nCodePage = GetActiveCodePage();
-    if (!EndsSentence(strText, nCodePage))
-    {
-        return;
-    }
-    const std::size_t nStop = strText.back() == '.' ? 1 : nCodePage == kCodePageUtf8 ? 3 : 2;
-    strText.erase(strText.size() - nStop);
-    TrimSpace(strText);
-}
 // Composes the message: paragraphs, lists, and the system's reasons for the last line.
 class CReportWriter
 {
@@ -467,13 +453,13 @@ public:
             std::string strReasons;
             for (std::size_t i = 0; i < m_vecSystem.size(); ++i)
             {
-                // A system message that ends its own sentence (Windows' do, in a period or a
-                // Japanese 。) would double the line's own stop.
-                std::string strReason = m_vecSystem[i];
-                DropOwnFullStop(strReason);
-                strReasons += (i == 0 ? "" : Translate("; ")) + strReason;
+                strReasons += (i == 0 ? "" : Translate("; ")) + m_vecSystem[i];
             }
-            Paragraph(FillIn(Translate("The system reported: %1."), {strReasons}));
+            // A system message that ends its own sentence (Windows' do, in a period or in a
+            // Japanese 。) takes no stop of the line's own.
+            Paragraph(FillIn(EndsSentence(strReasons) ? Translate("The system reported: %1")
+                                                      : Translate("The system reported: %1."),
+                             {strReasons}));
         }
         while (!m_strText.empty() && m_strText.back() == '\n')
         {
