@@ -18,6 +18,14 @@ std::string ReasonText(PassReason eReason, const std::error_code& ec)
     return strReason;
 }
 
+bool RecordNotWritten(SequenceReport& report, const std::error_code& ecRecord)
+{
+    report.eUndo = PassReason::RecordNotWritten;
+    report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
+    report.ecUndo = ecRecord;
+    return false;
+}
+
 std::error_code FlushBoth(CFolder& folder, CFolder& work)
 {
     if (const std::error_code ecFolder = folder.Flush())

@@ -42,6 +42,10 @@ struct PassSetup
         false;  // the file system's search takes ASCII letters without regard to case
 };
 
+// Says in the report that nothing was renamed because the record could not be written (ecRecord),
+// and returns false for the step that failed so.
+bool RecordNotWritten(SequenceReport& report, const std::error_code& ecRecord);
+
 // Flushes the folder and then its work folder: both sides of the moves between them, which the
 // numbering record must not outlast or precede on the disk. The first error, or empty.
 std::error_code FlushBoth(CFolder& folder, CFolder& work);

@@ -565,14 +565,7 @@ public:
                 return false;
             }
         }
-        if (ecRecord)
-        {
-            m_report.eUndo = PassReason::RecordNotWritten;
-            m_report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
-            m_report.ecUndo = ecRecord;
-            return false;
-        }
-        return true;
+        return !ecRecord || RecordNotWritten(m_report, ecRecord);
     }
 
     // Nothing is renamed: every parked entry goes back under its old name, and the report names

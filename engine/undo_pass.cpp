@@ -222,14 +222,7 @@ public:
             }
             ecRecord = m_pWork->WriteNewFile(kRecordName, writer.Finish());
         }
-        if (ecRecord)
-        {
-            m_report.eUndo = PassReason::RecordNotWritten;
-            m_report.strUndoReason = ReasonText(PassReason::RecordNotWritten, ecRecord);
-            m_report.ecUndo = ecRecord;
-            return false;
-        }
-        return true;
+        return !ecRecord || RecordNotWritten(m_report, ecRecord);
     }
 
     // Nothing changes: every parked entry goes back under its present name.
