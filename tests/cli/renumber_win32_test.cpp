@@ -117,8 +117,19 @@ RunResult RunProgramWide(const std::vector<std::wstring>& vecArguments,
     startup.hStdOutput = hOutWrite;
     startup.hStdError = hErrWrite;
     PROCESS_INFORMATION process{};
-    const BOOL bStarted = CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
-                                         nullptr, Wide(strFolder).c_str(), &startup, &process);
+    // Wine now and then fails to start a process while its server is busy with the others that
+    // the tests start in parallel (ERROR_INTERNAL_ERROR); a second try starts it.
+    constexpr DWORD kInternalError = 1359;
+    BOOL bStarted = FALSE;
+    for (int nTry = 0; nTry < 3 && !bStarted; ++nTry)
+    {
+        bStarted = CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
+                                  nullptr, Wide(strFolder).c_str(), &startup, &process);
+        if (!bStarted && GetLastError() != kInternalError)
+        {
+            break;
+        }
+    }
     CloseHandle(hOutWrite);
     CloseHandle(hErrWrite);
     CloseHandle(hNull);
