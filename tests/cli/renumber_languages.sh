@@ -1,13 +1,16 @@
 #!/bin/sh
-# kovix-renumber speaks the user's language: a plan, a refusal and a usage error under a
-# Japanese locale in Japanese, under an English one and under C in the English of the other
-# tests, and --help in both.
+# kovix-renumber speaks the user's language: a plan, a refusal, a usage error, an undo and a
+# folder's history under a Japanese locale in Japanese, under an English one and under C in the
+# English of the other tests, and --help in both.
 #   renumber_languages.sh <kovix-renumber>
 set -eu
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/shots"
+mkdir "$work/shots" "$work/state"
+# The journal of the renamings and undos below is the test's own.
+XDG_STATE_HOME="$work/state"
+export XDG_STATE_HOME
 : >"$work/shots/img003.jpg"
 : >"$work/shots/img007.jpg"
 cd "$work"
@@ -48,6 +51,44 @@ Try 'kovix-renumber --help' for more information." -w 0 shots/img007.jpg
     failed=1
   }
 done
+# A renaming taken back: the folder's history on standard output (a line that begins with the
+# renaming's time), and the undo's report as the last line of standard error.
+undo_and_history() {  # undo_and_history <locale> <expected history line tail> <expected report>
+  locale=$1
+  # Each language's renaming is the only one of the journal.
+  rm -rf "$work/state" "$work/trip"
+  mkdir "$work/state" "$work/trip"
+  : >"$work/trip/img003.jpg"
+  : >"$work/trip/img007.jpg"
+  run() { env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "$program" "$@"; }
+  run -y trip/img007.jpg >/dev/null 2>&1
+  line=$(run --history trip 2>/dev/null)
+  case $line in
+  [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"  $2") ;;
+  *)
+    printf 'LANG=%s kovix-renumber --history trip\n--- expected\n<time>  %s\n--- actual\n%s\n' \
+      "$locale" "$2" "$line" >&2
+    failed=1
+    ;;
+  esac
+  report=$(run --undo trip -y 2>&1 >/dev/null | tail -n 1)
+  if [ "$report" != "$3" ]; then
+    printf 'LANG=%s kovix-renumber --undo trip -y\n--- expected\n%s\n--- actual\n%s\n' \
+      "$locale" "$3" "$report" >&2
+    failed=1
+  fi
+  rm -r "$work/trip"
+}
+undo_and_history C "2 files  img*.jpg, width 3, ascending" \
+  "kovix-renumber: undone: 2 files in trip/ have their old names back."
+expect C "kovix-renumber: the journal holds no renaming of shots/ (kovix keeps the last 50 renamings of all folders)." --history shots
+if locale -a | grep -qix 'ja_JP\.utf-\?8'; then
+  undo_and_history ja_JP.UTF-8 "2 個のファイル  img*.jpg、桁数 3、昇順" \
+    "kovix-renumber: 元に戻しました。「trip/」の 2 個のファイルが元の名前に戻りました。"
+  expect ja_JP.UTF-8 "kovix-renumber: 名前の変更の記録に、「shots/」の名前の変更はありません（kovix は、すべてのフォルダーを合わせて最近の 50 件の名前の変更を記録します）。" --history shots
+  expect ja_JP.UTF-8 "kovix-renumber: --undo には、最後の名前の変更を元に戻すフォルダーを指定してください（例：'kovix-renumber --undo shots'）。
+詳しくは 'kovix-renumber --help' を実行してください。" --undo=
+fi
 # A refusal with the folder's reason, in both languages.
 : >"$work/shots/rename.tmp"
 expect C "kovix-renumber: Nothing was renamed in shots/. The files wait in the folder shots/rename.tmp while they are renamed, but a file of that name is in the way. Rename or move that file, then try again." -y shots/img007.jpg
