@@ -1,10 +1,12 @@
 #!/bin/sh
 # kovix-renumber speaks the user's language: a plan, a refusal, a usage error, an undo and a
 # folder's history under a Japanese locale in Japanese, under an English one and under C in the
-# English of the other tests, and --help in both.
-#   renumber_languages.sh <kovix-renumber>
+# English of the other tests, and --help in both. Given the dialog program too, its --help, a
+# refusal of its command line in both languages.
+#   renumber_languages.sh <kovix-renumber> [<kovix>]
 set -eu
 program=$1
+kovix=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/shots" "$work/state"
@@ -94,5 +96,32 @@ fi
 expect C "kovix-renumber: Nothing was renamed in shots/. The files wait in the folder shots/rename.tmp while they are renamed, but a file of that name is in the way. Rename or move that file, then try again." -y shots/img007.jpg
 if locale -a | grep -qix 'ja_JP\.utf-\?8'; then
   expect ja_JP.UTF-8 "kovix-renumber: 「shots/」では何も名前を変えていません。名前の変更中、ファイルはフォルダー「shots/rename.tmp」に置かれますが、同じ名前のファイルがあるため使えません。そのファイルの名前を変えるか移動してから、もう一度お試しください。" -y shots/img007.jpg
+fi
+if [ -n "$kovix" ]; then
+  renumber=$program
+  program=$kovix
+  bogus="kovix: unknown option '--bogus'
+usage: kovix [FILE]
+       kovix --help
+       kovix --version"
+  for locale in en_US.UTF-8 C; do
+    expect $locale "$bogus" --bogus
+    env LANG=$locale "$kovix" --help | grep -q '^usage: kovix \[FILE\]$' || {
+      echo "kovix --help is not in English under $locale" >&2
+      failed=1
+    }
+  done
+  if locale -a | grep -qix 'ja_JP\.utf-\?8'; then
+    expect ja_JP.UTF-8 "kovix: 認識できないオプション '--bogus' です。
+使い方：kovix [FILE]
+        kovix --help
+        kovix --version" --bogus
+    expect ja_JP.UTF-8 "kovix: 「shots」はフォルダーです。その中の連番のファイルを 1 つ指定してください。" shots
+    env LANG=ja_JP.UTF-8 "$kovix" --help | grep -q '^使い方：kovix \[FILE\]$' || {
+      echo "kovix --help is not in Japanese under ja_JP.UTF-8" >&2
+      failed=1
+    }
+  fi
+  program=$renumber
 fi
 exit $failed
