@@ -2,7 +2,7 @@
 # kovix-renumber speaks the user's language: a plan, a refusal, a usage error, an undo and a
 # folder's history under a Japanese locale in Japanese, under an English one and under C in the
 # English of the other tests, and --help in both. Given the dialog program too, its --help, a
-# refusal of its command line in both languages.
+# refusal of its command line and a start without a display in both languages.
 #   renumber_languages.sh <kovix-renumber> [<kovix>]
 set -eu
 program=$1
@@ -104,8 +104,14 @@ if [ -n "$kovix" ]; then
 usage: kovix [FILE]
        kovix --help
        kovix --version"
+  nowindow="kovix: cannot open a window: no display is available (DISPLAY is not set)."
   for locale in en_US.UTF-8 C; do
     expect $locale "$bogus" --bogus
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=$locale "$kovix" 2>&1 |
+      grep -qxF "$nowindow" || {
+      echo "kovix without a display does not say so in English under $locale" >&2
+      failed=1
+    }
     env LANG=$locale "$kovix" --help | grep -q '^usage: kovix \[FILE\]$' || {
       echo "kovix --help is not in English under $locale" >&2
       failed=1
@@ -117,6 +123,11 @@ usage: kovix [FILE]
         kovix --help
         kovix --version" --bogus
     expect ja_JP.UTF-8 "kovix: 「shots」はフォルダーです。その中の連番のファイルを 1 つ指定してください。" shots
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LANG=ja_JP.UTF-8 "$kovix" 2>&1 |
+      grep -qxF "kovix: ウィンドウを開けません。使えるディスプレイがありません（DISPLAY が設定されていません）。" || {
+      echo "kovix without a display does not say so in Japanese under ja_JP.UTF-8" >&2
+      failed=1
+    }
     env LANG=ja_JP.UTF-8 "$kovix" --help | grep -q '^使い方：kovix \[FILE\]$' || {
       echo "kovix --help is not in Japanese under ja_JP.UTF-8" >&2
       failed=1
