@@ -311,7 +311,8 @@ box_caption=$(xdotool getwindowname "$box_id")
 box_texts=$(wine "$probe" texts "$box_caption" 2>/dev/null | tr -d '\r')
 grep -qF "$chosen" <<<"$box_texts" || fail "the message does not name $chosen:
 $box_texts"
-grep -qF 'コード ページで書き表せない' <<<"$box_texts" ||
+# The UI language is English, so the framework's text is its English block's.
+grep -qF "this system's code page cannot write" <<<"$box_texts" ||
     fail "the message does not say that the code page cannot hold the name:
 $box_texts"
 import -window "$box_id" "$shot_dir/kovix-windows-name-not-in-code-page.png"

@@ -661,8 +661,9 @@ TEST(PassReport, ASystemsSentenceEndsOnce)
     }
 }
 
-// The report's last line, in the active code page: the system's "。" ends it.
-TEST(PassReport, ASystemsIdeographicFullStopEndsTheReport)
+// The report's last line, in the active code page: the system's sentence, whose "。" gives way to
+// the line's own stop.
+TEST(PassReport, ASystemsIdeographicFullStopGivesWayToTheReportsOwn)
 {
     class CIdeographicCategory : public std::error_category
     {
@@ -685,10 +686,13 @@ TEST(PassReport, ASystemsIdeographicFullStopEndsTheReport)
     report.nRenamed = 3;
     report.ecFlush = std::error_code(1, category);
     const std::string strText = FormatPassReport(Request(), report);
-    const std::string strMessage = ErrorMessage(report.ecFlush);
-    EXPECT_NE(strText.find("The system reported: " + strMessage), std::string::npos)
-        << strText;
-    EXPECT_EQ(strText.substr(strText.size() - strMessage.size()), strMessage) << strText;
+    std::string strMessage = ErrorMessage(report.ecFlush);
+    const std::size_t nStop = GetActiveCodePage() == kCodePageShiftJis ? 2 : 3;
+    ASSERT_GT(strMessage.size(), nStop);
+    strMessage.resize(strMessage.size() - nStop);
+    const std::string strLine = "The system reported: " + strMessage + ".";
+    ASSERT_GE(strText.size(), strLine.size());
+    EXPECT_EQ(strText.substr(strText.size() - strLine.size()), strLine) << strText;
 }
 
 }  // namespace
