@@ -1,4 +1,5 @@
 #include "app/program_arguments.h"
+#include "engine/message_catalogue.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +12,13 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
     struct stat st;
     if (::stat(strFile.c_str(), &st) != 0)
     {
-        rstrError = "cannot open '" + strFile + "': " + std::strerror(errno);
+        rstrError = FillIn(Translate("cannot open '%1': %2"), {strFile, std::strerror(errno)});
         return std::string();
     }
     if (S_ISDIR(st.st_mode))
     {
-        rstrError = "'" + strFile + "' is a folder; name one file of the run in it";
+        rstrError =
+            FillIn(Translate("'%1' is a folder; name one file of the run in it"), {strFile});
         return std::string();
     }
     if (strFile[0] == '/')
@@ -32,7 +34,8 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
         }
         if (errno != ERANGE)
         {
-            rstrError = std::string("cannot find the current folder: ") + std::strerror(errno);
+            rstrError =
+                FillIn(Translate("cannot find the current folder: %1"), {std::strerror(errno)});
             return std::string();
         }
     }

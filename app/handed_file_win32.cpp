@@ -1,4 +1,5 @@
 #include "app/program_arguments.h"
+#include "engine/message_catalogue.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,12 +12,13 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
     const DWORD dwAttributes = GetFileAttributesA(strFile.c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
     {
-        rstrError = "cannot open '" + strFile + "': no such file";
+        rstrError = FillIn(Translate("cannot open '%1': no such file"), {strFile});
         return std::string();
     }
     if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY)
     {
-        rstrError = "'" + strFile + "' is a folder; name one file of the run in it";
+        rstrError =
+            FillIn(Translate("'%1' is a folder; name one file of the run in it"), {strFile});
         return std::string();
     }
     std::string strFull(MAX_PATH, '\0');
@@ -30,7 +32,7 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
     }
     if (dwLength == 0 || dwLength >= strFull.size())
     {
-        rstrError = "cannot open '" + strFile + "': the path is too long";
+        rstrError = FillIn(Translate("cannot open '%1': the path is too long"), {strFile});
         return std::string();
     }
     strFull.resize(dwLength);

@@ -1,5 +1,6 @@
 #include "app/program_arguments.h"
 
+#include "engine/message_catalogue.h"
 #include "res/version.h"
 
 namespace {
@@ -37,10 +38,11 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& vecArgs)
         else if (strArg == "--version")
             bVersion = true;
         else
-            return Refusal("unknown option '" + strArg + "'");
+            return Refusal(FillIn(Translate("unknown option '%1'"), {strArg}));
     }
     if ((bHelp || bVersion) && (vecArgs.size() != 1))
-        return Refusal(std::string(bHelp ? "--help" : "--version") + " takes nothing else");
+        return Refusal(
+            FillIn(Translate("%1 takes nothing else"), {bHelp ? "--help" : "--version"}));
     if (bHelp || bVersion)
     {
         ProgramArguments args;
@@ -48,12 +50,13 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& vecArgs)
         return args;
     }
     if (vecFiles.size() > 1)
-        return Refusal("one file at most, not " + std::to_string(vecFiles.size()));
+        return Refusal(
+            FillIn(Translate("one file at most, not %1"), {std::to_string(vecFiles.size())}));
     ProgramArguments args;
     if (vecFiles.empty())
         return args;
     if (vecFiles[0].empty())
-        return Refusal("the file name is empty");
+        return Refusal(Translate("the file name is empty"));
     args.action = ProgramArguments::Action::ChooseFile;
     args.strFile = vecFiles[0];
     return args;
@@ -61,24 +64,24 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& vecArgs)
 
 std::string GetProgramUsageText()
 {
-    return "usage: kovix [FILE]\n"
-           "       kovix --help\n"
-           "       kovix --version\n";
+    return Translate("usage: kovix [FILE]\n"
+                     "       kovix --help\n"
+                     "       kovix --version\n");
 }
 
 std::string GetProgramHelpText()
 {
-    return "usage: kovix [FILE]\n"
-           "Put a run of numbered files back into an unbroken sequence, in a dialog.\n"
-           "\n"
-           "FILE is one file of the run (img007.jpg): the dialog opens with it chosen.\n"
-           "Without FILE, kovix first shows the Open dialog to pick one.\n"
-           "\n"
-           "  --help     print this help and exit\n"
-           "  --version  print the version and exit\n"
-           "\n"
-           "kovix-renumber does the same renaming from a terminal; see kovix(1) and\n"
-           "kovix-renumber(1).\n";
+    return Translate("usage: kovix [FILE]\n"
+                     "Put a run of numbered files back into an unbroken sequence, in a dialog.\n"
+                     "\n"
+                     "FILE is one file of the run (img007.jpg): the dialog opens with it chosen.\n"
+                     "Without FILE, kovix first shows the Open dialog to pick one.\n"
+                     "\n"
+                     "  --help     print this help and exit\n"
+                     "  --version  print the version and exit\n"
+                     "\n"
+                     "kovix-renumber does the same renaming from a terminal; see kovix(1) and\n"
+                     "kovix-renumber(1).\n");
 }
 
 std::string GetProgramVersionText()

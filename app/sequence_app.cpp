@@ -1,5 +1,6 @@
 #include "app/sequence_app.h"
 
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 #include "engine/undo_pass.h"
@@ -26,7 +27,8 @@ CSequenceApp::RunWithJournal(const std::function<SequenceReport(const SequenceOp
     const JournalPlace* pJournal = m_journalPlace.strRoot.empty() ? nullptr : &m_journalPlace;
     // A logout or a kill while the files move stops the pass as Cancel does, and once the
     // files take their new names lets it finish; the caller then ends the program.
-    CSessionEndWatch watch("kovix is renaming files. Wait until it has put every file in place.");
+    CSessionEndWatch watch(
+        Translate("kovix is renaming files. Wait until it has put every file in place."));
     return RunPassWithProgress(
         [&fnPass, pJournal](const SequenceOptions& options) {
             SequenceOptions withJournal = options;
@@ -64,7 +66,7 @@ void CSequenceApp::ReportPass(const SequenceRequest& request, const SequenceRepo
         AfxShowMessageBox(nullptr, strMessage, "kovix", MB_OK | nIcon);
         return;
     }
-    if (AfxShowActionMessageBox(nullptr, strMessage, "kovix", nIcon, "&Undo"))
+    if (AfxShowActionMessageBox(nullptr, strMessage, "kovix", nIcon, Translate("&Undo")))
     {
         UndoRenaming(request, report.strFolder);
     }

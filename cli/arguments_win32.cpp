@@ -12,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/command_line.h"
+#include "engine/message_catalogue.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,25 @@ void WriteWideMessage(const std::wstring& strMessage)
     std::fwrite(strBytes.data(), 1, strBytes.size(), stderr);
     std::fflush(stderr);
 }
+
+// A text of the catalogue in UTF-16, with "%1" replaced by strArgument: the argument may hold
+// what the code page cannot.
+std::wstring WideText(const char* pszText, const std::wstring& strArgument)
+{
+    const int nChars = MultiByteToWideChar(CP_ACP, 0, pszText, -1, nullptr, 0);
+    std::wstring strText(nChars > 0 ? static_cast<std::size_t>(nChars) : 1, L'\0');
+    if (nChars > 0)
+    {
+        MultiByteToWideChar(CP_ACP, 0, pszText, -1, strText.data(), nChars);
+    }
+    strText.resize(strText.size() - 1);
+    const std::size_t nAt = strText.find(L"%1");
+    if (nAt != std::wstring::npos)
+    {
+        strText.replace(nAt, 2, strArgument);
+    }
+    return strText;
+}
 }  // namespace
 
 bool ReadProgramArguments(int argc, char** argv, std::vector<std::string>& vecArguments)
@@ -80,14 +100,18 @@ bool ReadProgramArguments(int argc, char** argv, std::vector<std::string>& vecAr
         std::string strArgument;
         if (!ToCodePage(wide.get()[i], true, strArgument))
         {
-            wchar_t szCodePage[16];
-            std::swprintf(szCodePage, sizeof szCodePage / sizeof szCodePage[0], L"%u", GetACP());
             const std::wstring strProgram(kProgramName, kProgramName + std::strlen(kProgramName));
-            WriteWideMessage(strProgram + L": the name " + wide.get()[i] +
-                             L" cannot be written in this system's code page (" + szCodePage +
-                             L"): nothing was renamed.\n" + strProgram +
-                             L": names are read in that code page only; rename the file or its "
-                             L"folder with its characters, then run this again.\n");
+            const std::string strCannot =
+                FillIn(Translate("the name %1 cannot be written in this system's code page (%2): "
+                                 "nothing was renamed."),
+                       {"%1", std::to_string(GetACP())});
+            WriteWideMessage(strProgram + L": " + WideText(strCannot.c_str(), wide.get()[i]) +
+                             L"\n" + strProgram + L": " +
+                             WideText(Translate("names are read in that code page only; rename "
+                                                "the file or its folder with its characters, "
+                                                "then run this again."),
+                                      L"") +
+                             L"\n");
             return false;
         }
         vecArguments.push_back(std::move(strArgument));

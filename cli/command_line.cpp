@@ -306,7 +306,8 @@ private:
         if (int(options.bRecover) + int(options.bUndo) + int(options.bHistory) > 1)
         {
             Fail(UsageError::ConflictingActions,
-                 "--recover, --undo and --history each work on their own; give only one of them");
+                 Translate("--recover, --undo and --history each work on their own; give only one "
+                           "of them"));
         }
         else if (options.bRecover)
         {
@@ -329,14 +330,15 @@ private:
             if (bRenamingOption)
             {
                 Fail(UsageError::UndoTakesNoOptions,
-                     "--undo FOLDER undoes the folder's last renaming as it was done; it takes no "
-                     "FILE, --width or --descending");
+                     Translate("--undo FOLDER undoes the folder's last renaming as it was done; it "
+                               "takes no FILE, --width or --descending"));
             }
             else if (options.strUndo.empty())
             {
                 Fail(UsageError::UndoNeedsFolder,
-                     std::string("--undo needs the folder whose last renaming to undo, as in '") +
-                         kProgramName + " --undo shots'");
+                     FillIn(Translate("--undo needs the folder whose last renaming to undo, as in "
+                                      "'%1 --undo shots'"),
+                            {kProgramName}));
             }
         }
         else if (options.bHistory)
@@ -344,13 +346,15 @@ private:
             if (bRenamingOption || options.bDryRun || options.bYes || options.bListAll)
             {
                 Fail(UsageError::HistoryTakesNoOptions,
-                     "--history FOLDER only lists; it takes no FILE and no option but --json");
+                     Translate("--history FOLDER only lists; it takes no FILE and no option but "
+                               "--json"));
             }
             else if (options.strHistory.empty())
             {
                 Fail(UsageError::HistoryNeedsFolder,
-                     std::string("--history needs the folder whose renamings to list, as in '") +
-                         kProgramName + " --history shots'");
+                     FillIn(Translate("--history needs the folder whose renamings to list, as in "
+                                      "'%1 --history shots'"),
+                            {kProgramName}));
             }
         }
         else if (m_vecOperands.empty())

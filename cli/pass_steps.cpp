@@ -12,17 +12,30 @@ namespace {
 // user can do when the environment names no place or the place cannot be written.
 #ifdef _WIN32
 constexpr char kJournalSeparator = '\\';
-constexpr char kNoJournalPlace[] =
-    "kovix keeps its journal in %LOCALAPPDATA%\\kovix, and LOCALAPPDATA is not set.";
-constexpr char kJournalElsewhere[] = "";
 #else
 constexpr char kJournalSeparator = '/';
-constexpr char kNoJournalPlace[] =
-    "kovix keeps its journal in $XDG_STATE_HOME/kovix or ~/.local/state/kovix, and neither "
-    "XDG_STATE_HOME nor HOME names a folder (an absolute path) here. Set XDG_STATE_HOME to a "
-    "folder of yours to keep one.";
-constexpr char kJournalElsewhere[] = " Set XDG_STATE_HOME to keep it elsewhere.";
 #endif
+
+const char* NoJournalPlace()
+{
+#ifdef _WIN32
+    return Translate("kovix keeps its journal in %LOCALAPPDATA%\\kovix, and LOCALAPPDATA is not "
+                     "set.");
+#else
+    return Translate("kovix keeps its journal in $XDG_STATE_HOME/kovix or ~/.local/state/kovix, "
+                     "and neither XDG_STATE_HOME nor HOME names a folder (an absolute path) "
+                     "here. Set XDG_STATE_HOME to a folder of yours to keep one.");
+#endif
+}
+
+const char* JournalPlaceSentence()
+{
+#ifdef _WIN32
+    return Translate("kovix keeps its journal in %1.");
+#else
+    return Translate("kovix keeps its journal in %1. Set XDG_STATE_HOME to keep it elsewhere.");
+#endif
+}
 }  // namespace
 
 int StatusOf(const SequenceReport& report)
@@ -67,7 +80,7 @@ std::string JournalPlaceNote(const SequenceReport& report)
     const JournalPlace& place = GetProgramJournal();
     if (place.strRoot.empty())
     {
-        return kNoJournalPlace;
+        return NoJournalPlace();
     }
     std::string strPath = place.strRoot;
     for (const std::string& strFolder : place.vecFolders)
@@ -78,7 +91,7 @@ std::string JournalPlaceNote(const SequenceReport& report)
         }
         strPath += strFolder;
     }
-    return "kovix keeps its journal in " + strPath + "." + kJournalElsewhere;
+    return FillIn(JournalPlaceSentence(), {strPath});
 }
 
 void SetRefusalOfTheRun(CJsonDocument& document, const SequenceReport& report,

@@ -9,6 +9,7 @@
 #include "cli/plan_text.h"
 #include "cli/renumber.h"
 #include "cli/undo_text.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 #include "engine/undo_pass.h"
 
@@ -109,7 +110,7 @@ int UndoFolder(const RenumberOptions& options)
     WarnOfLockReach(plan.eLockReach, plan.vecRenames.size());
     if (options.bDryRun)
     {
-        PrintMessage("nothing was moved: this was a dry run.");
+        PrintMessage(Translate("nothing was moved: this was a dry run."));
         return document.Finish(kExitDone);
     }
     if (!options.bYes)
@@ -120,12 +121,13 @@ int UndoFolder(const RenumberOptions& options)
         if (bNoTerminal)
         {
             return refuse(RenumberRefusal::NoTerminalToAsk,
-                          "nothing was undone: there is no terminal to ask for confirmation on. "
-                          "Run the command again with --yes to undo without being asked.");
+                          Translate("nothing was undone: there is no terminal to ask for "
+                                    "confirmation on. Run the command again with --yes to undo "
+                                    "without being asked."));
         }
         if (!bConfirmed)
         {
-            PrintMessage("nothing was undone.");
+            PrintMessage(Translate("nothing was undone."));
             return document.Finish(kExitNotDone);
         }
         // The answer may come long after the plan; the undo takes back the folder's last
@@ -133,9 +135,10 @@ int UndoFolder(const RenumberOptions& options)
         if (!StillTheNextToUndo(options.strUndo, plan.renaming.nNumber))
         {
             return refuse(RenumberRefusal::JournalChangedSincePlan,
-                          "nothing was undone: " + FolderText(plan.strFolder) +
-                              " was renamed or undone again while the question waited. Run the "
-                              "command again to see what an undo would do now.");
+                          FillIn(Translate("nothing was undone: %1 was renamed or undone again "
+                                           "while the question waited. Run the command again to "
+                                           "see what an undo would do now."),
+                                 {FolderText(plan.strFolder)}));
         }
     }
     else
@@ -158,10 +161,10 @@ int UndoFolder(const RenumberOptions& options)
     if (strMessage.empty())
     {
         strMessage =
-            "undone: " + CountOf(report.nRenamed, "file", "files") + " in " +
-            FolderText(report.strFolder) +
-            (report.nRenamed == 1 ? " has its old name back" : " have their old names back") +
-            MoveMethodNote(report.eMoveMethod) + ".";
+            FillIn(TranslateCount(report.nRenamed, "undone: %n file in %1 has its old name back%2.",
+                                  "undone: %n files in %1 have their old names back%2.")
+                       .c_str(),
+                   {FolderText(report.strFolder), MoveMethodNote(report.eMoveMethod)});
     }
     if (const std::string strNote = JournalPlaceNote(report); !strNote.empty())
     {
@@ -194,16 +197,17 @@ int ShowHistory(const RenumberOptions& options)
     if (const std::error_code ecOpen = GetNativeFileSystem().OpenFolder(strFolder, pFolder))
     {
         return refuse(PassReason::FolderCannotBeOpened,
-                      "cannot list the renamings of " + strFolder +
-                          ": the folder cannot be opened: " + ErrorMessage(ecOpen) + ".",
+                      FillIn(Translate("cannot list the renamings of %1: the folder cannot be "
+                                       "opened: %2."),
+                             {strFolder, ErrorMessage(ecOpen)}),
                       ecOpen);
     }
     if (const std::error_code ecIdentity = pFolder->GetIdentity(nullptr, identity))
     {
         return refuse(PassReason::FolderIdentityUnknown,
-                      "cannot list the renamings of " + strFolder +
-                          ": its file system does not tell which folder it is: " +
-                          ErrorMessage(ecIdentity) + ".",
+                      FillIn(Translate("cannot list the renamings of %1: its file system does "
+                                       "not tell which folder it is: %2."),
+                             {strFolder, ErrorMessage(ecIdentity)}),
                       ecIdentity);
     }
     pFolder.reset();
@@ -214,10 +218,10 @@ int ShowHistory(const RenumberOptions& options)
     {
         return refuse(
             PassReason::JournalCannotBeRead,
-            "cannot list the renamings of " + strFolder +
-                ": kovix could not read its journal of renamings: " + ErrorMessage(ecJournal) +
-                ". A journal that belongs to another user, or that other users may "
-                "change, is not read.",
+            FillIn(Translate("cannot list the renamings of %1: kovix could not read its journal "
+                             "of renamings: %2. A journal that belongs to another user, or that "
+                             "other users may change, is not read."),
+                   {strFolder, ErrorMessage(ecJournal)}),
             ecJournal);
     }
 

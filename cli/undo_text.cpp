@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/plan_text.h"
+#include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string FormatTime(std::int64_t nTime, bool bUtc, const char* pszFormat)
 std::string FormatJournalTime(std::int64_t nTime)
 {
     const std::string strText = FormatTime(nTime, false, "%Y-%m-%d %H:%M:%S");
-    return strText.empty() ? std::string("an unknown time") : strText;
+    return strText.empty() ? std::string(Translate("an unknown time")) : strText;
 }
 
 std::string FormatJournalTimeUtc(std::int64_t nTime)
@@ -34,30 +35,37 @@ std::string FormatJournalTimeUtc(std::int64_t nTime)
 
 std::string RenamingRequestText(const JournalRenaming& renaming)
 {
-    return renaming.strBase + "*" + renaming.strExtension + ", width " +
-           std::to_string(renaming.nWidth) + ", " +
-           (renaming.bDescending ? "descending" : "ascending");
+    return FillIn(renaming.bDescending ? Translate("%1*%2, width %3, descending")
+                                       : Translate("%1*%2, width %3, ascending"),
+                  {renaming.strBase, renaming.strExtension, std::to_string(renaming.nWidth)});
 }
 
 std::string UndoPlanSummary(const UndoPlan& plan)
 {
-    const std::size_t nMoves = plan.vecRenames.size();
-    return "the last renaming of " + FolderText(plan.strFolder) + " that is not undone (" +
-           FormatJournalTime(plan.renaming.nTime) + ", " + RenamingRequestText(plan.renaming) +
-           ") renamed " + CountOf(nMoves, "file", "files") + "; undoing it gives " +
-           (nMoves == 1 ? "it back its old name." : "them back their old names.");
+    return FillIn(TranslateCount(plan.vecRenames.size(),
+                                 "the last renaming of %1 that is not undone (%2, %3) renamed %n "
+                                 "file; undoing it gives it back its old name.",
+                                 "the last renaming of %1 that is not undone (%2, %3) renamed %n "
+                                 "files; undoing it gives them back their old names.")
+                      .c_str(),
+                  {FolderText(plan.strFolder), FormatJournalTime(plan.renaming.nTime),
+                   RenamingRequestText(plan.renaming)});
 }
 
 std::string UndoQuestion(const UndoPlan& plan)
 {
-    return "Undo the renaming of " + CountOf(plan.vecRenames.size(), "file", "files") + " in " +
-           FolderText(plan.strFolder) + "? [y/N] ";
+    return FillIn(TranslateCount(plan.vecRenames.size(),
+                                 "Undo the renaming of %n file in %1? [y/N] ",
+                                 "Undo the renaming of %n files in %1? [y/N] ")
+                      .c_str(),
+                  {FolderText(plan.strFolder)});
 }
 
 std::string FormatHistoryLine(const JournalRenaming& renaming)
 {
-    return FormatJournalTime(renaming.nTime) + "  " + CountOf(renaming.nMoves, "file", "files") +
-           "  " + RenamingRequestText(renaming) + (renaming.bUndone ? "  (undone)" : "");
+    return FormatJournalTime(renaming.nTime) + "  " +
+           TranslateCount(renaming.nMoves, "%n file", "%n files") + "  " +
+           RenamingRequestText(renaming) + (renaming.bUndone ? Translate("  (undone)") : "");
 }
 
 const JournalRenaming* NextToUndo(const std::vector<JournalRenaming>& vecHistory)
@@ -77,17 +85,26 @@ std::string HistorySummary(const std::vector<JournalRenaming>& vecHistory,
 {
     if (vecHistory.empty())
     {
-        return "the journal holds no renaming of " + strFolderText +
-               " (kovix keeps the last 50 renamings of all folders).";
+        return FillIn(Translate("the journal holds no renaming of %1 (kovix keeps the last 50 "
+                                "renamings of all folders)."),
+                      {strFolderText});
     }
-    std::string strText = "the journal holds " +
-                          CountOf(vecHistory.size(), "renaming", "renamings") + " of " +
-                          strFolderText + "; ";
     const JournalRenaming* pNext = NextToUndo(vecHistory);
     if (pNext == nullptr)
     {
-        return strText + (vecHistory.size() == 1 ? "it is undone." : "every one is undone.");
+        return FillIn(TranslateCount(vecHistory.size(),
+                                     "the journal holds %n renaming of %1; it is undone.",
+                                     "the journal holds %n renamings of %1; every one is undone.")
+                          .c_str(),
+                      {strFolderText});
     }
-    return strText + "'" + kProgramName + " --undo " + QuotedName(strFolderArgument) +
-           "' takes back the one of " + FormatJournalTime(pNext->nTime) + ".";
+    return FillIn(TranslateCount(vecHistory.size(),
+                                 "the journal holds %n renaming of %1; '%2' takes back the one of "
+                                 "%3.",
+                                 "the journal holds %n renamings of %1; '%2' takes back the one "
+                                 "of %3.")
+                      .c_str(),
+                  {strFolderText,
+                   std::string(kProgramName) + " --undo " + QuotedName(strFolderArgument),
+                   FormatJournalTime(pNext->nTime)});
 }

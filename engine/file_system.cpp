@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/message_catalogue.h"
 #include "engine/naming.h"
 
 namespace {
@@ -14,14 +15,16 @@ public:
         switch (static_cast<FolderError>(nValue))
         {
         case FolderError::Replaced:
-            return "Another entry has taken the folder's name";
+            return Translate("Another entry has taken the folder's name");
         case FolderError::CannotMove:
-            return "The file system cannot rename entries without the risk of replacing others";
+            return Translate(
+                "The file system cannot rename entries without the risk of replacing others");
         case FolderError::CloudPlaceholder:
-            return "The file is a placeholder of a cloud storage provider (such as OneDrive), "
-                   "which did not let it be moved; have the provider keep it on this device";
+            return Translate("The file is a placeholder of a cloud storage provider (such as "
+                             "OneDrive), which did not let it be moved; have the provider keep it "
+                             "on this device");
         }
-        return "Unknown folder error";
+        return Translate("Unknown folder error");
     }
 };
 }  // namespace

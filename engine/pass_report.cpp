@@ -876,20 +876,23 @@ std::string FormatRenamed(const SequenceRequest& request, const SequenceReport& 
         return request.strBase + ZeroFillNumber(static_cast<int>(nNumber), request.nWidth) +
                split.strExtension;
     };
-    std::string strText = "Renamed " +
-                          (report.nUnchanged == 0 ? std::string()
-                                                  : FormatCount(report.nRenamed) + " of ") +
-                          CountOf(nRun, "file", "files") + " in " + strFolder + ": " + nameOf(1);
-    if (nRun > 1)
+    if (nRun == 1)
     {
-        strText += " to " + nameOf(nRun);
+        return FillIn(Translate("Renamed 1 file in %1: %2."), {strFolder, nameOf(1)});
     }
-    if (report.nUnchanged > 0)
+    if (report.nUnchanged == 0)
     {
-        strText += "; " + CountOf(report.nUnchanged, "already had its new name",
-                                  "already had their new names");
+        return FillIn(Translate("Renamed %1 files in %2: %3 to %4."),
+                      {FormatCount(nRun), strFolder, nameOf(1), nameOf(nRun)});
     }
-    return strText + ".";
+    return FillIn(
+        TranslateCount(report.nUnchanged,
+                       "Renamed %1 of %2 files in %3: %4 to %5; %n already had its new "
+                       "name.",
+                       "Renamed %1 of %2 files in %3: %4 to %5; %n already had their "
+                       "new names.")
+            .c_str(),
+        {FormatCount(report.nRenamed), FormatCount(nRun), strFolder, nameOf(1), nameOf(nRun)});
 }
 
 std::string FormatNothingFound(const SequenceRequest& request, const SequenceReport& report)

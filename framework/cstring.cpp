@@ -38,6 +38,15 @@ CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, in
     return CString(out);
 }
 
+CString AfxFormatFrameworkString(UINT nID, const char* pszEnglish,
+                                 std::initializer_list<const char*> args)
+{
+    CString strFormat;
+    if (!strFormat.LoadString(nID))
+        strFormat = pszEnglish;
+    return AfxFormatStrings(strFormat, args.begin(), static_cast<int>(args.size()));
+}
+
 void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 {
     CString strFormat;

@@ -8,6 +8,7 @@
 
 #include "framework/win_types.h"
 
+#include <initializer_list>
 #include <string>
 
 class CString
@@ -96,5 +97,10 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 // The replacement itself: every "%1" .. "%9" whose argument is given is replaced; other text,
 // a lone '%' included, stays as it is.
 CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, int nString);
+// The framework's string nID with "%1" .. "%9" replaced by args, in the resources' language;
+// where the program has no such entry (a test's program is built without resources), the
+// English block's text pszEnglish, filled in the same way.
+CString AfxFormatFrameworkString(UINT nID, const char* pszEnglish,
+                                 std::initializer_list<const char*> args = {});
 
 #endif

@@ -10,5 +10,17 @@
 #define AFX_IDP_FAILED_MEMORY_ALLOC 0xF191
 /* A chosen path that the active code page cannot hold exactly; %1 is the path. */
 #define AFX_IDP_NAME_NOT_IN_CODE_PAGE 0xF1A0
+/* The program cannot start its window system; %1 is the reason (one of the AFX_IDS_ below, or
+   the window system's own). */
+#define AFX_IDP_NO_WINDOW             0xF1A1
+/* The program has no application object. */
+#define AFX_IDP_NO_APPLICATION        0xF1A2
+/* Why no window can open: no window system was linked in; no display is named; the named
+   display (%1) does not answer; the Win32 backend's set-up failed with the system's error %1. */
+#define AFX_IDS_NO_WINDOW_SYSTEM      0xF1A3
+#define AFX_IDS_NO_DISPLAY            0xF1A4
+#define AFX_IDS_DISPLAY_UNREACHABLE   0xF1A5
+#define AFX_IDS_DIALOG_CLASS_FAILED   0xF1A6
+#define AFX_IDS_MESSAGE_WINDOW_FAILED 0xF1A7
 
 #endif

@@ -146,8 +146,11 @@ BOOL AfxWinInit(int argc, char** argv)
     std::string strError;
     if (!AfxStartWindowSystem(argc, argv, strError))
     {
-        AfxShowMessageBox(nullptr, "cannot open a window: " + strError + ".", AfxGetAppName(),
-                          MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(nullptr,
+                          AfxFormatFrameworkString(AFX_IDP_NO_WINDOW, "cannot open a window: %1.",
+                                                   {strError.c_str()})
+                              .Str(),
+                          AfxGetAppName(), MB_OK | MB_ICONERROR);
         return FALSE;
     }
     // Resources are parsed now, so that a malformed image is seen at start rather than later.
@@ -162,8 +165,11 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
     {
-        AfxShowMessageBox(nullptr, "the program has no application object.", AfxGetAppName(),
-                          MB_OK | MB_ICONERROR);
+        AfxShowMessageBox(nullptr,
+                          AfxFormatFrameworkString(AFX_IDP_NO_APPLICATION,
+                                                   "the program has no application object.")
+                              .Str(),
+                          AfxGetAppName(), MB_OK | MB_ICONERROR);
         return 1;
     }
     // An exception that leaves the program is reported before the process ends with 1.

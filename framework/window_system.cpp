@@ -64,6 +64,11 @@ IWindowSystem* AfxGetWindowSystem()
     return state.bStarted ? state.pWindowSystem.get() : nullptr;
 }
 
+std::string AfxFrameworkText(UINT nID, const char* pszEnglish, const std::string& strArgument)
+{
+    return AfxFormatFrameworkString(nID, pszEnglish, {strArgument.c_str()}).Str();
+}
+
 bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
 {
     WindowSystemState& state = WindowSystem();
@@ -71,7 +76,9 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
         return true;
     if (state.pfnCreate == nullptr)
     {
-        rstrError = "no window system is built into the program";
+        rstrError = AfxFormatFrameworkString(AFX_IDS_NO_WINDOW_SYSTEM,
+                                             "no window system is built into the program")
+                        .Str();
         return false;
     }
     if (!state.pWindowSystem)

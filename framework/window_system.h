@@ -187,6 +187,10 @@ void AfxRegisterWindowSystem(IWindowSystem* (*pfnCreate)());
 // true at once when it has started before; false with the reason when none is registered or it
 // cannot start, and it may then be tried again.
 bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError);
+// A reason for Start's rstrError in the user's language: the framework's string nID
+// (framework_string_ids.h) with "%1" replaced by strArgument, or pszEnglish where the program
+// has no resources (AfxFormatFrameworkString).
+std::string AfxFrameworkText(UINT nID, const char* pszEnglish, const std::string& strArgument);
 // The started window system, or nullptr before AfxWinInit succeeded. The core's wrappers skip
 // their calls while there is none, so the core can be driven before start without crashing.
 IWindowSystem* AfxGetWindowSystem();

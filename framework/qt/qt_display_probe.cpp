@@ -1,5 +1,8 @@
 #include "framework/qt/qt_display_probe.h"
 
+#include "framework/cstring.h"
+#include "framework/win_constants.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -27,13 +30,18 @@ bool CQtDisplayProbe::Check(std::string& rstrError)
 {
     if (IsEnvEmpty("QT_QPA_PLATFORM") && IsEnvEmpty("DISPLAY") && IsEnvEmpty("WAYLAND_DISPLAY"))
     {
-        rstrError = "no display is available (DISPLAY is not set)";
+        rstrError = AfxFormatFrameworkString(AFX_IDS_NO_DISPLAY,
+                                             "no display is available (DISPLAY is not set)")
+                        .Str();
         return false;
     }
     if (WillUseX11() && !ConnectX11())
     {
-        rstrError = std::string("no display is available (cannot connect to display ") +
-                    std::getenv("DISPLAY") + ")";
+        rstrError =
+            AfxFormatFrameworkString(AFX_IDS_DISPLAY_UNREACHABLE,
+                                     "no display is available (cannot connect to display %1)",
+                                     {std::getenv("DISPLAY")})
+                .Str();
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // to the core, and the message loops. The other operations live by job beside it.
 #include "framework/win32/win32_window_system.h"
 
+#include "framework/framework_string_ids.h"
 #include "framework/win32/win32_backend.h"
 #include "framework/win32/win32_common_dialogs.h"
 
@@ -62,8 +63,10 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
         m_atomDialogClass = RegisterClassExW(&wc);
         if (m_atomDialogClass == 0)
         {
-            rstrError = "the dialog window class could not be registered (error " +
-                        std::to_string(GetLastError()) + ")";
+            rstrError =
+                AfxFrameworkText(AFX_IDS_DIALOG_CLASS_FAILED,
+                                 "the dialog window class could not be registered (error %1)",
+                                 std::to_string(GetLastError()));
             return false;
         }
     }
@@ -81,8 +84,10 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
                                             nullptr, wc.hInstance, nullptr);
         if (m_hPostWindow == nullptr)
         {
-            rstrError = "the window for posted messages could not be made (error " +
-                        std::to_string(GetLastError()) + ")";
+            rstrError =
+                AfxFrameworkText(AFX_IDS_MESSAGE_WINDOW_FAILED,
+                                 "the window for posted messages could not be made (error %1)",
+                                 std::to_string(GetLastError()));
             return false;
         }
     }

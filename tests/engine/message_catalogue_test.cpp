@@ -94,7 +94,8 @@ TEST(MessageCatalogue, EveryJapaneseTextHasItsEnglishsPlaceholdersAndJapanesePun
             EXPECT_EQ(Placeholders(entry.pszEnglishPlural), Placeholders(entry.pszEnglish));
         }
         // Japanese punctuation: no doubled full stop, no space before a name's 「, and no ASCII
-        // sentence marks where the full-width ones belong (--help keeps the options' syntax).
+        // sentence marks where the full-width ones belong (--help keeps the options' syntax, a
+        // button's label its mnemonic as the system writes it, "元に戻す(&U)").
         EXPECT_EQ(strJapanese.find("。。"), std::string::npos);
         EXPECT_EQ(strJapanese.find(" 「"), std::string::npos);
         if (std::strncmp(entry.pszEnglish, "Usage:", 6) != 0)
@@ -102,7 +103,10 @@ TEST(MessageCatalogue, EveryJapaneseTextHasItsEnglishsPlaceholdersAndJapanesePun
             EXPECT_EQ(strJapanese.find(". "), std::string::npos);
             EXPECT_EQ(strJapanese.find(", "), std::string::npos);
             EXPECT_EQ(strJapanese.find(": "), std::string::npos);
-            EXPECT_EQ(strJapanese.find('('), std::string::npos);
+            if (std::strchr(entry.pszEnglish, '&') == nullptr)
+            {
+                EXPECT_EQ(strJapanese.find('('), std::string::npos);
+            }
         }
     }
 }
@@ -172,6 +176,33 @@ TEST(MessageCatalogue, AReportIsWholeInTheLanguageInUse)
     EXPECT_NE(strEnded.find("\n\nシステムからの報告：ディスクがいっぱいです。"), std::string::npos)
         << strEnded;
     EXPECT_EQ(strEnded.find("。。"), std::string::npos) << strEnded;
+}
+
+// The result box after a renaming puts the folder and the first and last new names where the
+// Japanese sentence wants them, for one file, a run and a run of which some kept their names.
+TEST(MessageCatalogue, TheResultOfARenamingIsInTheLanguageInUse)
+{
+    ASSERT_TRUE(CodePageShowsJapanese(GetActiveCodePage()));
+    CLanguageScope japanese(MessageLanguage::Japanese);
+    SequenceRequest request;
+    request.strPath = "/写真/img007.jpg";
+    request.strBase = "img";
+    request.nWidth = 3;
+    const auto renamed = [&](std::size_t nRenamed, std::size_t nUnchanged) {
+        SequenceReport report;
+        report.bStarted = true;
+        report.strFolder = "/写真/";
+        report.nRenamed = nRenamed;
+        report.nUnchanged = nUnchanged;
+        return FormatRenamed(request, report);
+    };
+    EXPECT_EQ(renamed(1, 0), "「/写真/」の 1 個のファイルの名前を「img001.jpg」に変えました。");
+    EXPECT_EQ(
+        renamed(1500, 0),
+        "「/写真/」の 1,500 個のファイルの名前を「img001.jpg」～「img1500.jpg」に変えました。");
+    EXPECT_EQ(renamed(2, 1),
+              "「/写真/」の 3 個のファイルを「img001.jpg」～「img003.jpg」にしました。"
+              "名前を変えたのは 2 個で、1 個はすでに新しい名前になっていました。");
 }
 
 TEST(MessageCatalogue, TheSystemsReasonComesInTheLanguageInUse)
