@@ -199,28 +199,6 @@ std::error_code OpenJournal(CFileSystem& fileSystem, const JournalPlace& place, 
 }
 
 namespace {
-// The moves of a renaming held in it, for a renaming given whole.
-class CHeldMoves : public CJournalMoveSource
-{
-public:
-    explicit CHeldMoves(const std::vector<JournalMove>& vecMoves)
-        : m_vecMoves(vecMoves)
-    {}
-    bool Next(JournalMove& move) override
-    {
-        if (m_nNext == m_vecMoves.size())
-        {
-            return false;
-        }
-        move = m_vecMoves[m_nNext++];
-        return true;
-    }
-
-private:
-    const std::vector<JournalMove>& m_vecMoves;
-    std::size_t m_nNext = 0;
-};
-
 // A journal entry's text as the file is written, in pieces of about kPieceBytes: the heading,
 // the moves as the source gives them, the checksum of everything before it. Stops early, with
 // the error kept, when the source gives fewer moves than the heading counts or fails.
@@ -311,13 +289,6 @@ private:
     std::error_code m_ecError;
 };
 }  // namespace
-
-std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming)
-{
-    renaming.nMoves = renaming.vecMoves.size();
-    CHeldMoves moves(renaming.vecMoves);
-    return AddToJournal(journal, renaming, moves);
-}
 
 std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming,
                              CJournalMoveSource& moves)

@@ -84,10 +84,8 @@ public:
 
 // Adds renaming to the journal as its next entry (its nNumber and bUndone are ignored) and then
 // removes the entries beyond the last kJournalLimit. Sets nNumber to the number it was given.
-// The first form writes renaming's own vecMoves; the second, renaming.nMoves moves taken from
-// moves as the entry is written (its vecMoves unused). A source that fails or gives fewer moves
-// leaves no entry and its error is returned.
-std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming);
+// Its renaming.nMoves moves are taken from moves as the entry is written (its vecMoves unused).
+// A source that fails or gives fewer moves leaves no entry and its error is returned.
 std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming,
                              CJournalMoveSource& moves);
 
