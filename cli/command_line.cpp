@@ -68,7 +68,7 @@ enum class OptionId
     Version,
 };
 
-struct OptionSpec
+struct OptionDefinition
 {
     char cShort;  // 0 for none
     const char* pszLong;
@@ -76,7 +76,7 @@ struct OptionSpec
     OptionId eId;
 };
 
-const OptionSpec kOptions[] = {
+const OptionDefinition kOptions[] = {
     {'w', "width", true, OptionId::Width},     {'d', "descending", false, OptionId::Descending},
     {'n', "dry-run", false, OptionId::DryRun}, {'y', "yes", false, OptionId::Yes},
     {0, "list", false, OptionId::List},        {0, "json", false, OptionId::Json},
@@ -135,20 +135,20 @@ private:
         const std::size_t nEqual = strText.find('=');
         const std::string_view strName = strText.substr(0, nEqual);
         const std::string strShown = "--" + std::string(strName);
-        const OptionSpec* pFound = nullptr;
-        std::vector<const OptionSpec*> vecCandidates;
-        for (const OptionSpec& spec : kOptions)
+        const OptionDefinition* pFound = nullptr;
+        std::vector<const OptionDefinition*> vecCandidates;
+        for (const OptionDefinition& option : kOptions)
         {
-            const std::string_view strLong = spec.pszLong;
+            const std::string_view strLong = option.pszLong;
             if (strLong == strName)
             {
-                pFound = &spec;
+                pFound = &option;
                 vecCandidates.clear();
                 break;
             }
             if (strLong.compare(0, strName.size(), strName) == 0)
             {
-                vecCandidates.push_back(&spec);
+                vecCandidates.push_back(&option);
             }
         }
         if (pFound == nullptr && vecCandidates.size() == 1)
@@ -158,7 +158,7 @@ private:
         if (pFound == nullptr && vecCandidates.size() > 1)
         {
             std::string strPossible;
-            for (const OptionSpec* pCandidate : vecCandidates)
+            for (const OptionDefinition* pCandidate : vecCandidates)
             {
                 strPossible += std::string(" '--") + pCandidate->pszLong + "'";
             }
@@ -205,12 +205,12 @@ private:
         for (std::size_t k = 0; k < strText.size(); ++k)
         {
             const char c = strText[k];
-            const OptionSpec* pFound = nullptr;
-            for (const OptionSpec& spec : kOptions)
+            const OptionDefinition* pFound = nullptr;
+            for (const OptionDefinition& option : kOptions)
             {
-                if (spec.cShort != 0 && spec.cShort == c)
+                if (option.cShort != 0 && option.cShort == c)
                 {
-                    pFound = &spec;
+                    pFound = &option;
                 }
             }
             if (pFound == nullptr)
