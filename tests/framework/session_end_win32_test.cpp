@@ -12,7 +12,20 @@
 
 namespace {
 
-HWND FindWatchWindow() { return FindWindowW(L"AfxSessionEndWatch", nullptr); }
+// This process's watch window only: the other tests run beside this one in processes of their
+// own, on the same desktop, and may hold a watch of their own at this moment.
+HWND FindWatchWindow()
+{
+    HWND hWnd = nullptr;
+    while ((hWnd = FindWindowExW(nullptr, hWnd, L"AfxSessionEndWatch", nullptr)) != nullptr) {
+        DWORD nProcess = 0;
+        GetWindowThreadProcessId(hWnd, &nProcess);
+        if (nProcess == GetCurrentProcessId()) {
+            return hWnd;
+        }
+    }
+    return nullptr;
+}
 
 TEST(SessionEndWatch, QueryEndSessionIsRefusedAndNoted)
 {
