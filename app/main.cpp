@@ -6,7 +6,7 @@
 #include "app/sequence_app.h"
 #include "engine/message_catalogue.h"
 #include "framework/resources/resource_image.h"
-#include "framework/win_constants.h"
+#include "framework/core/win_constants.h"
 
 // The program's one application object, constructed during static initialisation.
 CSequenceApp theApp;

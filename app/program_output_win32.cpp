@@ -1,6 +1,6 @@
 #include "app/program_arguments.h"
 
-#include "framework/common_dialogs.h"
+#include "framework/dialogs/common_dialogs.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

@@ -4,7 +4,7 @@
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 #include "engine/undo_pass.h"
-#include "framework/session_end.h"
+#include "framework/core/session_end.h"
 #include "ui/pass_progress.h"
 #include "ui/sequence_dlg.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/journal.h"
 #include "engine/sequence_pass.h"
-#include "framework/afx.h"
+#include "framework/core/afx.h"
 #include "ui/pass_progress.h"
 
 // The most names each list of the pass's message box names; the rest are counted, so that the

@@ -9,7 +9,7 @@
 //   open_dialog_bench [--qt-default] [N] [folder to make it in]
 //
 // --qt-default shows Qt's dialog as it comes, without the preparation, for comparison.
-#include "framework/qt/qt_file_dialog.h"
+#include "framework/backends/qt/qt_file_dialog.h"
 
 #include <QApplication>
 #include <QDir>

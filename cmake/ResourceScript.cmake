@@ -4,7 +4,7 @@
 #
 # Runs windres on the script with the host C preprocessor, with RC_INVOKED defined as resource
 # compilers do, and no system include path at all: a script includes only files of this tree,
-# such as "framework/win_constants.h", searched from the top of the tree, the script's own folder
+# such as "framework/core/win_constants.h", searched from the top of the tree, the script's own folder
 # and INCLUDE_DIRS. The default code page is UTF-8, so scripts are written in UTF-8 and may say so
 # with #pragma code_page(65001).
 #

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/afx.h"
+#include "framework/core/afx.h"
 #include "res/resource.h"
 
 // The About box (template IDD_ABOUTBOX): the icon, a name-and-version line, the maker's notice

@@ -7,7 +7,7 @@
 
 #include "engine/message_catalogue.h"
 #include "engine/pass_report.h"
-#include "framework/session_end.h"
+#include "framework/core/session_end.h"
 
 namespace {
 using Phase = CSequenceObserver::Phase;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/sequence_pass.h"
-#include "framework/afx.h"
+#include "framework/core/afx.h"
 #include "res/resource.h"
 
 // How long a pass runs before its progress window shows: a shorter one shows nothing.

@@ -2,7 +2,7 @@
 
 #include "engine/message_catalogue.h"
 #include "engine/naming.h"
-#include "framework/path_names.h"
+#include "framework/core/path_names.h"
 #include "ui/about_dlg.h"
 
 POINT GetMinimizedIconOrigin(const RECT& rcClient, int cx, int cy)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/afx.h"
+#include "framework/core/afx.h"
 #include "res/resource.h"
 
 // The position at which the minimised dialog draws its icon of cx x cy pixels: centred in

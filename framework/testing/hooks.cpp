@@ -1,8 +1,8 @@
 #include "framework/testing/hooks.h"
 
-#include "framework/dialog.h"
-#include "framework/window_registry.h"
-#include "framework/window_system.h"
+#include "framework/dialogs/dialog.h"
+#include "framework/core/window_registry.h"
+#include "framework/core/window_system.h"
 
 #include <cstdio>
 #include <utility>

@@ -3,7 +3,7 @@
 #ifndef FRAMEWORK_TESTING_HOOKS_H
 #define FRAMEWORK_TESTING_HOOKS_H
 
-#include "framework/win_types.h"
+#include "framework/core/win_types.h"
 
 #include <functional>
 

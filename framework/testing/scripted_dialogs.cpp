@@ -1,6 +1,6 @@
 #include "framework/testing/scripted_dialogs.h"
 
-#include "framework/window_system.h"
+#include "framework/core/window_system.h"
 
 void CScriptedCommonDialogs::QueueOpenFile(const std::string& strPath)
 {

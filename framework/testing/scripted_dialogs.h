@@ -3,8 +3,8 @@
 #ifndef FRAMEWORK_TESTING_SCRIPTED_DIALOGS_H
 #define FRAMEWORK_TESTING_SCRIPTED_DIALOGS_H
 
-#include "framework/common_dialogs.h"
-#include "framework/win_types.h"
+#include "framework/dialogs/common_dialogs.h"
+#include "framework/core/win_types.h"
 
 #include <deque>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "framework/testing/user_input.h"
 
-#include "framework/code_page.h"
-#include "framework/window_registry.h"
-#include "framework/window_system.h"
-#include "framework/wnd.h"
+#include "framework/core/code_page.h"
+#include "framework/core/window_registry.h"
+#include "framework/core/window_system.h"
+#include "framework/core/wnd.h"
 
 void AfxClickButton(CWnd* pDlg, int nID)
 {

@@ -3,8 +3,8 @@
 #ifndef FRAMEWORK_TESTING_USER_INPUT_H
 #define FRAMEWORK_TESTING_USER_INPUT_H
 
-#include "framework/win_types.h"
-#include "framework/window_system.h"
+#include "framework/core/win_types.h"
+#include "framework/core/window_system.h"
 
 class CWnd;
 

@@ -3,10 +3,10 @@
 #ifndef TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
 #define TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
 
-#include "framework/afx.h"
-#include "framework/code_page.h"
-#include "framework/dialog_layout.h"
-#include "framework/icons.h"
+#include "framework/core/afx.h"
+#include "framework/core/code_page.h"
+#include "framework/dialogs/dialog_layout.h"
+#include "framework/controls/icons.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/testing/hooks.h"
 #include "framework/testing/scripted_dialogs.h"

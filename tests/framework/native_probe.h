@@ -7,7 +7,7 @@
 #ifndef TESTS_FRAMEWORK_NATIVE_PROBE_H
 #define TESTS_FRAMEWORK_NATIVE_PROBE_H
 
-#include "framework/basic_types.h"
+#include "framework/core/basic_types.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // The tests' view of the Qt window system's widgets.
 #include "native_probe.h"
 
-#include "framework/qt/qt_text.h"
-#include "framework/qt/qt_widgets.h"
-#include "framework/qt/qt_window_system.h"
+#include "framework/backends/qt/qt_text.h"
+#include "framework/backends/qt/qt_widgets.h"
+#include "framework/backends/qt/qt_window_system.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 // The tests' view of the Win32 window system's native windows.
 #include "native_probe.h"
 
-#include "framework/win32/win32_window_system.h"
+#include "framework/backends/win32/win32_window_system.h"
 
 #include <commctrl.h>
 

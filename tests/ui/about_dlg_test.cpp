@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_runner.h"
-#include "framework/window_system.h"
+#include "framework/core/window_system.h"
 #include "ui/about_dlg.h"
 #include "ui/sequence_dlg.h"
 

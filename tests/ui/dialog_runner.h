@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/afx.h"
-#include "framework/code_page.h"
+#include "framework/core/afx.h"
+#include "framework/core/code_page.h"
 #include "framework/testing/hooks.h"
 #include "framework/testing/scripted_dialogs.h"
 #include "framework/testing/user_input.h"

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "framework/afx.h"
+#include "framework/core/afx.h"
 #include "framework/resources/dialog_template.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/resources/resource_image.h"

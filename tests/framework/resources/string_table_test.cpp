@@ -1,6 +1,6 @@
 // String tables from the compiled script.
 #include "framework/resources/string_table.h"
-#include "framework/win_constants.h"
+#include "framework/core/win_constants.h"
 
 #include <gtest/gtest.h>
 

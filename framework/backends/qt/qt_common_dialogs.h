@@ -1,0 +1,11 @@
+// The window system's own Open dialog and message box, on Qt. Internal to the Qt backend.
+#ifndef FRAMEWORK_QT_QT_COMMON_DIALOGS_H
+#define FRAMEWORK_QT_QT_COMMON_DIALOGS_H
+
+#include "framework/dialogs/common_dialogs.h"
+
+#include <memory>
+
+std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs();
+
+#endif
