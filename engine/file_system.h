@@ -288,62 +288,6 @@ public:
     virtual bool IgnoresAsciiCase() const { return false; }
 };
 
-// The POSIX file system, in Posix path syntax.
-//
-// ReadNames reads the folder with large directory reads into the snapshot, in the order the
-// file system gives. Letters match case-sensitively; where the file system itself ignores
-// case (FAT, exFAT, SMB shares), FindEntry and the moves follow its rule. The lock is flock on
-// the folder's own descriptor; its reach follows from the file system's type (fstatfs).
-//
-// MoveEntry tries the methods of MoveMethod in order on its first move and keeps the first the
-// file system supports: renameat2 with RENAME_NOREPLACE; where the flag is refused (EINVAL,
-// ENOSYS, EOPNOTSUPP), linkat and unlinkat, which cannot replace either but is not atomic
-// (when the unlink fails the new name is removed again); where hard links are refused too
-// (EPERM, EOPNOTSUPP, ENOSYS), fstatat to see that the name is free and then renameat. A folder
-// has no hard links: where the flag is refused it is moved by fstatat and renameat. Plain
-// rename is never used without that check, since it replaces.
-class CPosixFileSystem : public CFileSystem
-{
-public:
-    // eFirstMethod is the method a folder's first move tries first; a test starts further down
-    // to have a weaker method on a file system that supports a stronger one.
-    explicit CPosixFileSystem(MoveMethod eFirstMethod = MoveMethod::NoReplaceRename)
-        : m_eFirstMethod(eFirstMethod)
-    {}
-
-    std::error_code OpenFolder(const std::string& strPath,
-                               std::unique_ptr<CFolder>& pFolder) override;
-
-private:
-    MoveMethod m_eFirstMethod;
-};
-
-// The Windows file system, in Windows path syntax, through the Win32 API; names and paths are
-// bytes in the ANSI code page.
-//
-// A folder is held open, from OpenFolder or OpenSubfolder until the object goes, without
-// delete sharing, so that no program can rename it, remove it or put another folder in its
-// place meanwhile; entries are addressed by the held folder's path and their names. ReadNames
-// searches with the pattern once, in the order the file system gives, and keeps a result only
-// when its long name matches the pattern with ASCII letters compared without regard to case and
-// two-byte characters byte for byte: the system also matches the short (8.3) names, so
-// img*.jpg finds imgfile.jpgx through IMGFIL~1.JPG. A name the code page cannot hold exactly is
-// left out, since no byte string names it. MoveEntry is MoveFileA, which never replaces (also
-// not a name that differs only in case). The lock is a named object of the folder's identity,
-// which the system deletes with its last handle. OpenSubfolder refuses a reparse point (a
-// symbolic link or junction) with too_many_symbolic_link_levels and makes a folder with an
-// access list that lets the user alone in. A failed system call gives its Win32 error in the
-// system category, which the standard library matches with the std::errc condition of its kind
-// (ERROR_ALREADY_EXISTS file_exists, ERROR_DIR_NOT_EMPTY directory_not_empty,
-// ERROR_PATH_NOT_FOUND no_such_file_or_directory, ...).
-class CWin32FileSystem : public CFileSystem
-{
-public:
-    std::error_code OpenFolder(const std::string& strPath,
-                               std::unique_ptr<CFolder>& pFolder) override;
-    bool IgnoresAsciiCase() const override { return true; }
-};
-
 // The file system of the platform the program runs on; lives for the whole process.
 CFileSystem& GetNativeFileSystem();
 

@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "engine/file_system.h"
+#include "engine/win32_file_system.h"
 #include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "engine/platform.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/linux_file_system.h"
 #include "engine/pass_record.h"
 #include "engine/pass_report.h"
 #include "test_folders.h"
@@ -128,7 +129,7 @@ private:
         long& m_nLeft;
     };
 
-    CPosixFileSystem m_inner;
+    CLinuxFileSystem m_inner;
     long m_nLeft;
 };
 

@@ -3,6 +3,7 @@
 // itself, with names in the active code page.
 
 #include "engine/file_system.h"
+#include "engine/win32_file_system.h"
 #include "engine/naming.h"
 #include "engine/sequence_pass.h"
 

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "engine/file_system.h"
+#include "engine/linux_file_system.h"
 #include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "engine/platform.h"
@@ -755,7 +756,7 @@ private:
 };
 }  // namespace
 
-std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
+std::error_code CLinuxFileSystem::OpenFolder(const std::string& strPath,
                                              std::unique_ptr<CFolder>& pFolder)
 {
     pFolder.reset();
@@ -773,7 +774,7 @@ std::error_code CPosixFileSystem::OpenFolder(const std::string& strPath,
 
 CFileSystem& GetNativeFileSystem()
 {
-    static CPosixFileSystem fileSystem;
+    static CLinuxFileSystem fileSystem;
     return fileSystem;
 }
 

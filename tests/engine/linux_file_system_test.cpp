@@ -1,4 +1,5 @@
 #include "engine/file_system.h"
+#include "engine/linux_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -94,12 +95,12 @@ struct ChildProcess
 }  // namespace
 
 // Each test gets a real temporary folder, opened as the pass opens its folder.
-class PosixFileSystem : public ::testing::Test
+class LinuxFileSystem : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(CPosixFileSystem().OpenFolder(m_folder.GetPath(), m_pFolder), kSuccess);
+        ASSERT_EQ(CLinuxFileSystem().OpenFolder(m_folder.GetPath(), m_pFolder), kSuccess);
     }
 
     // Opens the subfolder strName of the test folder, which the test expects to succeed.
@@ -150,7 +151,7 @@ TEST(Wildcard, OnlyTheStarIsSpecial)
     }
 }
 
-TEST_F(PosixFileSystem, ReadNamesGivesMatchesOfEveryKindButNeverTheDots)
+TEST_F(LinuxFileSystem, ReadNamesGivesMatchesOfEveryKindButNeverTheDots)
 {
     BuildEntries(m_folder.GetPath(), {{"img2.jpg"},
                                       {"img10.jpg"},
@@ -194,7 +195,7 @@ TEST_F(PosixFileSystem, ReadNamesGivesMatchesOfEveryKindButNeverTheDots)
 // A folder whose listing is far larger than one directory read (some megabytes of records)
 // must still give every entry, and each exactly once. The names are links of one file, which
 // the file system makes quickly.
-TEST_F(PosixFileSystem, ReadNamesGivesEachEntryOnceAcrossManyReads)
+TEST_F(LinuxFileSystem, ReadNamesGivesEachEntryOnceAcrossManyReads)
 {
     constexpr int kEntries = 10000;
     const std::string strStem(240, 'n');
@@ -210,7 +211,7 @@ TEST_F(PosixFileSystem, ReadNamesGivesEachEntryOnceAcrossManyReads)
     EXPECT_EQ(ReadSortedNames(*m_pFolder, "*"), made);
 }
 
-TEST_F(PosixFileSystem, OpenFolderOfAMissingPathOrAFileFails)
+TEST_F(LinuxFileSystem, OpenFolderOfAMissingPathOrAFileFails)
 {
     BuildEntries(m_folder.GetPath(), {{"file"}});
     struct Case
@@ -224,7 +225,7 @@ TEST_F(PosixFileSystem, OpenFolderOfAMissingPathOrAFileFails)
         {"file", ENOTDIR},
         {"file/sub", ENOTDIR},
     };
-    CPosixFileSystem fileSystem;
+    CLinuxFileSystem fileSystem;
     for (const Case& c : cases)
     {
         std::unique_ptr<CFolder> pFolder;
@@ -236,7 +237,7 @@ TEST_F(PosixFileSystem, OpenFolderOfAMissingPathOrAFileFails)
 
 // Both ways of moving must refuse to replace anything, whatever kind of entry holds the name,
 // and leave both entries as they were.
-TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
+TEST_F(LinuxFileSystem, MoveEntryNeverReplaces)
 {
     for (const MoveMethod eMethod : kMoveMethods)
     {
@@ -249,7 +250,7 @@ TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
             GTEST_SKIP() << "this file system has no symbolic links";
         }
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
+        ASSERT_EQ(CLinuxFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
         const auto before = ReadLayout(folder.GetPath());
 
         for (const char* pszTaken : {"b", "empty", "full", "dangling", "link", "a"})
@@ -278,7 +279,7 @@ TEST_F(PosixFileSystem, MoveEntryNeverReplaces)
 // A folder cannot be linked: where the flag is refused it is moved after a look-up of the
 // target, which keeps an empty folder of the target's name from being replaced. The folder
 // tells which method its moves needed.
-TEST_F(PosixFileSystem, FolderMovesWithoutReplacingByEveryMethod)
+TEST_F(LinuxFileSystem, FolderMovesWithoutReplacingByEveryMethod)
 {
     const struct
     {
@@ -297,7 +298,7 @@ TEST_F(PosixFileSystem, FolderMovesWithoutReplacingByEveryMethod)
         BuildEntries(folder.GetPath(), {{"a"}, {"dir", true}});
         fs::create_directory(folder / "empty");
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(CPosixFileSystem(c.eFirst).OpenFolder(folder.GetPath(), pFolder), kSuccess);
+        ASSERT_EQ(CLinuxFileSystem(c.eFirst).OpenFolder(folder.GetPath(), pFolder), kSuccess);
         EXPECT_EQ(pFolder->GetMoveMethod(), MoveMethod::NoReplaceRename);
 
         const std::error_code ecFile = pFolder->MoveEntry("a", *pFolder, "b");
@@ -318,7 +319,7 @@ TEST_F(PosixFileSystem, FolderMovesWithoutReplacingByEveryMethod)
 
 // The look-up goes through the file system and does not follow a link; two names are one entry
 // when they are links of one file, never when they are two files, even of equal content.
-TEST_F(PosixFileSystem, FindEntryAndIsSameEntry)
+TEST_F(LinuxFileSystem, FindEntryAndIsSameEntry)
 {
     BuildEntries(m_folder.GetPath(), {{"a"}, {"sub", true}});
     {
@@ -354,7 +355,7 @@ TEST_F(PosixFileSystem, FindEntryAndIsSameEntry)
 
 // Another program renames the open subfolder away and puts a symbolic link to another folder
 // in its place: moves by the open subfolder still reach the real one, in both directions.
-TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
+TEST_F(LinuxFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
 {
     for (const MoveMethod eMethod : kMoveMethods)
     {
@@ -362,7 +363,7 @@ TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
         CTempFolder folder;
         BuildEntries(folder.GetPath(), {{"a"}, {"sub", true}, {"other", true}});
         std::unique_ptr<CFolder> pFolder;
-        ASSERT_EQ(CPosixFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
+        ASSERT_EQ(CLinuxFileSystem(eMethod).OpenFolder(folder.GetPath(), pFolder), kSuccess);
         std::unique_ptr<CFolder> pSub;
         bool bCreated = false;
         ASSERT_EQ(pFolder->OpenSubfolder("sub", false, pSub, bCreated), kSuccess);
@@ -388,11 +389,11 @@ TEST_F(PosixFileSystem, MoveEntryFollowsTheOpenSubfolderNotItsName)
 // made, the new name must go again, so that the entry is not left with two names. The unlink is
 // made to fail by a folder that keeps its entries: read-only for a user, append-only for root,
 // whom a mode does not stop.
-TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
+TEST_F(LinuxFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
 {
     BuildEntries(m_folder.GetPath(), {{"locked", true}});
     std::unique_ptr<CFolder> pFolder;
-    ASSERT_EQ(CPosixFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pFolder),
+    ASSERT_EQ(CLinuxFileSystem(MoveMethod::LinkAndUnlink).OpenFolder(m_folder.GetPath(), pFolder),
               kSuccess);
     std::unique_ptr<CFolder> pLocked;
     bool bCreated = false;
@@ -429,7 +430,7 @@ TEST_F(PosixFileSystem, MoveByLinkTakesTheNewNameBackWhenTheOldOneStays)
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 }
 
-TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
+TEST_F(LinuxFileSystem, OpenSubfolderTellsWhatIsThere)
 {
     BuildEntries(m_folder.GetPath(), {{"file"}, {"dir", true}});
     if (!MakeSymlink("dir", m_folder / "dirlink") || !MakeSymlink("nowhere", m_folder / "dangling"))
@@ -500,7 +501,7 @@ TEST_F(PosixFileSystem, OpenSubfolderTellsWhatIsThere)
     EXPECT_EQ(ReadSortedNames(*pDir, "*"), std::vector<std::string>{"inside"});
 }
 
-TEST_F(PosixFileSystem, OwnershipTellsAnotherUsersFolder)
+TEST_F(LinuxFileSystem, OwnershipTellsAnotherUsersFolder)
 {
     if (geteuid() != 0)
     {
@@ -522,9 +523,9 @@ TEST_F(PosixFileSystem, OwnershipTellsAnotherUsersFolder)
     EXPECT_FALSE(bWritableByOthers);
 }
 
-TEST_F(PosixFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)
+TEST_F(LinuxFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)
 {
-    CPosixFileSystem fileSystem;
+    CLinuxFileSystem fileSystem;
     std::unique_ptr<CFolder> pSecond;
     ASSERT_EQ(fileSystem.OpenFolder(m_folder.GetPath(), pSecond), kSuccess);
     std::unique_ptr<CFolder> pByOtherPath;
@@ -539,7 +540,7 @@ TEST_F(PosixFileSystem, LockIsExclusiveUntilItsHolderIsDestroyed)
 }
 
 // The system gives the lock back when its holder dies, even by a signal it cannot handle.
-TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
+TEST_F(LinuxFileSystem, LockOfAKilledProcessIsGivenBack)
 {
     int toParent[2];
     int toChild[2];
@@ -554,7 +555,7 @@ TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
         close(toParent[0]);
         close(toChild[1]);
         std::unique_ptr<CFolder> pFolder;
-        std::error_code ecLock = CPosixFileSystem().OpenFolder(m_folder.GetPath(), pFolder);
+        std::error_code ecLock = CLinuxFileSystem().OpenFolder(m_folder.GetPath(), pFolder);
         if (!ecLock)
         {
             ecLock = pFolder->Lock();
@@ -588,7 +589,7 @@ TEST_F(PosixFileSystem, LockOfAKilledProcessIsGivenBack)
     EXPECT_EQ(m_pFolder->Lock(), kSuccess);
 }
 
-TEST_F(PosixFileSystem, GetNameLimitGivesALengthTheFileSystemAccepts)
+TEST_F(LinuxFileSystem, GetNameLimitGivesALengthTheFileSystemAccepts)
 {
     std::size_t nLimit = 0;
     ASSERT_EQ(m_pFolder->GetNameLimit(nLimit), kSuccess);
@@ -604,7 +605,7 @@ TEST_F(PosixFileSystem, GetNameLimitGivesALengthTheFileSystemAccepts)
               Errno(ENAMETOOLONG));
 }
 
-TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
+TEST_F(LinuxFileSystem, WriteNewFileWritesOnlyUnderANewName)
 {
     const std::map<std::string, std::string> contents = {
         {"empty", ""},
@@ -636,7 +637,7 @@ TEST_F(PosixFileSystem, WriteNewFileWritesOnlyUnderANewName)
     EXPECT_EQ(ReadLayout(m_folder.GetPath()), before);
 }
 
-TEST_F(PosixFileSystem, ReadFileReadsARegularFileOnly)
+TEST_F(LinuxFileSystem, ReadFileReadsARegularFileOnly)
 {
     BuildEntries(m_folder.GetPath(), {{"dir", true}});
     WriteFile(m_folder / "file", std::string("made\0elsewhere", 14));
@@ -653,7 +654,7 @@ TEST_F(PosixFileSystem, ReadFileReadsARegularFileOnly)
     EXPECT_NE(m_pFolder->ReadFile("link", strContent, bOwned), kSuccess);
 }
 
-TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
+TEST_F(LinuxFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
 {
     BuildEntries(m_folder.GetPath(), {{"full", true}});
     for (const char* pszName : {"empty", "swapped", "linked"})
@@ -690,7 +691,7 @@ TEST_F(PosixFileSystem, RemoveSubfolderRemovesOnlyTheEmptyFolderItOpened)
                                                   {"swapped.old/", ""}}));
 }
 
-TEST_F(PosixFileSystem, RemoveFileRemovesTheNameOnly)
+TEST_F(LinuxFileSystem, RemoveFileRemovesTheNameOnly)
 {
     BuildEntries(m_folder.GetPath(), {{"file"}, {"target"}, {"dir", true}});
     if (!MakeSymlink("target", m_folder / "link"))
