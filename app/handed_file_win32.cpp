@@ -1,9 +1,6 @@
 #include "app/program_arguments.h"
 #include "engine/message_catalogue.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError)

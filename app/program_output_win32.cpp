@@ -2,9 +2,6 @@
 
 #include "framework/dialogs/common_dialogs.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace {

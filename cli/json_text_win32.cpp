@@ -1,11 +1,5 @@
 // Byte strings as JSON text on Windows: bytes of the ANSI code page, converted to UTF-8 where
 // they convert both ways exactly.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "cli/json_output.h"

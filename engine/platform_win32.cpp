@@ -8,12 +8,6 @@
 // hold into the name of another entry ("imgé2.jpg" into "imge2.jpg"), so the search reads
 // UTF-16 names and converts them without best fit.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <aclapi.h>

@@ -4,9 +4,6 @@
 // does for an embedded image.
 #include "framework/resources/resource_image.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <vector>

@@ -3,9 +3,6 @@
 // UTF-8 must not pass through as they are.
 #include "cli/json_output.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

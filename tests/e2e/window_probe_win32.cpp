@@ -12,9 +12,6 @@
 //                                      resource) and its number of icons, one line each
 //
 // Exit status 1: the window is not there.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <shellapi.h>

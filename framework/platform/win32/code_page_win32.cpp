@@ -6,9 +6,6 @@
 
 #include "framework/core/code_page_utf8.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <cstdlib>

@@ -1,8 +1,5 @@
 #include "framework/core/path_names.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 size_t AfxFileNameOffset(const std::string& strPath)
