@@ -1,4 +1,5 @@
-#pragma once
+#ifndef APP_PROGRAM_ARGUMENTS_H
+#define APP_PROGRAM_ARGUMENTS_H
 
 #include <string>
 #include <vector>
@@ -43,3 +44,5 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
 // message box instead. Platform bodies: program_output_posix.cpp, program_output_win32.cpp.
 void PrintProgramText(const std::string& strText);
 void PrintProgramRefusal(const std::string& strText);
+
+#endif  // APP_PROGRAM_ARGUMENTS_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef APP_SEQUENCE_APP_H
+#define APP_SEQUENCE_APP_H
 
 #include <chrono>
 #include <cstddef>
@@ -56,3 +57,5 @@ private:
     SequenceReport RunWithJournal(
         const std::function<SequenceReport(const SequenceOptions&)>& fnPass);
 };
+
+#endif  // APP_SEQUENCE_APP_H

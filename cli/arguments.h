@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_ARGUMENTS_H
+#define CLI_ARGUMENTS_H
 
 // The program's arguments as byte strings of the active code page, as the engine takes names.
 // The bodies are per platform (arguments_posix.cpp, arguments_win32.cpp).
@@ -12,3 +13,5 @@
 // system in UTF-16 and converted exactly; an argument that cannot be is refused: false, after
 // a message on standard error that names it as it is and says that nothing was renamed.
 bool ReadProgramArguments(int argc, char** argv, std::vector<std::string>& vecArguments);
+
+#endif  // CLI_ARGUMENTS_H

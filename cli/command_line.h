@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_COMMAND_LINE_H
+#define CLI_COMMAND_LINE_H
 
 #include <string>
 
@@ -77,3 +78,5 @@ std::string TryHelpText();
 
 // The program's version, as --version prints it.
 std::string GetVersionText();
+
+#endif  // CLI_COMMAND_LINE_H

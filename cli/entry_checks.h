@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_ENTRY_CHECKS_H
+#define CLI_ENTRY_CHECKS_H
 
 // What kovix-renumber looks up of the FILE it is given before it plans, with the path as a byte
 // string of the active code page. The bodies are per platform (entry_checks_posix.cpp,
@@ -13,3 +14,5 @@ bool IsFolder(const std::string& strPath);
 
 // Whether there is an entry of that path, also a symbolic link that leads nowhere.
 bool Exists(const std::string& strPath);
+
+#endif  // CLI_ENTRY_CHECKS_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_JSON_OUTPUT_H
+#define CLI_JSON_OUTPUT_H
 
 #include <string>
 #include <string_view>
@@ -60,3 +61,5 @@ Json JournalRenamingToJson(const JournalRenaming& renaming);
 // An undo's plan: the renaming it takes back, every entry's present ("old") and former ("new")
 // name, and the entries that stop it; refused says whether it would refuse.
 Json UndoPlanToJson(const UndoPlan& plan);
+
+#endif  // CLI_JSON_OUTPUT_H

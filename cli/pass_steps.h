@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_PASS_STEPS_H
+#define CLI_PASS_STEPS_H
 
 // The steps that every command of kovix-renumber takes around a pass of the engine, whether it
 // renames, recovers or undoes: the JSON document, the pass followed on standard error, the
@@ -129,3 +130,5 @@ void WarnOfLockReach(LockReach eReach, std::size_t nMoves);
 // How the files were moved, where the file system allowed only a weaker way than one rename that
 // refuses to replace; empty for that one rename.
 std::string MoveMethodNote(MoveMethod eMethod);
+
+#endif  // CLI_PASS_STEPS_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_PLAN_TEXT_H
+#define CLI_PLAN_TEXT_H
 
 #include <cstddef>
 #include <string>
@@ -55,3 +56,5 @@ std::string ConfirmQuestion(const SequencePlan& plan);
 
 // Whether an answer to the question is yes: "y" or "yes" in any letter case, with spaces around.
 bool IsYes(const std::string& strAnswer);
+
+#endif  // CLI_PLAN_TEXT_H

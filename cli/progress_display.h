@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_PROGRESS_DISPLAY_H
+#define CLI_PROGRESS_DISPLAY_H
 
 #include <atomic>
 #include <chrono>
@@ -70,3 +71,5 @@ private:
     std::string m_strLastMessage;
     std::thread m_follower;
 };
+
+#endif  // CLI_PROGRESS_DISPLAY_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_RENUMBER_H
+#define CLI_RENUMBER_H
 
 #include <string>
 
@@ -40,3 +41,5 @@ int ReportUsageError(const CommandLine& line);
 // Writes a message to standard error, each of its lines introduced by the program's name ("kovix-
 // renumber: "); empty lines are left out. On a terminal, control bytes are shown as '?'.
 void PrintMessage(const std::string& strText);
+
+#endif  // CLI_RENUMBER_H

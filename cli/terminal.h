@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_TERMINAL_H
+#define CLI_TERMINAL_H
 
 #include <string_view>
 
@@ -63,3 +64,5 @@ int InterruptedExitStatus();
 // POSIX by re-raising that signal (SIGINT when none was caught), on Windows with the status
 // above. Standard output and standard error are flushed first.
 [[noreturn]] void EndAsInterrupted();
+
+#endif  // CLI_TERMINAL_H

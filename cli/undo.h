@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_UNDO_H
+#define CLI_UNDO_H
 
 #include "cli/command_line.h"
 
@@ -12,3 +13,5 @@ int UndoFolder(const RenumberOptions& options);
 // undo takes back. Returns the exit status: 0, or 2 when the folder or the journal cannot be
 // read.
 int ShowHistory(const RenumberOptions& options);
+
+#endif  // CLI_UNDO_H

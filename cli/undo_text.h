@@ -1,4 +1,5 @@
-#pragma once
+#ifndef CLI_UNDO_TEXT_H
+#define CLI_UNDO_TEXT_H
 
 #include <cstdint>
 #include <string>
@@ -40,3 +41,5 @@ const JournalRenaming* NextToUndo(const std::vector<JournalRenaming>& vecHistory
 // strFolderText the journal holds and which one --undo takes back.
 std::string HistorySummary(const std::vector<JournalRenaming>& vecHistory,
                            const std::string& strFolderText, const std::string& strFolderArgument);
+
+#endif  // CLI_UNDO_TEXT_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_FILE_SYSTEM_H
+#define ENGINE_FILE_SYSTEM_H
 
 #include <cstddef>
 #include <cstdint>
@@ -312,3 +313,5 @@ bool TurnAsciiCase(std::string& strText, int nCodePage);
 // byte for byte (its trail byte may have the value of a letter).
 bool MatchesWildcardIgnoringCase(const char* pszName, std::size_t nLength,
                                  const std::string& strPattern, int nCodePage);
+
+#endif  // ENGINE_FILE_SYSTEM_H

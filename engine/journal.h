@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_JOURNAL_H
+#define ENGINE_JOURNAL_H
 
 // The journal of renamings: one entry for each renaming that renamed something, kept in a
 // folder of the user's own, from which a renaming can later be undone (undo_pass.h).
@@ -98,3 +99,5 @@ std::error_code ReadJournal(CFolder& journal, PathSyntax eSyntax, int nCodePage,
 
 // Marks the renaming nNumber as undone.
 std::error_code MarkUndoneInJournal(CFolder& journal, std::uint64_t nNumber);
+
+#endif  // ENGINE_JOURNAL_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_MESSAGE_CATALOGUE_H
+#define ENGINE_MESSAGE_CATALOGUE_H
 
 #include <cstddef>
 #include <initializer_list>
@@ -62,3 +63,5 @@ struct CatalogueEntry
     const char* pszJapaneseShiftJis;
 };
 const CatalogueEntry* CatalogueEntries(std::size_t& nCount);
+
+#endif  // ENGINE_MESSAGE_CATALOGUE_H

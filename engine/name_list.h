@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_NAME_LIST_H
+#define ENGINE_NAME_LIST_H
 
 #include <cstddef>
 #include <memory_resource>
@@ -93,3 +94,5 @@ private:
 
 // The key order of CNameList: negative when a sorts before b, 0 when equal, positive after.
 int CompareKeys(const char* pszA, const char* pszB);
+
+#endif  // ENGINE_NAME_LIST_H

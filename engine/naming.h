@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_NAMING_H
+#define ENGINE_NAMING_H
 
 #include <cstddef>
 #include <optional>
@@ -165,3 +166,5 @@ void WriteOrderKeyDigits(int nNumber, char* pDigits);
 int ReadNumberAfterBase(std::string_view strEntryName, std::size_t nBaseLength,
                         PathSyntax eSyntax = kNativePathSyntax,
                         int nCodePage = GetActiveCodePage());
+
+#endif  // ENGINE_NAMING_H

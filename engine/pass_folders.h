@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PASS_FOLDERS_H
+#define ENGINE_PASS_FOLDERS_H
 
 // The folders a pass works in: opening and locking the folder, finding, making, trusting and
 // removing its work folder, and the refusals these steps give. Shared by the renaming pass, its
@@ -55,3 +56,5 @@ bool ReadWorkFolder(CFolder& folder, CFolder& work, const PassSetup& setup, Comp
 
 // Flushes the folder at the end of a pass and keeps the outcome in the report.
 void FlushAtEnd(CFolder& folder, SequenceReport& report);
+
+#endif  // ENGINE_PASS_FOLDERS_H

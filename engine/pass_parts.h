@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PASS_PARTS_H
+#define ENGINE_PASS_PARTS_H
 
 // The parts the renaming pass, its plan and its recovery are made of. For the engine's own use.
 
@@ -306,3 +307,5 @@ std::error_code AnalyzeWorkFolder(CFolder& folder, CFolder& work, const PassSetu
 void CompleteInterrupted(CFolder& folder, CFolder& work, const Completion& completion,
                          const std::string& strFolder, CSequenceObserver* pObserver,
                          SequenceReport& report);
+
+#endif  // ENGINE_PASS_PARTS_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PASS_REASON_H
+#define ENGINE_PASS_REASON_H
 
 // Why a pass refused to start, why an entry stayed where it is, why nothing was renamed, or why
 // the work folder stayed: one code for each, with the short English phrase that the pass's
@@ -86,3 +87,5 @@ const char* PassReasonPhrase(PassReason eReason);
 
 // The code's stable identifier ("work-folder-writable-by-others"); empty for None.
 const char* PassReasonIdentifier(PassReason eReason);
+
+#endif  // ENGINE_PASS_REASON_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PASS_RECORD_H
+#define ENGINE_PASS_RECORD_H
 
 #include <cstddef>
 #include <cstdint>
@@ -97,3 +98,5 @@ bool IsRecordRemnant(const std::string& strText);
 // Reads a whole record; false when strText is no record or one cut short or damaged. The
 // entries point into strText, which must outlive record.
 bool ParseRecord(const std::string& strText, PassRecord& record);
+
+#endif  // ENGINE_PASS_RECORD_H

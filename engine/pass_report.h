@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PASS_REPORT_H
+#define ENGINE_PASS_REPORT_H
 
 #include <cstddef>
 #include <string>
@@ -72,3 +73,5 @@ std::string ErrorMessage(const std::error_code& ec);
 // system that speaks Japanese or Chinese and stays part of its text. A report adds no "." after
 // such a text.
 bool EndsSentence(const std::string& strText, int nCodePage = GetActiveCodePage());
+
+#endif  // ENGINE_PASS_REPORT_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_PLATFORM_H
+#define ENGINE_PLATFORM_H
 
 #include <string>
 #include <system_error>
@@ -20,3 +21,5 @@ MessageLanguage GetPlatformMessageLanguage();
 // has it, in the active code page; empty where the system gives none (another category, or a
 // language the system lacks), and the caller then says ec.message().
 std::string GetPlatformErrorText(const std::error_code& ec, MessageLanguage eLanguage);
+
+#endif  // ENGINE_PLATFORM_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_SEQUENCE_PASS_H
+#define ENGINE_SEQUENCE_PASS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -338,3 +339,5 @@ SequenceReport RecoverInterruptedPass(const std::string& strFolder, CFileSystem&
                                       PathSyntax eSyntax = kNativePathSyntax,
                                       int nCodePage = GetActiveCodePage(),
                                       const SequenceOptions& options = SequenceOptions());
+
+#endif  // ENGINE_SEQUENCE_PASS_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_SYSTEM_NAMES_H
+#define ENGINE_SYSTEM_NAMES_H
 
 // How Windows takes names beyond their bytes: the device names it keeps for itself, and the
 // file system's own comparison of names, which a new name of a run must pass before any entry
@@ -29,3 +30,5 @@ FindNewNameHeldInAnotherSpelling(CFolder& folder, std::size_t nCount, int nCodeP
                                  const std::function<std::string(std::size_t)>& newName,
                                  const std::function<bool(const std::string&)>& bInRun,
                                  std::string& strNewName, std::string& strTakenBy);
+
+#endif  // ENGINE_SYSTEM_NAMES_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef ENGINE_UNDO_PASS_H
+#define ENGINE_UNDO_PASS_H
 
 // Undoing a renaming: every entry of the last renaming of a folder that the journal holds, and
 // that is not undone yet, goes back under its old name, through the same protocol as a
@@ -63,3 +64,5 @@ std::error_code ReadFolderHistory(const std::string& strFolder, CFileSystem& fil
                                   std::vector<JournalRenaming>& vecHistory);
 std::error_code ReadFolderHistory(const std::string& strFolder,
                                   std::vector<JournalRenaming>& vecHistory);
+
+#endif  // ENGINE_UNDO_PASS_H

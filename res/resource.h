@@ -34,4 +34,4 @@
 #define IDC_PROGRESS_BAR   1013
 #define IDC_PROGRESS_COUNT 1014
 
-#endif
+#endif /* RES_RESOURCE_H */

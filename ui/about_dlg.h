@@ -1,4 +1,5 @@
-#pragma once
+#ifndef UI_ABOUT_DLG_H
+#define UI_ABOUT_DLG_H
 
 #include "framework/core/afx.h"
 #include "res/resource.h"
@@ -18,3 +19,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+#endif  // UI_ABOUT_DLG_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef UI_PASS_PROGRESS_H
+#define UI_PASS_PROGRESS_H
 
 #include <chrono>
 #include <condition_variable>
@@ -106,3 +107,5 @@ private:
 SequenceReport
 RunPassWithProgress(const std::function<SequenceReport(const SequenceOptions&)>& fnPass,
                     std::chrono::milliseconds showAfter = kProgressWindowDelay);
+
+#endif  // UI_PASS_PROGRESS_H

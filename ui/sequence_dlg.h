@@ -1,4 +1,5 @@
-#pragma once
+#ifndef UI_SEQUENCE_DLG_H
+#define UI_SEQUENCE_DLG_H
 
 #include "framework/core/afx.h"
 #include "res/resource.h"
@@ -64,3 +65,5 @@ private:
     // title, file text, base and width, then reloads every control.
     void ChooseFile(const CString& strPathName, const CString& strFileName);
 };
+
+#endif  // UI_SEQUENCE_DLG_H

@@ -1,6 +1,6 @@
 // Device contexts: enough to draw an icon into a window while it paints.
-#ifndef FRAMEWORK_DC_H
-#define FRAMEWORK_DC_H
+#ifndef FRAMEWORK_CONTROLS_DC_H
+#define FRAMEWORK_CONTROLS_DC_H
 
 #include "framework/core/win_types.h"
 
@@ -32,4 +32,4 @@ public:
     ~CPaintDC() override;
 };
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_DC_H

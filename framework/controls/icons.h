@@ -1,7 +1,7 @@
 // Icons as handles: each names an image read from the program's resources, kept by the
 // framework for the whole process (handles are never released).
-#ifndef FRAMEWORK_ICONS_H
-#define FRAMEWORK_ICONS_H
+#ifndef FRAMEWORK_CONTROLS_ICONS_H
+#define FRAMEWORK_CONTROLS_ICONS_H
 
 #include "framework/core/basic_types.h"
 
@@ -18,4 +18,4 @@ HICON AfxCreateIcon(IconImage image);
 // The image of an icon, for the window system to draw; nullptr for an unknown handle.
 const IconImage* AfxGetIconImage(HICON hIcon);
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_ICONS_H

@@ -1,6 +1,6 @@
 // CMenu: a menu of the window system, here only the system menu of a window.
-#ifndef FRAMEWORK_MENU_H
-#define FRAMEWORK_MENU_H
+#ifndef FRAMEWORK_CONTROLS_MENU_H
+#define FRAMEWORK_CONTROLS_MENU_H
 
 #include "framework/core/cstring.h"
 #include "framework/controls/menu_item.h"
@@ -41,4 +41,4 @@ private:
     std::vector<MenuItem> m_vecItems;
 };
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_MENU_H

@@ -1,6 +1,6 @@
 // One item of a menu, as CMenu holds it and the window system shows it.
-#ifndef FRAMEWORK_MENU_ITEM_H
-#define FRAMEWORK_MENU_ITEM_H
+#ifndef FRAMEWORK_CONTROLS_MENU_ITEM_H
+#define FRAMEWORK_CONTROLS_MENU_ITEM_H
 
 #include "framework/core/basic_types.h"
 
@@ -14,4 +14,4 @@ struct MenuItem
     std::string strText;  // active code page; '&' marks the mnemonic, '\t' starts the key text
 };
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_MENU_ITEM_H

@@ -1,8 +1,8 @@
 // The progress bar ("msctls_progress32") as the window system implements it: its range and
 // position, and its default processing of the PBM_ messages. Internal to the framework;
 // programs use CProgressCtrl.
-#ifndef FRAMEWORK_PROGRESS_BAR_H
-#define FRAMEWORK_PROGRESS_BAR_H
+#ifndef FRAMEWORK_CONTROLS_PROGRESS_BAR_H
+#define FRAMEWORK_CONTROLS_PROGRESS_BAR_H
 
 #include "framework/core/win_types.h"
 
@@ -18,4 +18,4 @@ struct WindowRecord;
 LRESULT AfxProgressBarDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam,
                               bool& rbHandled);
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_PROGRESS_BAR_H

@@ -1,6 +1,6 @@
 // CProgressCtrl: the wrapper of a progress bar ("msctls_progress32").
-#ifndef FRAMEWORK_PROGRESS_CTRL_H
-#define FRAMEWORK_PROGRESS_CTRL_H
+#ifndef FRAMEWORK_CONTROLS_PROGRESS_CTRL_H
+#define FRAMEWORK_CONTROLS_PROGRESS_CTRL_H
 
 #include "framework/core/wnd.h"
 
@@ -16,4 +16,4 @@ public:
     int GetPos() const;
 };
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_PROGRESS_CTRL_H

@@ -1,6 +1,6 @@
 // CSpinButtonCtrl: the wrapper of an up-down control ("msctls_updown32").
-#ifndef FRAMEWORK_SPIN_BUTTON_CTRL_H
-#define FRAMEWORK_SPIN_BUTTON_CTRL_H
+#ifndef FRAMEWORK_CONTROLS_SPIN_BUTTON_CTRL_H
+#define FRAMEWORK_CONTROLS_SPIN_BUTTON_CTRL_H
 
 #include "framework/core/wnd.h"
 
@@ -17,4 +17,4 @@ public:
     int SetPos(int nPos);
 };
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_SPIN_BUTTON_CTRL_H

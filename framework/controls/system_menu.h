@@ -1,8 +1,8 @@
 // The system menu (the window menu) of a top-level window: its standard items, their states
 // as the window's styles and state allow, and opening it. Internal to the framework; programs
 // reach the menu through CWnd::GetSystemMenu.
-#ifndef FRAMEWORK_SYSTEM_MENU_H
-#define FRAMEWORK_SYSTEM_MENU_H
+#ifndef FRAMEWORK_CONTROLS_SYSTEM_MENU_H
+#define FRAMEWORK_CONTROLS_SYSTEM_MENU_H
 
 #include "framework/core/win_types.h"
 
@@ -25,4 +25,4 @@ void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt = nullptr);
 // for a menu that is not a system menu (see CMenu::m_hWndSystemMenuOf).
 void AfxSystemMenuChanged(const CMenu& menu);
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_SYSTEM_MENU_H

@@ -1,8 +1,8 @@
 // The up-down control ("msctls_updown32") as the window system implements it: its position and
 // range, its buddy, the steps of its arrows and its default processing of the UDM_ messages.
 // Internal to the framework; programs use CSpinButtonCtrl.
-#ifndef FRAMEWORK_UP_DOWN_CONTROL_H
-#define FRAMEWORK_UP_DOWN_CONTROL_H
+#ifndef FRAMEWORK_CONTROLS_UP_DOWN_CONTROL_H
+#define FRAMEWORK_CONTROLS_UP_DOWN_CONTROL_H
 
 #include "framework/core/win_types.h"
 
@@ -27,4 +27,4 @@ HWND AfxFindArrowKeyUpDown(HWND hBuddy);
 LRESULT AfxUpDownDefProc(WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam,
                          bool& rbHandled);
 
-#endif
+#endif  // FRAMEWORK_CONTROLS_UP_DOWN_CONTROL_H

@@ -1,6 +1,6 @@
 // Every public header of the framework's core.
-#ifndef FRAMEWORK_AFX_H
-#define FRAMEWORK_AFX_H
+#ifndef FRAMEWORK_CORE_AFX_H
+#define FRAMEWORK_CORE_AFX_H
 
 #include "framework/core/cmd_target.h"
 #include "framework/dialogs/common_dialogs.h"
@@ -18,4 +18,4 @@
 #include "framework/core/winapp.h"
 #include "framework/core/wnd.h"
 
-#endif
+#endif  // FRAMEWORK_CORE_AFX_H

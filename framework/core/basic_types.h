@@ -6,8 +6,8 @@
 // typedef may be repeated for the same type), and nothing here is a macro or function that
 // they define too. Rectangles and points are the framework's own records under names of their
 // own; win_types.h gives them the names RECT and POINT for the core.
-#ifndef FRAMEWORK_BASIC_TYPES_H
-#define FRAMEWORK_BASIC_TYPES_H
+#ifndef FRAMEWORK_CORE_BASIC_TYPES_H
+#define FRAMEWORK_CORE_BASIC_TYPES_H
 
 #include <cstdint>
 
@@ -56,4 +56,4 @@ struct PixelPoint
     int32_t y;
 };
 
-#endif
+#endif  // FRAMEWORK_CORE_BASIC_TYPES_H

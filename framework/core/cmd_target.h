@@ -1,6 +1,6 @@
 // CCmdTarget: the root of every class that has a message map.
-#ifndef FRAMEWORK_CMD_TARGET_H
-#define FRAMEWORK_CMD_TARGET_H
+#ifndef FRAMEWORK_CORE_CMD_TARGET_H
+#define FRAMEWORK_CORE_CMD_TARGET_H
 
 #include "framework/core/message_map.h"
 #include "framework/core/win_types.h"
@@ -27,4 +27,4 @@ public:
     const MessageMapEntry* FindMessageEntry(UINT nMessage, UINT nCode, UINT nID) const;
 };
 
-#endif
+#endif  // FRAMEWORK_CORE_CMD_TARGET_H

@@ -6,8 +6,8 @@
 // locales, whose ASCII is taken as UTF-8 as current systems take it; any other character set
 // (Shift_JIS, EUC-JP, ...) goes through iconv (code_page_posix.cpp). On Windows it is the
 // system's ANSI code page (GetACP), converted by the system (code_page_win32.cpp).
-#ifndef FRAMEWORK_CODE_PAGE_H
-#define FRAMEWORK_CODE_PAGE_H
+#ifndef FRAMEWORK_CORE_CODE_PAGE_H
+#define FRAMEWORK_CORE_CODE_PAGE_H
 
 #include <string>
 
@@ -36,4 +36,4 @@ std::string GetActiveCharset();
 inline std::u16string AfxToUtf16(const std::string& str) { return ConvertFromActiveCodePage(str); }
 inline std::string AfxFromUtf16(const std::u16string& str) { return ConvertToActiveCodePage(str); }
 
-#endif
+#endif  // FRAMEWORK_CORE_CODE_PAGE_H

@@ -1,7 +1,7 @@
 // What the code-page conversions of every platform share: UTF-8 and UTF-16 with the escapes
 // that carry a byte the code page does not know through UTF-16 text. Internal to the framework.
-#ifndef FRAMEWORK_CODE_PAGE_UTF8_H
-#define FRAMEWORK_CODE_PAGE_UTF8_H
+#ifndef FRAMEWORK_CORE_CODE_PAGE_UTF8_H
+#define FRAMEWORK_CORE_CODE_PAGE_UTF8_H
 
 #include <string>
 
@@ -50,4 +50,4 @@ std::string AfxEncodeUtf8(const std::u16string& str);
 // past U+10FFFF, sequences cut short) is escaped.
 std::u16string AfxDecodeUtf8(const std::string& str);
 
-#endif
+#endif  // FRAMEWORK_CORE_CODE_PAGE_UTF8_H

@@ -3,8 +3,8 @@
 //
 // The bytes are exactly those the engine's std::string holds; nothing here knows characters.
 // Conversion to the window system's Unicode happens only at the window system's edge.
-#ifndef FRAMEWORK_CSTRING_H
-#define FRAMEWORK_CSTRING_H
+#ifndef FRAMEWORK_CORE_CSTRING_H
+#define FRAMEWORK_CORE_CSTRING_H
 
 #include "framework/core/win_types.h"
 
@@ -103,4 +103,4 @@ CString AfxFormatStrings(const CString& strFormat, const char* const* rglpsz, in
 CString AfxFormatFrameworkString(UINT nID, const char* pszEnglish,
                                  std::initializer_list<const char*> args = {});
 
-#endif
+#endif  // FRAMEWORK_CORE_CSTRING_H

@@ -1,5 +1,5 @@
-#ifndef FRAMEWORK_EXECUTABLE_PATH_H
-#define FRAMEWORK_EXECUTABLE_PATH_H
+#ifndef FRAMEWORK_CORE_EXECUTABLE_PATH_H
+#define FRAMEWORK_CORE_EXECUTABLE_PATH_H
 
 #include <string>
 
@@ -8,4 +8,4 @@
 // executable_path_win32.cpp).
 std::string AfxGetExecutablePath(const char* pszArgv0);
 
-#endif
+#endif  // FRAMEWORK_CORE_EXECUTABLE_PATH_H

@@ -1,8 +1,8 @@
 /* The identifiers of the framework's own string-table entries (framework.rc). Plain macros, so
    that the resource compiler, the core and the window systems' files, beside the platform's
    headers, can all include this file. */
-#ifndef FRAMEWORK_FRAMEWORK_STRING_IDS_H
-#define FRAMEWORK_FRAMEWORK_STRING_IDS_H
+#ifndef FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H
+#define FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H
 
 #define AFX_IDP_PARSE_INT           0xF110
 #define AFX_IDP_PARSE_REAL          0xF111
@@ -23,4 +23,4 @@
 #define AFX_IDS_DIALOG_CLASS_FAILED   0xF1A6
 #define AFX_IDS_MESSAGE_WINDOW_FAILED 0xF1A7
 
-#endif
+#endif /* FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H */

@@ -11,8 +11,8 @@
 //             MapBnClicked(IDC_BROWSE, &CMyDlg::OnBrowse)}};
 //         return &map;
 //     }
-#ifndef FRAMEWORK_MESSAGE_MAP_H
-#define FRAMEWORK_MESSAGE_MAP_H
+#ifndef FRAMEWORK_CORE_MESSAGE_MAP_H
+#define FRAMEWORK_CORE_MESSAGE_MAP_H
 
 #include "framework/core/win_types.h"
 
@@ -95,4 +95,4 @@ MessageMapEntry MapCommand(UINT nID, void (C::*pfn)())
             }};
 }
 
-#endif
+#endif  // FRAMEWORK_CORE_MESSAGE_MAP_H

@@ -7,8 +7,8 @@
 // and SIGHUP (the terminal or session gone); on Windows the session's end (WM_QUERYENDSESSION,
 // WM_ENDSESSION), during which the system is asked to wait (ShutdownBlockReasonCreate) and
 // shows the watch's reason. Without a watch the platform's default holds: the program ends.
-#ifndef FRAMEWORK_SESSION_END_H
-#define FRAMEWORK_SESSION_END_H
+#ifndef FRAMEWORK_CORE_SESSION_END_H
+#define FRAMEWORK_CORE_SESSION_END_H
 
 #include <memory>
 #include <string>
@@ -36,4 +36,4 @@ bool AfxIsSessionEnding();
 // program ends as it would have. Does nothing when no end was noted.
 void AfxEndForSessionEnd();
 
-#endif
+#endif  // FRAMEWORK_CORE_SESSION_END_H

@@ -1,8 +1,8 @@
 /* Constants of the window system, with their documented numeric values.
    This header holds #define lines only, so that resource scripts can include it through the C
    preprocessor as well as C++ code. Values are plain integer literals: no casts, no C++. */
-#ifndef FRAMEWORK_WIN_CONSTANTS_H
-#define FRAMEWORK_WIN_CONSTANTS_H
+#ifndef FRAMEWORK_CORE_WIN_CONSTANTS_H
+#define FRAMEWORK_CORE_WIN_CONSTANTS_H
 
 /* Window styles. */
 #define WS_OVERLAPPED   0x00000000L
@@ -306,4 +306,4 @@
 #define MF_POPUP     0x0010
 #define MF_OWNERDRAW 0x0100
 
-#endif
+#endif /* FRAMEWORK_CORE_WIN_CONSTANTS_H */

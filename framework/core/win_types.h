@@ -1,8 +1,8 @@
 // The core's basic types: those of the seam (basic_types.h) under the names the framework's
 // programs use (RECT, POINT), sizes, CRect, and the helpers that pack two 16-bit values into
 // one message parameter.
-#ifndef FRAMEWORK_WIN_TYPES_H
-#define FRAMEWORK_WIN_TYPES_H
+#ifndef FRAMEWORK_CORE_WIN_TYPES_H
+#define FRAMEWORK_CORE_WIN_TYPES_H
 
 #include "framework/core/basic_types.h"
 #include "framework/core/win_constants.h"
@@ -78,4 +78,4 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator);
 // SM_CYSMICON: 16). 0 for an index it does not know.
 int GetSystemMetrics(int nIndex);
 
-#endif
+#endif  // FRAMEWORK_CORE_WIN_TYPES_H

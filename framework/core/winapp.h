@@ -1,6 +1,6 @@
 // CWinApp: the one application object, and the framework's start-up.
-#ifndef FRAMEWORK_WINAPP_H
-#define FRAMEWORK_WINAPP_H
+#ifndef FRAMEWORK_CORE_WINAPP_H
+#define FRAMEWORK_CORE_WINAPP_H
 
 #include "framework/core/cmd_target.h"
 #include "framework/core/cstring.h"
@@ -82,4 +82,4 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The same with the text of string-table entry nIDPrompt.
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 
-#endif
+#endif  // FRAMEWORK_CORE_WINAPP_H

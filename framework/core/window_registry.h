@@ -1,8 +1,8 @@
 // The core's own record of every window: what the window system does not keep for us (the
 // window's kind, styles, id, place in its dialog, attached object, up-down state, system menu,
 // icons), and the framework's process-wide state. Internal to the framework.
-#ifndef FRAMEWORK_WINDOW_REGISTRY_H
-#define FRAMEWORK_WINDOW_REGISTRY_H
+#ifndef FRAMEWORK_CORE_WINDOW_REGISTRY_H
+#define FRAMEWORK_CORE_WINDOW_REGISTRY_H
 
 #include "framework/controls/menu.h"
 #include "framework/core/win_types.h"
@@ -100,4 +100,4 @@ public:
 // The dialog a control belongs to (the window itself for a dialog); nullptr when none.
 HWND AfxGetDialogOf(HWND hWnd);
 
-#endif
+#endif  // FRAMEWORK_CORE_WINDOW_REGISTRY_H

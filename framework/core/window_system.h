@@ -13,8 +13,8 @@
 // SetWindowText, GetWindowText, MessageBox, GetOpenFileName, PostMessage and the like) or as a
 // function at namespace scope. The build compiles a file that includes both, so that it stays
 // so.
-#ifndef FRAMEWORK_WINDOW_SYSTEM_H
-#define FRAMEWORK_WINDOW_SYSTEM_H
+#ifndef FRAMEWORK_CORE_WINDOW_SYSTEM_H
+#define FRAMEWORK_CORE_WINDOW_SYSTEM_H
 
 #include "framework/core/basic_types.h"
 #include "framework/dialogs/common_dialogs.h"
@@ -224,4 +224,4 @@ void AfxGuardUserAction(const std::function<void()>& fnAction);
 // derived from std::exception.
 bool AfxReportException(std::exception_ptr pException);
 
-#endif
+#endif  // FRAMEWORK_CORE_WINDOW_SYSTEM_H

@@ -3,8 +3,8 @@
 // A window exists from its creation until it is destroyed; the object may live longer (its
 // m_hWnd is then nullptr) or shorter (a window without an object of its own gets a temporary
 // wrapper from FromHandle, owned by the framework and deleted with the window).
-#ifndef FRAMEWORK_WND_H
-#define FRAMEWORK_WND_H
+#ifndef FRAMEWORK_CORE_WND_H
+#define FRAMEWORK_CORE_WND_H
 
 #include "framework/core/cmd_target.h"
 #include "framework/core/cstring.h"
@@ -128,4 +128,4 @@ public:
 // it this way. Returns FALSE, posting nothing, before the window system has started.
 BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
-#endif
+#endif  // FRAMEWORK_CORE_WND_H

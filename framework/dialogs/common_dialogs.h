@@ -5,8 +5,8 @@
 //
 // The framework disables the owner before calling either operation and enables it again after,
 // so an implementation sees the owner disabled while its dialog is open.
-#ifndef FRAMEWORK_COMMON_DIALOGS_H
-#define FRAMEWORK_COMMON_DIALOGS_H
+#ifndef FRAMEWORK_DIALOGS_COMMON_DIALOGS_H
+#define FRAMEWORK_DIALOGS_COMMON_DIALOGS_H
 
 #include "framework/core/basic_types.h"
 
@@ -76,4 +76,4 @@ BOOL AfxShowActionMessageBox(HWND hOwner, const std::string& strText,
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_COMMON_DIALOGS_H

@@ -5,8 +5,8 @@
 // whole text of an edit box) and ends the exchange through Fail(), which throws CUserException;
 // UpdateData catches it and returns FALSE. Members exchanged before that point keep their new
 // values.
-#ifndef FRAMEWORK_DATA_EXCHANGE_H
-#define FRAMEWORK_DATA_EXCHANGE_H
+#ifndef FRAMEWORK_DIALOGS_DATA_EXCHANGE_H
+#define FRAMEWORK_DIALOGS_DATA_EXCHANGE_H
 
 #include "framework/core/cstring.h"
 #include "framework/core/win_types.h"
@@ -68,4 +68,4 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int nMin, int nMax);
 // leaves rnValue unchanged for a refused text.
 BOOL AfxParseDialogInt(const char* pszText, int& rnValue);
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_DATA_EXCHANGE_H

@@ -1,6 +1,6 @@
 // CDialog: a modal dialog built from a dialog template of the program's resources.
-#ifndef FRAMEWORK_DIALOG_H
-#define FRAMEWORK_DIALOG_H
+#ifndef FRAMEWORK_DIALOGS_DIALOG_H
+#define FRAMEWORK_DIALOGS_DIALOG_H
 
 #include "framework/core/wnd.h"
 
@@ -66,4 +66,4 @@ private:
     int m_nModalResult = -1;
 };
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_DIALOG_H

@@ -1,7 +1,7 @@
 // The dialog manager's keyboard interface: what a key does in a dialog. Internal to the
 // framework; the backend hands keys to it through AfxHandleDialogKey.
-#ifndef FRAMEWORK_DIALOG_KEYS_H
-#define FRAMEWORK_DIALOG_KEYS_H
+#ifndef FRAMEWORK_DIALOGS_DIALOG_KEYS_H
+#define FRAMEWORK_DIALOGS_DIALOG_KEYS_H
 
 #include "framework/core/win_types.h"
 
@@ -14,4 +14,4 @@ struct WindowRecord;
 bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UINT nVirtKey,
                       UINT nModifiers);
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_DIALOG_KEYS_H

@@ -1,7 +1,7 @@
 // The dialog manager's layout rules as pure functions: base units of a font, dialog units to
 // pixels, centring, and mnemonics.
-#ifndef FRAMEWORK_DIALOG_LAYOUT_H
-#define FRAMEWORK_DIALOG_LAYOUT_H
+#ifndef FRAMEWORK_DIALOGS_DIALOG_LAYOUT_H
+#define FRAMEWORK_DIALOGS_DIALOG_LAYOUT_H
 
 #include "framework/core/win_types.h"
 
@@ -29,4 +29,4 @@ char16_t AfxFindMnemonic(const std::u16string& strText);
 // The text as shown: each "&&" becomes "&" and every other '&' disappears.
 std::u16string AfxStripMnemonic(const std::u16string& strText);
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_DIALOG_LAYOUT_H

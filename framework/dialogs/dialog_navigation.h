@@ -1,8 +1,8 @@
 // How the focus and the check move among a dialog's controls, as the dialog manager does it:
 // groups, tab stops, the arrow keys inside a group and the check of a radio group. Internal to
 // the framework.
-#ifndef FRAMEWORK_DIALOG_NAVIGATION_H
-#define FRAMEWORK_DIALOG_NAVIGATION_H
+#ifndef FRAMEWORK_DIALOGS_DIALOG_NAVIGATION_H
+#define FRAMEWORK_DIALOGS_DIALOG_NAVIGATION_H
 
 #include "framework/core/win_types.h"
 
@@ -43,4 +43,4 @@ void AfxShowFocusCues(HWND hDlg);
 // Checks an auto radio button and unchecks the other radio buttons of its group.
 void AfxCheckRadioInGroup(HWND hRadio);
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_DIALOG_NAVIGATION_H

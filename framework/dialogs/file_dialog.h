@@ -1,6 +1,6 @@
 // CFileDialog: the Open (or Save) dialog of the window system, run through ICommonDialogs.
-#ifndef FRAMEWORK_FILE_DIALOG_H
-#define FRAMEWORK_FILE_DIALOG_H
+#ifndef FRAMEWORK_DIALOGS_FILE_DIALOG_H
+#define FRAMEWORK_DIALOGS_FILE_DIALOG_H
 
 #include "framework/dialogs/common_dialogs.h"
 #include "framework/core/cstring.h"
@@ -49,4 +49,4 @@ private:
     std::string m_strPathName;
 };
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_FILE_DIALOG_H

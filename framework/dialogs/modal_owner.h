@@ -1,7 +1,7 @@
 // The owner of a modal window, kept disabled while the modal window is open, as the window
 // system's modal dialogs and message boxes expect. CWnd::GetModalOwner chooses the owner.
-#ifndef FRAMEWORK_MODAL_OWNER_H
-#define FRAMEWORK_MODAL_OWNER_H
+#ifndef FRAMEWORK_DIALOGS_MODAL_OWNER_H
+#define FRAMEWORK_DIALOGS_MODAL_OWNER_H
 
 #include "framework/core/win_types.h"
 
@@ -20,4 +20,4 @@ private:
     bool m_bDisabled = false;
 };
 
-#endif
+#endif  // FRAMEWORK_DIALOGS_MODAL_OWNER_H

@@ -61,4 +61,4 @@ inline uint32_t GetU32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_BYTE_READER_H

@@ -88,4 +88,4 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
 bool LoadDialogTemplate(const CResourceImage& image, const ResourceId& idName, uint16_t nLanguage,
                         DialogTemplate& tmpl);
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_DIALOG_TEMPLATE_H

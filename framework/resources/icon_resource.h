@@ -55,4 +55,4 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image);
 bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup, uint16_t nLanguage,
                    int cx, int cy, IconImage& image);
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_ICON_RESOURCE_H

@@ -130,4 +130,4 @@ void AfxLoadModuleResources(CResourceImage& image);
 uint16_t AfxResourceLanguage();
 void AfxSetResourceLanguage(uint16_t nLanguage);
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_RESOURCE_IMAGE_H

@@ -19,4 +19,4 @@ bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex, s
 bool LoadResourceString(const CResourceImage& image, uint16_t nId, uint16_t nLanguage,
                         std::u16string& str);
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_STRING_TABLE_H

@@ -60,4 +60,4 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
 bool LoadVersionResource(const CResourceImage& image, uint16_t nId, uint16_t nLanguage,
                          VersionInfo& info);
 
-#endif
+#endif  // FRAMEWORK_RESOURCES_VERSION_RESOURCE_H

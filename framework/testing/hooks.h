@@ -34,4 +34,4 @@ void AfxSetPopupMenuHook(std::function<void(CMenu&)> hook);
 // window (nullptr for another context), the position and the icon. An empty function removes it.
 void AfxSetDrawIconHook(std::function<void(HWND hWnd, int x, int y, HICON hIcon)> hook);
 
-#endif
+#endif  // FRAMEWORK_TESTING_HOOKS_H

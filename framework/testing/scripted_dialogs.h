@@ -73,4 +73,4 @@ private:
     ICommonDialogs* m_pPrevious;
 };
 
-#endif
+#endif  // FRAMEWORK_TESTING_SCRIPTED_DIALOGS_H

@@ -22,4 +22,4 @@ void AfxPressKey(CWnd* pWnd, UINT nVirtKey, UINT nModifiers = 0);
 // refuses what is not a digit).
 void AfxTypeText(CWnd* pEdit, const char* pszText);
 
-#endif
+#endif  // FRAMEWORK_TESTING_USER_INPUT_H

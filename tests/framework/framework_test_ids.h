@@ -19,4 +19,4 @@
 #define IDC_BASE         1011
 #define IDC_PROGRESS_BAR 1012
 
-#endif
+#endif /* TESTS_FRAMEWORK_FRAMEWORK_TEST_IDS_H */

@@ -76,4 +76,4 @@ INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
 // DoModal's result.
 INT_PTR RunModalNeverShown(CDialog& dlg);
 
-#endif
+#endif  // TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H

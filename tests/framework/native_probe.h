@@ -97,4 +97,4 @@ constexpr bool kWindowsBuild = false;
 // with the mnemonic A) after the standard ones.
 bool RunsUnderWine();
 
-#endif
+#endif  // TESTS_FRAMEWORK_NATIVE_PROBE_H

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_SUPPORT_TEST_FOLDERS_H
+#define TESTS_SUPPORT_TEST_FOLDERS_H
 
 #include <map>
 #include <string>
@@ -56,3 +57,5 @@ std::map<std::string, std::string> ReadLayout(const std::string& strFolder);
 std::map<std::string, std::string>
 ExpectedLayout(const std::vector<TestEntry>& entries,
                const std::map<std::string, std::string>& finalNames);
+
+#endif  // TESTS_SUPPORT_TEST_FOLDERS_H

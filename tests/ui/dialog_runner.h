@@ -1,4 +1,5 @@
-#pragma once
+#ifndef TESTS_UI_DIALOG_RUNNER_H
+#define TESTS_UI_DIALOG_RUNNER_H
 
 #include <functional>
 #include <string>
@@ -94,3 +95,5 @@ public:
         }
     }
 };
+
+#endif  // TESTS_UI_DIALOG_RUNNER_H

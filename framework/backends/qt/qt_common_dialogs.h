@@ -1,6 +1,6 @@
 // The window system's own Open dialog and message box, on Qt. Internal to the Qt backend.
-#ifndef FRAMEWORK_QT_QT_COMMON_DIALOGS_H
-#define FRAMEWORK_QT_QT_COMMON_DIALOGS_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_COMMON_DIALOGS_H
+#define FRAMEWORK_BACKENDS_QT_QT_COMMON_DIALOGS_H
 
 #include "framework/dialogs/common_dialogs.h"
 
@@ -8,4 +8,4 @@
 
 std::unique_ptr<ICommonDialogs> AfxCreateQtCommonDialogs();
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_COMMON_DIALOGS_H

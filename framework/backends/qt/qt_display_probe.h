@@ -1,8 +1,8 @@
 // The check, before Qt starts, that a display can be reached: Qt itself ends the process with
 // its own fatal error when it cannot connect, so the program tries first and says so in its own
 // words. Internal to the Qt backend.
-#ifndef FRAMEWORK_QT_QT_DISPLAY_PROBE_H
-#define FRAMEWORK_QT_QT_DISPLAY_PROBE_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_DISPLAY_PROBE_H
+#define FRAMEWORK_BACKENDS_QT_QT_DISPLAY_PROBE_H
 
 #include <string>
 
@@ -33,4 +33,4 @@ private:
     xcb_connection_t* m_pX11Connection = nullptr;
 };
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_DISPLAY_PROBE_H

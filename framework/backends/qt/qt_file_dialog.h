@@ -1,7 +1,7 @@
 // What the Open dialog on Qt is given so that a folder of a hundred thousand files lists at
 // once. Internal to the Qt backend; the benchmark (bench/open_dialog_bench.cpp) measures it.
-#ifndef FRAMEWORK_QT_QT_FILE_DIALOG_H
-#define FRAMEWORK_QT_QT_FILE_DIALOG_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_FILE_DIALOG_H
+#define FRAMEWORK_BACKENDS_QT_QT_FILE_DIALOG_H
 
 class QFileDialog;
 
@@ -12,4 +12,4 @@ class QFileDialog;
 // took to list.
 void AfxPrepareQtFileDialog(QFileDialog& dialog);
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_FILE_DIALOG_H

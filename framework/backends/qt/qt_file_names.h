@@ -1,6 +1,6 @@
 // File names between Qt's text and the bytes the file system holds.
-#ifndef FRAMEWORK_QT_QT_FILE_NAMES_H
-#define FRAMEWORK_QT_QT_FILE_NAMES_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_FILE_NAMES_H
+#define FRAMEWORK_BACKENDS_QT_QT_FILE_NAMES_H
 
 #include <QString>
 
@@ -12,4 +12,4 @@
 // no entry answers to, is encoded as it stands.
 std::string AfxQtFileNameBytes(const QString& qstrPath);
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_FILE_NAMES_H

@@ -1,6 +1,6 @@
 // The message box on Qt. Internal to the Qt backend.
-#ifndef FRAMEWORK_QT_QT_MESSAGE_BOX_H
-#define FRAMEWORK_QT_QT_MESSAGE_BOX_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_MESSAGE_BOX_H
+#define FRAMEWORK_BACKENDS_QT_QT_MESSAGE_BOX_H
 
 #include "framework/core/basic_types.h"
 
@@ -23,4 +23,4 @@ int AfxRunQtMessageBox(HWND hOwner, const std::string& strText, const std::strin
 // between the other characters). Exposed for tests.
 QString AfxBreakPathsAtSeparators(const QString& strText);
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_MESSAGE_BOX_H

@@ -1,7 +1,7 @@
 // Texts and fonts at Qt's edge: the framework's UTF-16 and byte strings as Qt's text, and a
 // FontSpec as Qt's font. Internal to the Qt backend.
-#ifndef FRAMEWORK_QT_QT_TEXT_H
-#define FRAMEWORK_QT_QT_TEXT_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_TEXT_H
+#define FRAMEWORK_BACKENDS_QT_QT_TEXT_H
 
 #include "framework/core/code_page.h"
 #include "framework/core/window_system.h"
@@ -48,4 +48,4 @@ std::u16string AfxQtMapDialogFace(const std::u16string& strFace, bool bGothicIns
 constexpr const char16_t* AFX_QT_GOTHIC_FAMILY = u"IPAGothic";
 constexpr const char16_t* AFX_QT_PGOTHIC_FAMILY = u"IPAPGothic";
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_TEXT_H

@@ -1,8 +1,8 @@
 // The Qt widgets that stand for the framework's windows. Each carries its handle and hands the
 // user's actions to the framework's core; none keeps state the core relies on except what Qt
 // already keeps (text, check state, focus, geometry).
-#ifndef FRAMEWORK_QT_QT_WIDGETS_H
-#define FRAMEWORK_QT_QT_WIDGETS_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_WIDGETS_H
+#define FRAMEWORK_BACKENDS_QT_QT_WIDGETS_H
 
 #include "framework/core/win_types.h"
 
@@ -93,4 +93,4 @@ private:
     HWND m_hWnd;
 };
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_WIDGETS_H

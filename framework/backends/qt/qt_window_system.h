@@ -2,8 +2,8 @@
 // loops (qt_window_system.cpp), creating and destroying windows (qt_window_creation.cpp), their
 // state (qt_window_state.cpp), input (qt_input.cpp), painting (qt_painting.cpp), fonts
 // (qt_fonts.cpp) and popup menus (qt_popup_menu.cpp).
-#ifndef FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
-#define FRAMEWORK_QT_QT_WINDOW_SYSTEM_H
+#ifndef FRAMEWORK_BACKENDS_QT_QT_WINDOW_SYSTEM_H
+#define FRAMEWORK_BACKENDS_QT_QT_WINDOW_SYSTEM_H
 
 #include "framework/core/win_types.h"
 #include "framework/core/window_system.h"
@@ -121,4 +121,4 @@ private:
 // The widget that stands for a window, or nullptr.
 QWidget* AfxQtWidgetOf(HWND hWnd);
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_QT_QT_WINDOW_SYSTEM_H

@@ -1,6 +1,6 @@
 // The window system's own Open dialog and message box, on Win32. Internal to the Win32 backend.
-#ifndef FRAMEWORK_WIN32_WIN32_COMMON_DIALOGS_H
-#define FRAMEWORK_WIN32_WIN32_COMMON_DIALOGS_H
+#ifndef FRAMEWORK_BACKENDS_WIN32_WIN32_COMMON_DIALOGS_H
+#define FRAMEWORK_BACKENDS_WIN32_WIN32_COMMON_DIALOGS_H
 
 #include "framework/dialogs/common_dialogs.h"
 
@@ -16,4 +16,4 @@ BOOL AfxWin32PathFromSystem(const std::u16string& strWide, std::string& rstrPath
 
 std::unique_ptr<ICommonDialogs> AfxCreateWin32CommonDialogs(CWin32WindowSystem& system);
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_WIN32_WIN32_COMMON_DIALOGS_H

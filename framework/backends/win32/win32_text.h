@@ -1,7 +1,7 @@
 // Texts at the Win32 edge: the framework's UTF-16 strings as the wide strings of the W
 // functions. Internal to the Win32 backend.
-#ifndef FRAMEWORK_WIN32_WIN32_TEXT_H
-#define FRAMEWORK_WIN32_WIN32_TEXT_H
+#ifndef FRAMEWORK_BACKENDS_WIN32_WIN32_TEXT_H
+#define FRAMEWORK_BACKENDS_WIN32_WIN32_TEXT_H
 
 #include <string>
 
@@ -18,4 +18,4 @@ inline std::u16string AfxFromWide(const wchar_t* psz, size_t nLength)
     return std::u16string(reinterpret_cast<const char16_t*>(psz), nLength);
 }
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_WIN32_WIN32_TEXT_H

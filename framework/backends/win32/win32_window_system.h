@@ -12,8 +12,8 @@
 // (win32_window_creation.cpp), their state (win32_window_state.cpp), keys
 // (win32_input.cpp), painting and icons (win32_painting.cpp), fonts (win32_fonts.cpp) and the
 // system menu (win32_system_menu.cpp). Internal to the Win32 backend.
-#ifndef FRAMEWORK_WIN32_WIN32_WINDOW_SYSTEM_H
-#define FRAMEWORK_WIN32_WIN32_WINDOW_SYSTEM_H
+#ifndef FRAMEWORK_BACKENDS_WIN32_WIN32_WINDOW_SYSTEM_H
+#define FRAMEWORK_BACKENDS_WIN32_WIN32_WINDOW_SYSTEM_H
 
 #include "framework/core/window_system.h"
 
@@ -182,4 +182,4 @@ constexpr UINT AFX_WM_CLOSE_MENU = WM_APP + 1;
 // The window message that delivers the oldest message that PostToWindow queued.
 constexpr UINT AFX_WM_DELIVER_POSTED = WM_APP + 2;
 
-#endif
+#endif  // FRAMEWORK_BACKENDS_WIN32_WIN32_WINDOW_SYSTEM_H

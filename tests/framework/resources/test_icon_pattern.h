@@ -42,4 +42,4 @@ inline uint32_t TestIconExpectedPixel(const TestIconFormat& format, int x, int y
     return TestIconMasked(format.nSize, x, y) ? nRgb : (0xFF000000u | nRgb);
 }
 
-#endif
+#endif  // TESTS_FRAMEWORK_RESOURCES_TEST_ICON_PATTERN_H

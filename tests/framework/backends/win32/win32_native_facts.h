@@ -1,8 +1,8 @@
 // Facts about the Win32 backend's native windows, for its tests: read with the system's own
 // functions, in a file of their own, since the tests' other headers define the window system's
 // constants themselves and cannot be included beside <windows.h>.
-#ifndef TESTS_FRAMEWORK_WIN32_WIN32_NATIVE_FACTS_H
-#define TESTS_FRAMEWORK_WIN32_WIN32_NATIVE_FACTS_H
+#ifndef TESTS_FRAMEWORK_BACKENDS_WIN32_WIN32_NATIVE_FACTS_H
+#define TESTS_FRAMEWORK_BACKENDS_WIN32_WIN32_NATIVE_FACTS_H
 
 #include "framework/core/basic_types.h"
 
@@ -33,4 +33,4 @@ void NativeSendPaint(HWND hWnd);
 // The items of the real system menu of one of the core's top-level windows.
 std::vector<NativeMenuItem> NativeSystemMenuOf(HWND hWnd);
 
-#endif
+#endif  // TESTS_FRAMEWORK_BACKENDS_WIN32_WIN32_NATIVE_FACTS_H
