@@ -621,11 +621,24 @@ public:
         }
         CHandle folder;
         FolderIdentity identity;
-        if (const std::error_code ecOpen = OpenHeldFolder(strPath, true, folder, identity))
+        try
         {
-            return ecOpen;
+            if (const std::error_code ecOpen = OpenHeldFolder(strPath, true, folder, identity))
+            {
+                return ecOpen;
+            }
+            pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
         }
-        pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
+        catch (...)
+        {
+            // A folder made for nothing is not left behind; the handle that holds it goes first.
+            folder.Reset();
+            if (bCreated)
+            {
+                RemoveDirectoryA(strPath.c_str());
+            }
+            throw;
+        }
         return std::error_code();
     }
 
