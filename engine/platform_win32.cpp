@@ -257,6 +257,38 @@ bool IsMomentaryHold(DWORD dwError)
            dwError == ERROR_ACCESS_DENIED;
 }
 
+// The path of a folder's entry, the folder's prefix and the name, composed in a buffer of its own:
+// the pass moves its entries back where memory has run out, so a move takes nothing from the
+// heap. The buffer holds the longest path the A functions take (MAX_PATH characters, each of
+// up to two bytes); a longer path is refused as the system refuses it.
+class CEntryPath
+{
+public:
+    CEntryPath(const std::string& strPrefix, const char* pszName)
+    {
+        const std::size_t nName = std::strlen(pszName);
+        m_bFits = strPrefix.size() + nName < sizeof m_szPath;
+        if (m_bFits)
+        {
+            std::memcpy(m_szPath, strPrefix.data(), strPrefix.size());
+            std::memcpy(m_szPath + strPrefix.size(), pszName, nName + 1);
+        }
+    }
+    CEntryPath(const CEntryPath&) = delete;
+    CEntryPath& operator=(const CEntryPath&) = delete;
+
+    // ERROR_FILENAME_EXCED_RANGE when the path does not fit.
+    std::error_code Check() const
+    {
+        return m_bFits ? std::error_code() : Win32Error(ERROR_FILENAME_EXCED_RANGE);
+    }
+    const char* Get() const { return m_szPath; }
+
+private:
+    char m_szPath[2 * MAX_PATH] = {};
+    bool m_bFits = false;
+};
+
 // The reparse tag of the cloud files' placeholders (OneDrive and other providers), of which
 // the bits 12 to 15 tell the provider's own kinds apart.
 constexpr DWORD kCloudTag = 0x9000001A;
@@ -265,10 +297,10 @@ constexpr DWORD kCloudTagMask = 0xFFFF0FFF;
 // The error of a move of strFrom that failed with dwError: FolderError::CloudPlaceholder when
 // the entry is a cloud provider's placeholder, which its provider did not let go, otherwise the
 // system's own.
-std::error_code MoveError(const std::string& strFrom, DWORD dwError)
+std::error_code MoveError(const char* pszFrom, DWORD dwError)
 {
     WIN32_FIND_DATAA data;
-    const HANDLE hFind = FindFirstFileA(strFrom.c_str(), &data);
+    const HANDLE hFind = FindFirstFileA(pszFrom, &data);
     if (hFind != INVALID_HANDLE_VALUE)
     {
         FindClose(hFind);
@@ -283,10 +315,10 @@ std::error_code MoveError(const std::string& strFrom, DWORD dwError)
 
 // Gives the entry strPath the creation time it had before a move. Nothing more is lost when this
 // cannot be done than the time itself, so a failure is not reported.
-void KeepCreationTime(const std::string& strPath, const FILETIME& created)
+void KeepCreationTime(const char* pszPath, const FILETIME& created)
 {
     const CHandle entry(
-        CreateFileA(strPath.c_str(), FILE_WRITE_ATTRIBUTES,
+        CreateFileA(pszPath, FILE_WRITE_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (entry.IsOpen())
@@ -616,11 +648,24 @@ public:
         }
         CHandle folder;
         FolderIdentity identity;
-        if (const std::error_code ecOpen = OpenHeldFolder(strPath, true, folder, identity))
+        try
         {
-            return ecOpen;
+            if (const std::error_code ecOpen = OpenHeldFolder(strPath, true, folder, identity))
+            {
+                return ecOpen;
+            }
+            pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
         }
-        pSub = std::make_unique<CWin32Folder>(folder, strPath + '\\', identity);
+        catch (...)
+        {
+            // A folder made for nothing is not left behind; the handle that holds it goes first.
+            folder.Reset();
+            if (bCreated)
+            {
+                RemoveDirectoryA(strPath.c_str());
+            }
+            throw;
+        }
         return std::error_code();
     }
 
@@ -638,20 +683,24 @@ public:
         {
             return Refusal(std::errc::invalid_argument);
         }
-        const std::string strFrom = m_strPrefix + pszFrom;
-        const std::string strTo = static_cast<CWin32Folder&>(to).m_strPrefix + pszTo;
+        const CEntryPath from(m_strPrefix, pszFrom);
+        const CEntryPath target(static_cast<CWin32Folder&>(to).m_strPrefix, pszTo);
+        if (const std::error_code ecLength = from.Check() ? from.Check() : target.Check())
+        {
+            return ecLength;
+        }
         // File-name tunnelling gives an entry that takes a name freed within the last 15
         // seconds the creation time of the entry that had it, which would hand the times of a
         // run round among its files: each keeps its own, read before the move.
         WIN32_FILE_ATTRIBUTE_DATA before;
-        const bool bKnown = GetFileAttributesExA(strFrom.c_str(), GetFileExInfoStandard, &before);
+        const bool bKnown = GetFileAttributesExA(from.Get(), GetFileExInfoStandard, &before);
         // A virus scanner, the search indexer, Explorer's thumbnails or a sync client may hold
         // the entry for a moment: a sharing violation or a denied access is tried again, over
         // about a second, before it counts.
         DWORD dwError = ERROR_SUCCESS;
         for (std::size_t nTry = 0;; ++nTry)
         {
-            if (MoveFileA(strFrom.c_str(), strTo.c_str()))
+            if (MoveFileA(from.Get(), target.Get()))
             {
                 dwError = ERROR_SUCCESS;
                 break;
@@ -665,11 +714,11 @@ public:
         }
         if (dwError != ERROR_SUCCESS)
         {
-            return MoveError(strFrom, dwError);
+            return MoveError(from.Get(), dwError);
         }
         if (bKnown)
         {
-            KeepCreationTime(strTo, before.ftCreationTime);
+            KeepCreationTime(target.Get(), before.ftCreationTime);
         }
         return std::error_code();
     }
@@ -783,13 +832,17 @@ public:
     std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
     {
         CWin32Folder& held = static_cast<CWin32Folder&>(sub);
-        const std::string strPath = m_strPrefix + pszName;
+        const CEntryPath path(m_strPrefix, pszName);
+        if (const std::error_code ecLength = path.Check())
+        {
+            return ecLength;
+        }
         // The held handle refuses delete sharing, so it must go first; the folder is then opened
         // for deletion and compared with the one held, and deleted through that same handle, so
         // that only the folder that was held can be removed.
         held.m_folder.Reset();
         CHandle folder(CreateFileA(
-            strPath.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFolderSharing, nullptr,
+            path.Get(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kFolderSharing, nullptr,
             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         FolderIdentity identity;
         std::error_code ecError =
@@ -811,7 +864,7 @@ public:
             ecError = LastError();
         }
         folder.Reset();
-        held.Reopen(strPath);
+        held.Reopen(path.Get());
         return ecError;
     }
 
@@ -930,8 +983,12 @@ public:
         {
             return Refusal(std::errc::invalid_argument);
         }
-        const std::string strPath = m_strPrefix + pszName;
-        return DeleteFileA(strPath.c_str()) ? std::error_code() : LastError();
+        const CEntryPath path(m_strPrefix, pszName);
+        if (const std::error_code ecLength = path.Check())
+        {
+            return ecLength;
+        }
+        return DeleteFileA(path.Get()) ? std::error_code() : LastError();
     }
 
     std::error_code GetIdentity(const char* pszName, EntryIdentity& identity) override

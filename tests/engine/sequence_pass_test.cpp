@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <new>
@@ -26,16 +19,15 @@
 
 #include "engine/pass_record.h"
 #include "engine/pass_report.h"
+#include "sequence_pass_fixtures.h"
 #include "test_folders.h"
 
-namespace fs = std::filesystem;
-
-// Allocation failure on demand: while g_nAllocationsLeft is not negative, each allocation
-// counts it down, and once it reaches zero every allocation fails until a test lowers it again.
-namespace {
+// Allocation failure on demand (see sequence_pass_fixtures.h), for every allocation of the
+// program.
 std::atomic<long> g_nAllocationsLeft{-1};
 std::atomic<bool> g_bAllocationFailed{false};
 
+namespace {
 void* Allocate(std::size_t nBytes)
 {
     long nLeft = g_nAllocationsLeft.load();
@@ -82,165 +74,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
-using Layout = std::map<std::string, std::string>;
-
-std::error_code Error(std::errc eError) { return std::make_error_code(eError); }
-
-// Passes every step on to another file system, except those told to fail, records the moves
-// as "folder/NAME -> work/NAME", and lets a test act before any step.
-class CFaultyFileSystem : public CFileSystem
-{
-public:
-    explicit CFaultyFileSystem(CFileSystem& inner)
-        : m_inner(inner)
-    {}
-
-    class CFaultyFolder : public CFolder
-    {
-    public:
-        CFaultyFolder(CFaultyFileSystem& owner, std::unique_ptr<CFolder> pInner,
-                      std::string strRole)
-            : m_owner(owner)
-            , m_pInner(std::move(pInner))
-            , m_strRole(std::move(strRole))
-        {}
-        std::error_code ReadNames(const std::string& strPattern, CNameSnapshot& snapshot) override
-        {
-            if (m_strRole == "folder" && m_owner.m_ecSearch)
-            {
-                return m_owner.m_ecSearch;
-            }
-            return m_pInner->ReadNames(strPattern, snapshot);
-        }
-        std::error_code Lock() override { return m_pInner->Lock(); }
-        LockReach GetLockReach() override { return m_pInner->GetLockReach(); }
-        std::error_code CheckWritable() override { return m_pInner->CheckWritable(); }
-        std::error_code GetOwnership(bool& bOwnedByUser, bool& bWritableByOthers) override
-        {
-            return m_pInner->GetOwnership(bOwnedByUser, bWritableByOthers);
-        }
-        MoveMethod GetMoveMethod() const override { return m_pInner->GetMoveMethod(); }
-        std::error_code FindEntry(const char* pszName, bool& bFound) override
-        {
-            return m_pInner->FindEntry(pszName, bFound);
-        }
-        std::error_code IsSameEntry(const char* pszName, CFolder& other, const char* pszOther,
-                                    bool& bSame) override
-        {
-            return m_pInner->IsSameEntry(pszName, *static_cast<CFaultyFolder&>(other).m_pInner,
-                                         pszOther, bSame);
-        }
-        std::error_code Flush() override { return m_pInner->Flush(); }
-        std::error_code GetNameLimit(std::size_t& nLimit) override
-        {
-            return m_pInner->GetNameLimit(nLimit);
-        }
-        std::error_code OpenSubfolder(const char* pszName, bool bCreate,
-                                      std::unique_ptr<CFolder>& pSub, bool& bCreated) override
-        {
-            if (bCreate)
-            {
-                ++m_owner.m_nCreations;
-                if (m_owner.m_ecCreate)
-                {
-                    return m_owner.m_ecCreate;
-                }
-            }
-            std::unique_ptr<CFolder> pInnerSub;
-            const std::error_code ecOpen =
-                m_pInner->OpenSubfolder(pszName, bCreate, pInnerSub, bCreated);
-            if (!ecOpen)
-            {
-                pSub = std::make_unique<CFaultyFolder>(m_owner, std::move(pInnerSub), "work");
-            }
-            return ecOpen;
-        }
-        std::error_code MoveEntry(const char* pszFrom, CFolder& to, const char* pszTo) override
-        {
-            auto& faultyTo = static_cast<CFaultyFolder&>(to);
-            const std::string strFrom = m_strRole + "/" + pszFrom;
-            m_owner.Step();
-            m_owner.m_vecMoves.push_back(strFrom + " -> " + faultyTo.m_strRole + "/" + pszTo);
-            const auto it = m_owner.m_mapMoveErrors.find(strFrom);
-            if (it != m_owner.m_mapMoveErrors.end())
-            {
-                return it->second;
-            }
-            return m_pInner->MoveEntry(pszFrom, *faultyTo.m_pInner, pszTo);
-        }
-        std::error_code RemoveSubfolder(const char* pszName, CFolder& sub) override
-        {
-            m_owner.Step();
-            if (m_owner.m_ecRemove)
-            {
-                return m_owner.m_ecRemove;
-            }
-            return m_pInner->RemoveSubfolder(pszName, *static_cast<CFaultyFolder&>(sub).m_pInner);
-        }
-        std::error_code WriteNewFile(const char* pszName, const std::string& strContent) override
-        {
-            m_owner.Step();
-            if (m_owner.m_ecRecord)
-            {
-                return m_owner.m_ecRecord;
-            }
-            return m_pInner->WriteNewFile(pszName, strContent);
-        }
-        std::error_code ReadFile(const char* pszName, std::string& strContent,
-                                 bool& bOwnedByUser) override
-        {
-            return m_pInner->ReadFile(pszName, strContent, bOwnedByUser);
-        }
-        std::error_code RemoveFile(const char* pszName) override
-        {
-            m_owner.Step();
-            return m_pInner->RemoveFile(pszName);
-        }
-
-    private:
-        CFaultyFileSystem& m_owner;
-        std::unique_ptr<CFolder> m_pInner;
-        std::string m_strRole;
-    };
-
-    std::error_code OpenFolder(const std::string& strPath,
-                               std::unique_ptr<CFolder>& pFolder) override
-    {
-        std::unique_ptr<CFolder> pInner;
-        const std::error_code ecOpen = m_inner.OpenFolder(strPath, pInner);
-        if (!ecOpen)
-        {
-            pFolder = std::make_unique<CFaultyFolder>(*this, std::move(pInner), "folder");
-        }
-        return ecOpen;
-    }
-
-    // Called before every step that changes something: each move, the record's writing and
-    // removal, and the work folder's removal, with the step's number from 0.
-    std::function<void(int)> m_onStep;
-    std::error_code m_ecSearch;
-    std::error_code m_ecCreate;
-    std::error_code m_ecRemove;
-    std::error_code m_ecRecord;
-    std::map<std::string, std::error_code>
-        m_mapMoveErrors;  // "folder/NAME" or "work/NAME" -> error
-    int m_nCreations = 0;
-    int m_nSteps = 0;
-    std::vector<std::string> m_vecMoves;
-
-private:
-    void Step()
-    {
-        const int nStep = m_nSteps++;
-        if (m_onStep)
-        {
-            m_onStep(nStep);
-        }
-    }
-
-    CFileSystem& m_inner;
-};
-
 // A file system in memory, for passes in Windows path syntax: each folder by its path (ending
 // in '\'), with its entries by name. Letters compare exactly in searches; look-ups, moves and
 // new names compare ASCII letters without regard to case when m_bIgnoreCase is set, as FAT,
@@ -470,76 +303,7 @@ public:
     Phase m_eStopPhase = Phase::Completing;
     std::size_t m_nStopAfterCalls = SIZE_MAX;
 };
-
-// A reason as the pass words it: the phrase, ": " and the error's message without the white
-// space and full stop it may end in.
-std::string ErrorText(const char* pszPhrase, const std::error_code& ec)
-{
-    std::string strMessage = ec.message();
-    while (!strMessage.empty() && (std::isspace(static_cast<unsigned char>(strMessage.back())) ||
-                                   strMessage.back() == '.'))
-    {
-        strMessage.pop_back();
-    }
-    return std::string(pszPhrase) + ": " + strMessage;
-}
-std::string ErrorText(const char* pszPhrase, std::errc eError)
-{
-    return ErrorText(pszPhrase, Error(eError));
-}
-
-SequenceRequest Request(const std::string& strPath, const std::string& strBase, int nWidth,
-                        bool bDescending = false)
-{
-    return SequenceRequest{strPath, strBase, nWidth, bDescending};
-}
-
-std::vector<TestEntry> Files(std::initializer_list<const char*> names)
-{
-    std::vector<TestEntry> entries;
-    for (const char* pszName : names)
-    {
-        entries.push_back({pszName});
-    }
-    return entries;
-}
-
-void ExpectRefused(const SequenceReport& report, const std::string& strRefusal,
-                   const std::error_code& ecRefusal)
-{
-    EXPECT_FALSE(report.bStarted);
-    EXPECT_FALSE(report.IsClean());
-    EXPECT_EQ(report.strRefusal, strRefusal);
-    EXPECT_EQ(report.ecRefusal, ecRefusal);
-    EXPECT_EQ(report.nRenamed, 0u);
-    EXPECT_TRUE(report.vecKept.empty());
-    EXPECT_TRUE(report.vecParked.empty());
-    EXPECT_FALSE(report.bWorkFolderLeft);
-}
-
-// The final names a plan gives, old -> new, for every entry of the run.
-std::map<std::string, std::string> PlannedNames(const SequencePlan& plan)
-{
-    std::map<std::string, std::string> names;
-    for (const PlannedRename& rename : plan.vecRenames)
-    {
-        names[rename.strOldName] = rename.strNewName;
-    }
-    return names;
-}
 }  // namespace
-
-struct PassCase
-{
-    const char* pszWhat;
-    std::vector<TestEntry> entries;
-    std::string strChosen;  // file name of the chosen file
-    std::string strBase;
-    int nWidth;
-    bool bDescending;
-    // Old name -> new name of every entry of the run; one that keeps its name maps to itself.
-    std::map<std::string, std::string> finalNames;
-};
 
 const PassCase kPassCases[] = {
     {"more digits than the width, ascending",
@@ -628,13 +392,6 @@ const PassCase kPassCases[] = {
      1,
      false,
      {{"img2.jpg", "img1.jpg"}, {"img4.jpg", "img2.jpg"}}},
-    {"other letter case, other extensions and other bases stay",
-     Files({"img3.jpg", "IMG1.jpg", "img1.JPG", "img1.png", "pic1.jpg", "img"}),
-     "img3.jpg",
-     "img",
-     1,
-     false,
-     {{"img3.jpg", "img1.jpg"}}},
     {"empty base and extension take every entry but the folder's own",
      {{"3"}, {"1"}, {"x"}, {"d7", true}},
      "1",
@@ -642,20 +399,6 @@ const PassCase kPassCases[] = {
      1,
      false,
      {{"d7", "1"}, {"x", "2"}, {"1", "3"}, {"3", "4"}}},
-    {"wildcard bytes in the base match only themselves",
-     Files({"a*1.txt", "a*3.txt", "ab2.txt", "a?4.txt"}),
-     "a*1.txt",
-     "a*",
-     1,
-     false,
-     {{"a*1.txt", "a*1.txt"}, {"a*3.txt", "a*2.txt"}}},
-    {"a backslash is an ordinary byte",
-     {{"a\\b5.txt"}, {"a\\b2.txt"}, {"a", true}},
-     "a\\b2.txt",
-     "a\\b",
-     1,
-     false,
-     {{"a\\b2.txt", "a\\b1.txt"}, {"a\\b5.txt", "a\\b2.txt"}}},
     {"an entry already holding its new name is not moved",
      Files({"img1.jpg", "img3.jpg", "img2.jpg"}),
      "img1.jpg",
@@ -665,47 +408,13 @@ const PassCase kPassCases[] = {
      {{"img3.jpg", "img1.jpg"}, {"img2.jpg", "img2.jpg"}, {"img1.jpg", "img3.jpg"}}},
 };
 
-// Each case builds a real folder, plans, runs the pass on the platform's file system and checks
-// every entry's final name and content against the table and against the plan, and that the
-// pass reports a clean run that moved exactly the entries whose name changes, twice each.
+// Each case renames a real folder on the platform's file system as the table and the plan say
+// (ExpectRenamedAsPlanned); the rows only POSIX names can have are sequence_pass_posix_test.cpp's.
 TEST(SequencePass, RenamesInNumericOrderAsPlanned)
 {
     for (const PassCase& c : kPassCases)
     {
-        CTempFolder folder;
-        BuildEntries(folder.GetPath(), c.entries);
-        const SequenceRequest request =
-            Request(folder / c.strChosen, c.strBase, c.nWidth, c.bDescending);
-        const SequencePlan plan = PlanSequencePass(request);
-        EXPECT_FALSE(plan.bRefused) << c.pszWhat << ": " << plan.strRefusal;
-        EXPECT_EQ(PlannedNames(plan), c.finalNames) << c.pszWhat;
-
-        // The pass shows the very plan, from its own reading of the folder.
-        CFaultyFileSystem counting(GetNativeFileSystem());
-        SequenceOptions options;
-        std::size_t nPlansShown = 0;
-        options.onPlan = [&](const SequencePlan& shown) {
-            ++nPlansShown;
-            EXPECT_EQ(PlannedNames(shown), c.finalNames) << c.pszWhat;
-            EXPECT_EQ(shown.nRunCount, plan.nRunCount) << c.pszWhat;
-            EXPECT_EQ(shown.nRunDigest, plan.nRunDigest) << c.pszWhat;
-            EXPECT_EQ(shown.CountMoves(), plan.CountMoves()) << c.pszWhat;
-            EXPECT_TRUE(counting.m_vecMoves.empty()) << c.pszWhat;
-        };
-        const SequenceReport report = RunSequencePass(request, counting, kNativePathSyntax,
-                                                      GetActiveCodePage(), options);
-        EXPECT_EQ(nPlansShown, 1u) << c.pszWhat;
-        std::size_t nChanging = 0;
-        for (const auto& [strOld, strNew] : c.finalNames)
-        {
-            nChanging += strOld != strNew ? 1 : 0;
-        }
-        EXPECT_TRUE(report.IsClean()) << c.pszWhat;
-        EXPECT_EQ(report.nRenamed, nChanging) << c.pszWhat;
-        EXPECT_EQ(report.nUnchanged, c.finalNames.size() - nChanging) << c.pszWhat;
-        EXPECT_EQ(counting.m_vecMoves.size(), 2 * nChanging) << c.pszWhat;
-        EXPECT_EQ(ReadLayout(folder.GetPath()), ExpectedLayout(c.entries, c.finalNames))
-            << c.pszWhat;
+        ExpectRenamedAsPlanned(c);
     }
 }
 
@@ -884,8 +593,7 @@ TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), Files({"img3.jpg", "img9.jpg"}));
-        fs::create_directory(folder / "rename.tmp");
-        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        MakeOwnFolder(folder / "rename.tmp");
         WriteFile(folder / "rename.tmp/img5.jpg", "img5.jpg");
         WriteFile(folder / "rename.tmp/notes.txt", "notes");
 
@@ -919,8 +627,7 @@ TEST(SequencePass, AWorkFolderWithoutARecordGivesItsEntriesBackFirst)
     {
         CTempFolder folder;
         BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
-        fs::create_directory(folder / "rename.tmp");
-        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        MakeOwnFolder(folder / "rename.tmp");
         WriteFile(folder / "rename.tmp/img5.jpg", "older");
         const Layout before = ReadLayout(folder.GetPath());
         const std::string strRefusal =
@@ -938,8 +645,7 @@ TEST(SequencePass, WorkFolderMatchingThePatternStaysInPlace)
 {
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"rename7.tmp"}});
-    fs::create_directory(folder / "rename.tmp");
-    fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+    MakeOwnFolder(folder / "rename.tmp");
     WriteFile(folder / "rename.tmp/old", "old");
     CFaultyFileSystem watching(GetNativeFileSystem());
     const SequenceReport report =
@@ -952,111 +658,18 @@ TEST(SequencePass, WorkFolderMatchingThePatternStaysInPlace)
         (Layout{{"rename1.tmp", "rename7.tmp"}, {"rename.tmp/", ""}, {"rename.tmp/old", "old"}}));
 }
 
+// A file of the work folder's name; the links and the modes that refuse a work folder are
+// sequence_pass_posix_test.cpp's.
 TEST(SequencePass, RefusesAWorkFolderItCannotTrust)
 {
-    struct Case
-    {
-        const char* pszWhat;
-        std::string strRefusal;
-        std::error_code ecRefusal;
-    };
-    const Case cases[] = {
-        {"file", "the work folder's name is taken by an entry that is not a folder",
-         Error(std::errc::not_a_directory)},
-        {"link to a folder", "the work folder is a symbolic link",
-         Error(std::errc::too_many_symbolic_link_levels)},
-        {"dangling link", "the work folder is a symbolic link",
-         Error(std::errc::too_many_symbolic_link_levels)},
-        {"writable by others", "other users may write to the work folder",
-         Error(std::errc::permission_denied)},
-    };
-    for (const Case& c : cases)
-    {
-        CTempFolder folder;
-        BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"elsewhere", true}});
-        const std::string strWhat = c.pszWhat;
-        if (strWhat == "file")
-        {
-            WriteFile(folder / "rename.tmp", "file");
-        }
-        else if (strWhat == "writable by others")
-        {
-            fs::create_directory(folder / "rename.tmp");
-            fs::permissions(folder / "rename.tmp", fs::perms::all, fs::perm_options::replace);
-        }
-        else if (!MakeSymlink(strWhat == "dangling link" ? "nowhere" : "elsewhere",
-                              folder / "rename.tmp"))
-        {
-            GTEST_SKIP() << "this file system has no symbolic links";
-        }
-        const Layout before = ReadLayout(folder.GetPath());
-        const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
-        ExpectRefused(report, c.strRefusal, c.ecRefusal);
-        EXPECT_EQ(ReadLayout(folder.GetPath()), before) << c.pszWhat;
-    }
-}
-
-// A work folder found, not made, is trusted as far as the folder itself is: a mode or an owner
-// that exposes it more than the folder refuses it; one as exposed as the folder (a file system
-// without permissions shows every entry alike) adds nothing and is used.
-TEST(SequencePass, TrustsAFoundWorkFolderAsFarAsTheFolder)
-{
-    struct Case
-    {
-        const char* pszWhat;
-        fs::perms eFolderMode;
-        fs::perms eWorkMode;
-        bool bOtherOwner;  // both belong to another user (needs root)
-        bool bWorkOtherOwner;
-        const char* pszRefusal;  // null: the pass runs
-    };
-    const Case cases[] = {
-        {"writable by others in a folder that is not", fs::perms::owner_all, fs::perms::all, false,
-         false, "other users may write to the work folder"},
-        {"writable by others in a folder that is too", fs::perms::all, fs::perms::all, false, false,
-         nullptr},
-        {"another user's in the user's folder", fs::perms::owner_all, fs::perms::owner_all, false,
-         true, "the work folder belongs to another user"},
-        {"another user's in that user's folder", fs::perms::all, fs::perms::all, true, true,
-         nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.pszWhat);
-        if ((c.bOtherOwner || c.bWorkOtherOwner) && geteuid() != 0)
-        {
-            continue;  // only root gives entries away; the other rows still run
-        }
-        CTempFolder folder;
-        BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
-        fs::create_directory(folder / "rename.tmp");
-        fs::permissions(folder / "rename.tmp", c.eWorkMode, fs::perm_options::replace);
-        fs::permissions(folder.GetPath(), c.eFolderMode, fs::perm_options::replace);
-        const uid_t nOther = 65534;
-        if (c.bWorkOtherOwner)
-        {
-            ASSERT_EQ(chown((folder / "rename.tmp").c_str(), nOther, nOther), 0);
-        }
-        if (c.bOtherOwner)
-        {
-            ASSERT_EQ(chown(folder.GetPath().c_str(), nOther, nOther), 0);
-        }
-        const Layout before = ReadLayout(folder.GetPath());
-        const SequenceReport report = RunSequencePass(Request(folder / "img3.jpg", "img", 1));
-        if (c.pszRefusal != nullptr)
-        {
-            EXPECT_FALSE(report.bStarted);
-            EXPECT_EQ(report.strRefusal, c.pszRefusal);
-            EXPECT_EQ(ReadLayout(folder.GetPath()), before);
-        }
-        else
-        {
-            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
-            EXPECT_EQ(ReadLayout(folder.GetPath()),
-                      (Layout{{"img1.jpg", "img3.jpg"}, {"img2.jpg", "img5.jpg"}}));
-        }
-        fs::permissions(folder.GetPath(), fs::perms::owner_all, fs::perm_options::replace);
-    }
+    CTempFolder folder;
+    BuildEntries(folder.GetPath(), {{"img1.jpg"}, {"img2.jpg"}, {"elsewhere", true}});
+    WriteFile(folder / "rename.tmp", "file");
+    const Layout before = ReadLayout(folder.GetPath());
+    const SequenceReport report = RunSequencePass(Request(folder / "img1.jpg", "img", 1));
+    ExpectRefused(report, "the work folder's name is taken by an entry that is not a folder",
+                  Error(std::errc::not_a_directory));
+    EXPECT_EQ(ReadLayout(folder.GetPath()), before);
 }
 
 // On a file system that ignores letter case, a name of another spelling is the same name: an
@@ -1144,8 +757,7 @@ TEST(SequencePass, ARecordCutShortIsOneAndAForeignFileOfItsNameStays)
         SCOPED_TRACE(c.pszWhat);
         CTempFolder folder;
         BuildEntries(folder.GetPath(), Files({"img3.jpg"}));
-        fs::create_directory(folder / "rename.tmp");
-        fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+        MakeOwnFolder(folder / "rename.tmp");
         WriteFile(folder / "rename.tmp/img5.jpg", "img5.jpg");
         WriteFile(folder / "rename.tmp/rename.tmp", c.strContent);
         const Layout before = ReadLayout(folder.GetPath());
@@ -1172,233 +784,46 @@ TEST(SequencePass, ARecordCutShortIsOneAndAForeignFileOfItsNameStays)
     }
 }
 
-// A kill between the link and the unlink of a move leaves one file under two names, one in the
-// work folder and one in the folder: the recovery and the next pass keep the one in the folder,
-// whether the kill came while parking (no record) or while naming.
-TEST(SequencePass, TwoNamesOfOneFileLeftByAKillBecomeOne)
-{
-    for (const bool bNumbered : {false, true})
-    {
-        SCOPED_TRACE(bNumbered ? "while naming" : "while parking");
-        for (const bool bByRecovery : {false, true})
-        {
-            CTempFolder folder;
-            BuildEntries(folder.GetPath(), Files({"img7.jpg"}));
-            fs::create_directory(folder / "rename.tmp");
-            fs::permissions(folder / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
-            WriteFile(folder / "rename.tmp/img3.jpg", "img3.jpg");
-            const std::string strSecond = bNumbered ? "img1.jpg" : "img3.jpg";
-            ASSERT_EQ(link((folder / "rename.tmp/img3.jpg").c_str(), (folder / strSecond).c_str()),
-                      0);
-            if (bNumbered)
-            {
-                CRecordWriter writer("img", ".jpg", 1, false, 2, 16);
-                writer.Add(1, "img3.jpg", 8);
-                writer.Add(2, "img7.jpg", 8);
-                WriteFile(folder / "rename.tmp/rename.tmp", writer.Finish());
-                fs::rename(folder / "img7.jpg", folder / "rename.tmp/img7.jpg");
-            }
-            const SequenceReport report =
-                bByRecovery ? RecoverInterruptedPass(folder.GetPath())
-                            : RunSequencePass(Request(folder / "img7.jpg", "img", 1));
-            EXPECT_TRUE(report.IsClean()) << report.strRefusal;
-            EXPECT_TRUE(report.bCompletedInterrupted);
-            const Layout expected =
-                bNumbered || !bByRecovery
-                    ? Layout{{"img1.jpg", "img3.jpg"}, {"img2.jpg", "img7.jpg"}}
-                    : Layout{{"img3.jpg", "img3.jpg"}, {"img7.jpg", "img7.jpg"}};
-            EXPECT_EQ(ReadLayout(folder.GetPath()), expected);
-        }
-    }
-}
-
-// A record is no secret (its checksum only tells a record cut short), so one that would send
-// the parked files anywhere but to plain names of the folder, or that is not the user's, is not
-// followed: the files go back under their old names, nothing outside the folder is touched, and
-// the report says so. A count no record could hold allocates nothing.
-TEST(SequencePass, AHostileRecordSendsNoFileElsewhere)
-{
-    struct Case
-    {
-        const char* pszWhat;
-        std::string strBase;
-        std::string strExtension;
-        std::vector<int> vecSequences;
-        bool bOtherOwner;  // the record belongs to another user (needs root)
-        bool bDamaged;     // reported as damaged rather than cut short
-    };
-    const Case cases[] = {
-        {"a base that climbs out", "../out/evil", ".jpg", {1, 2}, false, true},
-        {"an absolute base", "/tmp/kovix-evil", ".jpg", {1, 2}, false, true},
-        {"a base through a link in the folder", "lnk/evil", ".jpg", {1, 2}, false, true},
-        {"an extension that climbs out", "img", "/../../out/x", {1, 2}, false, true},
-        {"one number twice", "img", ".jpg", {1, 1}, false, true},
-        {"another user's record", "img", ".jpg", {1, 2}, true, true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.pszWhat);
-        if (c.bOtherOwner && geteuid() != 0)
-        {
-            continue;  // only root gives a file away
-        }
-        for (const bool bByRecovery : {true, false})
-        {
-            CTempFolder root;
-            fs::create_directory(root / "out");
-            fs::create_directory(root / "d");
-            const std::string strFolder = root / "d";
-            MakeSymlink("../out", strFolder + "/lnk");
-            WriteFile(strFolder + "/img7.jpg", "seven");
-            fs::create_directory(strFolder + "/rename.tmp");
-            fs::permissions(strFolder + "/rename.tmp", fs::perms::owner_all,
-                            fs::perm_options::replace);
-            WriteFile(strFolder + "/rename.tmp/img3.jpg", "three");
-            WriteFile(strFolder + "/rename.tmp/img5.jpg", "five");
-            CRecordWriter writer(c.strBase, c.strExtension, 1, false, 2, 16);
-            writer.Add(c.vecSequences[0], "img3.jpg", 8);
-            writer.Add(c.vecSequences[1], "img5.jpg", 8);
-            WriteFile(strFolder + "/rename.tmp/rename.tmp", writer.Finish());
-            if (c.bOtherOwner)
-            {
-                ASSERT_EQ(chown((strFolder + "/rename.tmp/rename.tmp").c_str(), 65534, 65534), 0);
-            }
-
-            const SequenceReport report =
-                bByRecovery ? RecoverInterruptedPass(strFolder)
-                            : RunSequencePass(Request(strFolder + "/img7.jpg", "img", 1));
-            EXPECT_TRUE(report.bCompletedInterrupted);
-            EXPECT_FALSE(report.bInterruptedNumbered);
-            EXPECT_EQ(report.bInterruptedRecordDamaged, c.bDamaged);
-            EXPECT_TRUE(fs::is_empty(root / "out"));
-            EXPECT_FALSE(fs::exists("/tmp/kovix-evil1.jpg"));
-            Layout layout = ReadLayout(strFolder);
-            layout.erase("lnk");
-            const Layout recovered = {
-                {"img3.jpg", "three"}, {"img5.jpg", "five"}, {"img7.jpg", "seven"}};
-            const Layout renamed = {
-                {"img1.jpg", "three"}, {"img2.jpg", "five"}, {"img3.jpg", "seven"}};
-            EXPECT_EQ(layout, bByRecovery ? recovered : renamed);
-        }
-    }
-
-    // A count of ten thousand million entries in a record of two, with its checksum made
-    // again (FNV-1a of 64 bits, as the record has it): no record at all, and nothing allocated
-    // for the count.
-    CRecordWriter writer("img", ".jpg", 1, false, 2, 16);
-    writer.Add(1, "img3.jpg", 8);
-    writer.Add(2, "img5.jpg", 8);
-    std::string strText = writer.Finish();
-    strText.resize(strText.size() - 17);
-    const std::size_t nCountAt = strText.find(std::string("\0"
-                                                          "2\0",
-                                                          3));
-    ASSERT_NE(nCountAt, std::string::npos);
-    strText.replace(nCountAt + 1, 1, "9999999999");
-    std::uint64_t nHash = 14695981039346656037ull;
-    for (const char c : strText)
-    {
-        nHash = (nHash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    char szSum[17];
-    std::snprintf(szSum, sizeof szSum, "%016llx", static_cast<unsigned long long>(nHash));
-    strText += std::string(szSum) + '\0';
-    PassRecord record;
-    g_nAllocationsLeft = 2;  // parsing may allocate a little, never for the count
-    const bool bParsed = ParseRecord(strText, record);
-    g_nAllocationsLeft = -1;
-    EXPECT_FALSE(bParsed);
-    EXPECT_FALSE(g_bAllocationFailed.exchange(false));
-}
-
 // Every refusal the pass can meet before its first move, the plan meets too, in the same words:
-// a dry run that is not refused is a renaming that starts.
+// a dry run that is not refused is a renaming that starts. The refusals of the system's own
+// words and of POSIX modes are sequence_pass_posix_test.cpp's.
 TEST(SequencePass, PlanAndPassRefuseAlike)
 {
-    struct Case
-    {
-        const char* pszWhat;
-        std::function<SequenceRequest(const CTempFolder&)> prepare;  // builds the folder
-        const char* pszRefusal;
-        bool bNeedsNonRoot = false;  // root may write anywhere
-    };
     const auto Run = [](const CTempFolder& folder) {
         return Request(folder / "img3.jpg", "img", 1);
     };
-    const std::string strLongBase(250, 'b');
-    const Case cases[] = {
+    const RefusalCase cases[] = {
         {"no file", [](const CTempFolder&) { return Request("", "img", 1); }, "no file was chosen"},
         {"a width of 0", [](const CTempFolder& f) { return Request(f / "img3.jpg", "img", 0); },
          "the digit width must be a number from 1 to 9"},
-        {"a folder that is not there",
-         [](const CTempFolder& f) { return Request(f / "nowhere/img3.jpg", "img", 1); },
-         "the folder cannot be opened: No such file or directory"},
         {"a file of the work folder's name",
          [&](const CTempFolder& f) {
              WriteFile(f / "rename.tmp", "mine");
              return Run(f);
          },
          "the work folder's name is taken by an entry that is not a folder"},
-        {"a work folder others may write to",
-         [&](const CTempFolder& f) {
-             fs::create_directory(f / "rename.tmp");
-             fs::permissions(f / "rename.tmp", fs::perms::all, fs::perm_options::replace);
-             return Run(f);
-         },
-         "other users may write to the work folder"},
         {"a foreign file of the record's name",
          [&](const CTempFolder& f) {
-             fs::create_directory(f / "rename.tmp");
-             fs::permissions(f / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+             MakeOwnFolder(f / "rename.tmp");
              WriteFile(f / "rename.tmp/rename.tmp", "mine");
              return Run(f);
          },
          "the work folder holds a file of the numbering record's name"},
         {"an unfinished renaming whose name is taken",
          [&](const CTempFolder& f) {
-             fs::create_directory(f / "rename.tmp");
-             fs::permissions(f / "rename.tmp", fs::perms::owner_all, fs::perm_options::replace);
+             MakeOwnFolder(f / "rename.tmp");
              WriteFile(f / "rename.tmp/img5.jpg", "older");
              return Run(f);
          },
          "an unfinished renaming left img5.jpg in the work folder, and its name is taken in the "
          "folder"},
-        {"new names too long for the file system",
-         [&](const CTempFolder& f) {
-             WriteFile(f / (strLongBase + "1"), "long");
-             return Request(f / (strLongBase + "1"), strLongBase, 9);
-         },
-         "the new names would be too long for this file system: File name too long"},
-        {"a folder the user may not change",
-         [&](const CTempFolder& f) {
-             fs::permissions(f.GetPath(), fs::perms::owner_read | fs::perms::owner_exec,
-                             fs::perm_options::replace);
-             return Run(f);
-         },
-         "the folder cannot be changed: Permission denied", true},
     };
-    for (const Case& c : cases)
+    for (const RefusalCase& c : cases)
     {
         SCOPED_TRACE(c.pszWhat);
-        if (c.bNeedsNonRoot && geteuid() == 0)
-        {
-            continue;  // root may change any folder; the other rows still run
-        }
         CTempFolder folder;
         BuildEntries(folder.GetPath(), Files({"img3.jpg", "img5.jpg"}));
-        const SequenceRequest request = c.prepare(folder);
-        const Layout before = ReadLayout(folder.GetPath());
-        const SequencePlan plan = PlanSequencePass(request);
-        SequenceOptions options;
-        options.onPlan = [](const SequencePlan&) { ADD_FAILURE() << "a refused pass shows a plan"; };
-        const SequenceReport report = RunSequencePass(request, options);
-        fs::permissions(folder.GetPath(), fs::perms::owner_all, fs::perm_options::replace);
-        EXPECT_TRUE(plan.bRefused);
-        EXPECT_EQ(plan.strRefusal, c.pszRefusal);
-        EXPECT_FALSE(report.bStarted);
-        EXPECT_EQ(report.strRefusal, c.pszRefusal);
-        EXPECT_EQ(plan.ecRefusal, report.ecRefusal);
-        EXPECT_EQ(ReadLayout(folder.GetPath()), before);
+        ExpectPlanAndPassRefuseAlike(folder, c.prepare(folder), c.pszRefusal);
     }
 
     // Another renaming holds the folder.
@@ -1413,21 +838,13 @@ TEST(SequencePass, PlanAndPassRefuseAlike)
               "another renaming is running in this folder");
 }
 
+// Requests refused on every platform; the system's words for a folder that is not there and the
+// limits of POSIX paths are sequence_pass_posix_test.cpp's.
 TEST(SequencePass, RefusesRequestsItCannotCarryOut)
 {
     CTempFolder folder;
     BuildEntries(folder.GetPath(), {{"img1.jpg"}});
-    const std::string strLongFolder(4096, 'd');
-    const std::string strLongBase(250, 'b');
-    const std::error_code ecTooLong = Error(std::errc::filename_too_long);
-    WriteFile(folder / (strLongBase + "1"), "long");
-    struct Case
-    {
-        SequenceRequest request;
-        std::string strRefusal;
-        std::error_code ecRefusal;
-    };
-    const Case cases[] = {
+    const RequestCase cases[] = {
         {Request("", "img", 1), "no file was chosen", {}},
         {Request(folder / "img1.jpg", "img", 0),
          "the digit width must be a number from 1 to 9",
@@ -1436,32 +853,12 @@ TEST(SequencePass, RefusesRequestsItCannotCarryOut)
          "the digit width must be a number from 1 to 9",
          {}},
         {Request(folder / "img1.jpg", "../img", 1), "the base holds a path separator", {}},
-        {Request(folder / "missing/img1.jpg", "img", 1),
-         ErrorText("the folder cannot be opened", std::errc::no_such_file_or_directory),
-         Error(std::errc::no_such_file_or_directory)},
-        {Request("/" + strLongFolder + "/img1.jpg", "img", 1),
-         ErrorText("the chosen path is too long", std::errc::filename_too_long), ecTooLong},
-        {Request("/" + strLongFolder.substr(0, 4088) + "/img1.jpg", "img", 1),
-         ErrorText("the folder's path is too long for the work folder",
-                   std::errc::filename_too_long),
-         ecTooLong},
-        {Request("/" + strLongFolder.substr(0, 4080) + "/img1.jpg", "img", 9),
-         ErrorText("the new names would be too long", std::errc::filename_too_long), ecTooLong},
-        // 250 bytes of base and nine digits: more than the file system's 255 bytes a name.
-        {Request(folder / (strLongBase + "1"), strLongBase, 9),
-         ErrorText("the new names would be too long for this file system",
-                   std::errc::filename_too_long),
-         ecTooLong},
     };
-    for (const Case& c : cases)
+    for (const RequestCase& c : cases)
     {
-        const SequencePlan plan = PlanSequencePass(c.request);
-        EXPECT_EQ(plan.strRefusal, c.strRefusal);
-        EXPECT_EQ(plan.ecRefusal, c.ecRefusal);
-        ExpectRefused(RunSequencePass(c.request), c.strRefusal, c.ecRefusal);
+        ExpectRequestRefused(c);
     }
-    EXPECT_EQ(ReadLayout(folder.GetPath()),
-              (Layout{{"img1.jpg", "img1.jpg"}, {strLongBase + "1", "long"}}));
+    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img1.jpg"}}));
 }
 
 TEST(SequencePass, FailingSearchOrWorkFolderRefusesAndMovesNothing)
@@ -1537,30 +934,11 @@ TEST(SequencePass, AnEntryLeftInTheSecondPhaseTakesItsNameOnTheNextPass)
         (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}, {"img3.jpg", "img7.jpg"}}));
 }
 
-// The reason given for a work folder that stays comes from what is true. A system's ESTALE (a
-// stale handle of a network file system) is a failed removal like any other, not the folder's
-// name taken by another entry.
+// The reason given for a work folder that stays comes from what is true; a system's ESTALE is
+// sequence_pass_posix_test.cpp's.
 TEST(SequencePass, AWorkFolderThatStaysSaysWhy)
 {
-    const std::error_code ecStale(ESTALE, std::generic_category());
-    for (const std::error_code& ecRemove : {Error(std::errc::operation_not_permitted), ecStale})
-    {
-        SCOPED_TRACE(ecRemove.message());
-        CTempFolder folder;
-        BuildEntries(folder.GetPath(), {{"img5.jpg"}});
-        CFaultyFileSystem faulty(GetNativeFileSystem());
-        faulty.m_ecRemove = ecRemove;
-        const SequenceReport report =
-            RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
-        EXPECT_EQ(report.nRenamed, 1u);
-        EXPECT_TRUE(report.bWorkFolderLeft);
-        EXPECT_EQ(report.strWorkFolder, folder / "rename.tmp");
-        EXPECT_EQ(report.strWorkFolderReason, ErrorText("it could not be removed", ecRemove));
-        EXPECT_EQ(report.ecWorkFolder, ecRemove);
-        EXPECT_FALSE(report.IsClean());
-        EXPECT_EQ(ReadLayout(folder.GetPath()),
-                  (Layout{{"img1.jpg", "img5.jpg"}, {"rename.tmp/", ""}}));
-    }
+    ExpectWorkFolderStaysSayingWhy(Error(std::errc::operation_not_permitted));
 }
 
 // Another program moving an entry away during the second phase: it is reported as not found.
@@ -1572,7 +950,7 @@ TEST(SequencePass, AnEntryTakenAwayMidPassIsReportedAsNotFound)
     faulty.m_onStep = [&](int nStep) {
         if (nStep == 3)  // parking 2 moves and the record are done
         {
-            fs::rename(folder / "rename.tmp/img6.jpg", folder / "taken.jpg");
+            RenamePath(folder / "rename.tmp/img6.jpg", folder / "taken.jpg");
         }
     };
     const SequenceReport report = RunSequencePass(Request(folder / "img5.jpg", "img", 1), faulty);
@@ -1590,7 +968,7 @@ TEST(SequencePass, AnEntryTakenAwayMidPassIsReportedAsNotFound)
     failing.m_onStep = [&](int nStep) {
         if (nStep == 3)  // two parked, img7.jpg refused; the undo begins
         {
-            fs::rename(undone / "rename.tmp/img6.jpg", undone / "taken.jpg");
+            RenamePath(undone / "rename.tmp/img6.jpg", undone / "taken.jpg");
         }
     };
     const SequenceReport back = RunSequencePass(Request(undone / "img5.jpg", "img", 1), failing);
@@ -1619,7 +997,7 @@ TEST(SequencePass, ObserverFollowsAndCanStopOnlyTheFirstPhase)
 
         const SequenceReport report =
             RunSequencePass(Request(folder / "img5.jpg", "img", 1), GetNativeFileSystem(),
-                            PathSyntax::Posix, kCodePageUtf8, options);
+                            kNativePathSyntax, GetActiveCodePage(), options);
         if (eStop == Phase::Parking)
         {
             EXPECT_TRUE(report.bCancelled);
@@ -1672,202 +1050,6 @@ TEST(SequencePass, OnePassPerFolderAtATime)
               (Layout{{"img1.jpg", "img5.jpg"}, {"img2.jpg", "img6.jpg"}}));
 }
 
-// Another program that replaces the work folder, or the folder itself, by a symbolic link in the
-// middle of a pass changes nothing of where entries go: every move stays in the folder the pass
-// opened, and nothing reaches the folder the link points at.
-TEST(SequencePass, SwappedFoldersChangeNothingOfWhereEntriesGo)
-{
-    for (const bool bSwapFolder : {false, true})
-    {
-        CTempFolder root;
-        fs::create_directory(root / "photos");
-        fs::create_directory(root / "elsewhere");
-        BuildEntries(root / "photos", Files({"img5.jpg", "img6.jpg", "img7.jpg"}));
-        CFaultyFileSystem faulty(GetNativeFileSystem());
-        bool bSwapped = false;
-        faulty.m_onStep = [&](int nStep) {
-            if (nStep != 2)
-            {
-                return;
-            }
-            if (bSwapFolder)
-            {
-                fs::rename(root / "photos", root / "moved");
-                bSwapped = MakeSymlink(root / "elsewhere", root / "photos");
-            }
-            else
-            {
-                fs::rename(root / "photos/rename.tmp", root / "stolen");
-                bSwapped = MakeSymlink(root / "elsewhere", root / "photos/rename.tmp");
-            }
-        };
-        const SequenceReport report =
-            RunSequencePass(Request(root / "photos/img5.jpg", "img", 1), faulty);
-        if (!bSwapped)
-        {
-            GTEST_SKIP() << "this file system has no symbolic links";
-        }
-        EXPECT_EQ(report.nRenamed, 3u);
-        EXPECT_TRUE(report.vecParked.empty());
-        EXPECT_EQ(ReadLayout(root / "elsewhere"), Layout{});
-        if (bSwapFolder)
-        {
-            EXPECT_TRUE(report.IsClean());
-            EXPECT_EQ(ReadLayout(root / "moved"), (Layout{{"img1.jpg", "img5.jpg"},
-                                                          {"img2.jpg", "img6.jpg"},
-                                                          {"img3.jpg", "img7.jpg"}}));
-        }
-        else
-        {
-            // The real work folder now has another name; it stays, and the link is not removed.
-            EXPECT_TRUE(report.bWorkFolderLeft);
-            EXPECT_EQ(report.strWorkFolderReason,
-                      "another program put something else in its place while the renaming ran");
-            EXPECT_EQ(report.ecWorkFolder, std::error_code(FolderError::Replaced));
-            Layout photos = ReadLayout(root / "photos");
-            EXPECT_EQ(photos.erase("rename.tmp"), 1u);
-            EXPECT_EQ(photos, (Layout{{"img1.jpg", "img5.jpg"},
-                                      {"img2.jpg", "img6.jpg"},
-                                      {"img3.jpg", "img7.jpg"}}));
-            EXPECT_EQ(ReadLayout(root / "stolen"), Layout{});
-        }
-    }
-}
-
-// A pass killed before any of its steps, then a second pass with the same request: the folder
-// ends exactly as after one uninterrupted pass, in either order (completing a descending
-// renaming and then numbering the result again would reverse it). On a small folder every step
-// is tried; on a large one a few chosen at random.
-TEST(SequencePass, APassKilledAtAnyPointIsCompletedByTheNext)
-{
-    struct Case
-    {
-        int nEntries;
-        std::vector<int> vecKillSteps;  // empty: every step of the pass
-        bool bDescending;
-    };
-    std::mt19937 random(7);
-    const int nLarge = 2000;
-    const std::vector<int> vecLargeSteps = {static_cast<int>(random() % nLarge),
-                                            static_cast<int>(nLarge + random() % nLarge), nLarge,
-                                            nLarge + 1, 2 * nLarge + 1};
-    const Case cases[] = {
-        {5, {}, false},
-        {5, {}, true},
-        {nLarge, vecLargeSteps, false},
-        {nLarge, vecLargeSteps, true},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.bDescending ? "descending" : "ascending");
-        std::vector<TestEntry> entries;
-        std::map<std::string, std::string> finalNames;
-        std::map<std::string, std::string> ascendingNames;
-        for (int i = 0; i < c.nEntries; ++i)
-        {
-            const std::string strName = "f" + std::to_string(3 * i + 2) + ".png";
-            entries.push_back({strName});
-            const int nNumber = c.bDescending ? c.nEntries - i : i + 1;
-            finalNames[strName] = "f" + ZeroFillNumber(nNumber, 2) + ".png";
-            ascendingNames[strName] = "f" + ZeroFillNumber(i + 1, 2) + ".png";
-        }
-        const Layout expected = ExpectedLayout(entries, finalNames);
-        // 2N moves, the record's writing and removal, the work folder's removal.
-        const int nSteps = 2 * c.nEntries + 3;
-        std::vector<int> vecKillSteps = c.vecKillSteps;
-        if (vecKillSteps.empty())
-        {
-            for (int k = 0; k < nSteps; ++k)
-            {
-                vecKillSteps.push_back(k);
-            }
-        }
-        for (const int nKill : vecKillSteps)
-        {
-            CTempFolder folder;
-            BuildEntries(folder.GetPath(), entries);
-            const SequenceRequest request =
-                Request(folder / entries[0].strName, "f", 2, c.bDescending);
-            const pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0)
-            {
-                CFaultyFileSystem killing(GetNativeFileSystem());
-                killing.m_onStep = [nKill](int nStep) {
-                    if (nStep == nKill)
-                    {
-                        raise(SIGKILL);
-                    }
-                };
-                RunSequencePass(request, killing);
-                _exit(0);
-            }
-            int nStatus = 0;
-            ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-            ASSERT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL) << "step " << nKill;
-
-            const SequencePlan plan = PlanSequencePass(request);
-            EXPECT_FALSE(plan.bRefused) << "step " << nKill << ": " << plan.strRefusal;
-            // Completing a renaming this request began is all there is to do; otherwise the
-            // plan numbers the whole run.
-            EXPECT_EQ(PlannedNames(plan).size(),
-                      plan.bInterruptedIsThisRenaming ? 0 : finalNames.size())
-                << "step " << nKill;
-            EXPECT_EQ(plan.bInterruptedIsThisRenaming, plan.interrupted.bNumbered)
-                << "step " << nKill;
-            const SequenceReport report = RunSequencePass(request);
-            EXPECT_TRUE(report.IsClean()) << "step " << nKill;
-            // Killed before its last step, the removal of the empty work folder, the renaming
-            // was whole: nothing tells it from one that ended, and the same request again is a
-            // renaming of its own, which in descending order reverses the run.
-            const bool bWasWhole = nKill == nSteps - 1;
-            EXPECT_EQ(ReadLayout(folder.GetPath()), bWasWhole && c.bDescending
-                                                        ? ExpectedLayout(entries, ascendingNames)
-                                                        : expected)
-                << "step " << nKill;
-        }
-    }
-}
-
-// Recovery on its own completes an interrupted renaming without starting one, or says that
-// there was nothing to recover.
-TEST(SequencePass, RecoveryCompletesAnInterruptedRenamingOnly)
-{
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), Files({"img5.jpg", "img6.jpg", "img9.jpg", "other.txt"}));
-    const SequenceReport nothing = RecoverInterruptedPass(folder.GetPath());
-    EXPECT_TRUE(nothing.bStarted);
-    EXPECT_FALSE(nothing.bCompletedInterrupted);
-
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        CFaultyFileSystem killing(GetNativeFileSystem());
-        killing.m_onStep = [](int nStep) {
-            if (nStep == 4)  // three parked, the record written, none named
-            {
-                raise(SIGKILL);
-            }
-        };
-        RunSequencePass(Request(folder / "img5.jpg", "img", 1), killing);
-        _exit(0);
-    }
-    int nStatus = 0;
-    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
-
-    const SequenceReport report = RecoverInterruptedPass(folder.GetPath());
-    EXPECT_TRUE(report.IsClean());
-    EXPECT_TRUE(report.bCompletedInterrupted);
-    EXPECT_TRUE(report.bInterruptedNumbered);
-    EXPECT_EQ(report.nInterruptedMoved, 3u);
-    EXPECT_EQ(report.nRenamed, 0u);
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img1.jpg", "img5.jpg"},
-                                                    {"img2.jpg", "img6.jpg"},
-                                                    {"img3.jpg", "img9.jpg"},
-                                                    {"other.txt", "other.txt"}}));
-}
-
 // The report says when the run differs from the plan the caller showed.
 TEST(SequencePass, TheReportSaysWhenTheFolderChangedAfterThePlan)
 {
@@ -1878,8 +1060,8 @@ TEST(SequencePass, TheReportSaysWhenTheFolderChangedAfterThePlan)
     WriteFile(folder / "img4.jpg", "img4.jpg");
     SequenceOptions options;
     options.pShownPlan = &plan;
-    const SequenceReport report =
-        RunSequencePass(request, GetNativeFileSystem(), PathSyntax::Posix, kCodePageUtf8, options);
+    const SequenceReport report = RunSequencePass(request, GetNativeFileSystem(), kNativePathSyntax,
+                                                  GetActiveCodePage(), options);
     EXPECT_TRUE(report.bFolderChanged);
     EXPECT_EQ(report.nRenamed, 3u);
 }
@@ -1900,7 +1082,7 @@ TEST(SequencePass, RunningOutOfMemoryAnywhereLeavesNoEntryOutOfPlace)
         g_bAllocationFailed = false;
         g_nAllocationsLeft = nAllowed;
         const SequenceReport report =
-            RunSequencePass(request, GetNativeFileSystem(), PathSyntax::Posix, kCodePageUtf8);
+            RunSequencePass(request, GetNativeFileSystem(), kNativePathSyntax, GetActiveCodePage());
         g_nAllocationsLeft = -1;
         const Layout after = ReadLayout(folder.GetPath());
         if (!g_bAllocationFailed)
@@ -1970,28 +1152,6 @@ TEST(SequencePass, WindowsSyntaxReadsTrailBytesAsPartOfTheirCharacter)
     EXPECT_EQ(report.nRenamed, 2u);
     EXPECT_EQ(memory.Paths(), (std::set<std::string>{strFolder, strFolder + strBase + "1.jpg",
                                                      strFolder + strBase + "2.jpg"}));
-}
-
-// Every '/' separates in Posix syntax, also one after a lead byte: a folder named in UTF-8 under
-// a GBK locale is the folder the pass works in, and the entries of its parent stay untouched.
-TEST(SequencePass, PosixSyntaxWorksInTheFolderTheSystemSees)
-{
-    const std::string strSub = "\xe5\x86\x99";  // 写 in UTF-8; 0x99 is a lead byte in GBK
-    CTempFolder folder;
-    BuildEntries(folder.GetPath(), {{"img5.jpg"}, {strSub, true}});
-    BuildEntries(folder / strSub, {{"img3.jpg"}, {"img8.jpg"}});
-
-    const SequenceReport report =
-        RunSequencePass(Request(folder / (strSub + "/img3.jpg"), "img", 1), GetNativeFileSystem(),
-                        PathSyntax::Posix, kCodePageGbk);
-
-    EXPECT_TRUE(report.IsClean());
-    EXPECT_EQ(report.nRenamed, 2u);
-    EXPECT_EQ(ReadLayout(folder.GetPath()), (Layout{{"img5.jpg", "img5.jpg"},
-                                                    {strSub + "/", ""},
-                                                    {strSub + "/inside", strSub + "/inside"},
-                                                    {strSub + "/img1.jpg", "img3.jpg"},
-                                                    {strSub + "/img2.jpg", "img8.jpg"}}));
 }
 
 // In the 255-byte fields of Windows syntax: an entry whose parked path would not fit refuses the

@@ -42,6 +42,13 @@ std::string PlatformPath(const std::string& strPosixPath);
 // Makes a folder; throws when it cannot.
 void MakeFolder(const std::string& strPath);
 
+// Makes a folder that other users may not change (mode 0700 on POSIX; on Windows the access
+// list it takes from its parent, the user's temporary folder); throws when it cannot.
+void MakeOwnFolder(const std::string& strPath);
+
+// Gives the entry strFrom the path strTo, which must be free; throws when it cannot.
+void RenamePath(const std::string& strFrom, const std::string& strTo);
+
 // Makes a symbolic link; false when the file system has none.
 bool MakeSymlink(const std::string& strTarget, const std::string& strPath);
 

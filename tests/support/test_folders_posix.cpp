@@ -41,6 +41,26 @@ void MakeFolder(const std::string& strPath)
     }
 }
 
+void MakeOwnFolder(const std::string& strPath)
+{
+    MakeFolder(strPath);
+    fs::permissions(strPath, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+void RenamePath(const std::string& strFrom, const std::string& strTo)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(strTo)))
+    {
+        throw std::runtime_error("cannot rename " + strFrom + ": " + strTo + " exists");
+    }
+    fs::rename(strFrom, strTo, error);
+    if (error)
+    {
+        throw std::runtime_error("cannot rename " + strFrom + " to " + strTo);
+    }
+}
+
 bool MakeSymlink(const std::string& strTarget, const std::string& strPath)
 {
     std::error_code error;

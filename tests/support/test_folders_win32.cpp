@@ -135,6 +135,14 @@ void MakeFolder(const std::string& strPath)
         throw std::runtime_error(ErrorText("cannot make the folder", strPath));
 }
 
+void MakeOwnFolder(const std::string& strPath) { MakeFolder(strPath); }
+
+void RenamePath(const std::string& strFrom, const std::string& strTo)
+{
+    if (!MoveFileA(strFrom.c_str(), strTo.c_str()))
+        throw std::runtime_error(ErrorText("cannot rename", strFrom));
+}
+
 bool MakeSymlink(const std::string&, const std::string&)
 {
     // Wine makes none, and the tests that need one skip.
