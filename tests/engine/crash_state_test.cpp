@@ -713,8 +713,10 @@ bool SaysWhatStayed(const SequenceReport& report, const MemoryDisk& disk)
     {
         return false;
     }
-    for (const auto& [strName, nEntry] : disk.mapEntries.at(nWork).mapNames)
+    for (const auto& name : disk.mapEntries.at(nWork).mapNames)
     {
+        // A structured binding cannot be captured by a lambda before C++20.
+        const std::string& strName = name.first;
         const bool bParked =
             std::any_of(report.vecParked.begin(), report.vecParked.end(),
                         [&](const ParkedEntry& parked) { return parked.strName == strName; });
