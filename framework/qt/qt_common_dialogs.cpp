@@ -63,9 +63,8 @@ public:
         return AfxRunQtMessageBox(hOwner, strText, strCaption, nType, std::string());
     }
 
-    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
-                             const std::string& strCaption, UINT nType,
-                             const std::string& strAction) override
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                             UINT nType, const std::string& strAction) override
     {
         return AfxRunQtMessageBox(hOwner, strText, strCaption, nType, strAction) == IDRETRY;
     }
@@ -133,7 +132,6 @@ private:
         rstrPath = AfxQtFileNameBytes(files.first());
         return TRUE;
     }
-
 
 private:
     // The folder of the file chosen last in this process (bytes); empty before the first

@@ -19,7 +19,6 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +40,17 @@ struct FolderReadRelay
 {
     std::mutex mutex;
     CQtFileChooser* pReceiver = nullptr;
+};
+
+// What the worker read: a folder's entries, sorted, those of them that the list shows with the
+// patterns of the filter that was chosen when the reading started (m_nPatterns then), and the
+// error of the folder's opening.
+struct FolderListing
+{
+    std::vector<FolderEntry> vecEntries;
+    std::vector<uint32_t> vecShown;
+    unsigned nPatterns = 0;
+    int nError = 0;
 };
 
 struct CQtFileChooser::Reading
@@ -199,9 +209,9 @@ public:
             (flags & Qt::MatchCaseSensitive))
             return QAbstractListModel::match(start, nRole, value, nHits, flags);
         QModelIndexList found;
-        const int nRow = FirstRowStartingWith(NameBytes(value.toString()),
-                                              start.isValid() ? start.row() : 0,
-                                              (flags & Qt::MatchWrap) != 0);
+        const int nRow =
+            FirstRowStartingWith(NameBytes(value.toString()), start.isValid() ? start.row() : 0,
+                                 (flags & Qt::MatchWrap) != 0);
         if (nRow >= 0)
             found << index(nRow);
         return found;
@@ -209,19 +219,20 @@ public:
 
     const FolderEntry& Entry(int nRow) const { return m_vecEntries[m_vecShown[nRow]]; }
 
-    void SetEntries(std::vector<FolderEntry> vecEntries)
+    // A folder's entries, sorted, and those of them that its list shows with the filter's
+    // patterns (AfxShownFolderEntries), as the worker made them.
+    void SetListing(std::vector<FolderEntry> vecEntries, std::vector<uint32_t> vecShown)
     {
         beginResetModel();
         m_vecEntries = std::move(vecEntries);
-        Filter();
+        m_vecShown = std::move(vecShown);
         endResetModel();
     }
 
-    void SetPatterns(CNamePatterns patterns)
+    void SetPatterns(const CNamePatterns& patterns)
     {
         beginResetModel();
-        m_patterns = std::move(patterns);
-        Filter();
+        m_vecShown = AfxShownFolderEntries(m_vecEntries, patterns);
         endResetModel();
     }
 
@@ -250,21 +261,10 @@ public:
     }
 
 private:
-    void Filter()
-    {
-        m_vecShown.clear();
-        m_vecShown.reserve(m_vecEntries.size());
-        for (std::size_t i = 0; i < m_vecEntries.size(); ++i)
-            if (m_vecEntries[i].bFolder || m_patterns.Matches(m_vecEntries[i].strName))
-                m_vecShown.push_back(static_cast<uint32_t>(i));
-        m_vecShown.shrink_to_fit();
-    }
-
     const QIcon m_folderIcon;
     const QIcon m_fileIcon;
     std::vector<FolderEntry> m_vecEntries;
     std::vector<uint32_t> m_vecShown;
-    CNamePatterns m_patterns;
 };
 
 CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
@@ -321,7 +321,8 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     if (m_settings.vecFilters.empty())
         m_pFilter->addItem(QtText(Translate("All Files")) + QStringLiteral(" (*)"));
 
-    m_pOpen = new QPushButton(m_settings.bSave ? QtText(Translate("&Save")) : QtText(Translate("&Open")), this);
+    m_pOpen = new QPushButton(
+        m_settings.bSave ? QtText(Translate("&Save")) : QtText(Translate("&Open")), this);
     m_pOpen->setObjectName(QStringLiteral("open"));
     m_pOpen->setDefault(true);
     m_pCancel = new QPushButton(QtText(Translate("Cancel")), this);
@@ -360,15 +361,17 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     connect(m_pName, &QLineEdit::textEdited, this, &CQtFileChooser::OnNameEdited);
     connect(m_pFilter, &QComboBox::activated, this, &CQtFileChooser::OnFilterChosen);
-    auto* pUpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
-    connect(pUpKey, &QShortcut::activated, this, &CQtFileChooser::GoUp);
+    for (QWidget* pPart : {static_cast<QWidget*>(m_pLookIn), static_cast<QWidget*>(m_pUp),
+                           static_cast<QWidget*>(m_pName), static_cast<QWidget*>(m_pFilter),
+                           static_cast<QWidget*>(m_pOpen), static_cast<QWidget*>(m_pCancel)})
+        pPart->installEventFilter(this);
 
     m_pProgress = new QTimer(this);
     m_pProgress->setInterval(100);
     connect(m_pProgress, &QTimer::timeout, this, &CQtFileChooser::OnProgress);
 
     if (!m_settings.vecFilters.empty())
-        m_pModel->SetPatterns(CNamePatterns(m_settings.vecFilters.front().strPatterns));
+        m_patterns = CNamePatterns(m_settings.vecFilters.front().strPatterns);
 
     // Where to start: the given folder (or the current one); an initial name that is a path
     // starts in its folder, or in itself when it names a folder.
@@ -420,9 +423,9 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
     // The path as the user reads it: absolute, without "." and ".." (taken as they read).
     std::vector<std::string> vecParts;
     std::size_t i = 0;
-    const std::string strAbsolute =
-        strFolder.empty() || strFolder.front() != '/' ? Join(CurrentFolder(), strFolder)
-                                                      : strFolder;
+    const std::string strAbsolute = strFolder.empty() || strFolder.front() != '/'
+                                        ? Join(CurrentFolder(), strFolder)
+                                        : strFolder;
     while (i <= strAbsolute.size())
     {
         std::size_t nEnd = strAbsolute.find('/', i);
@@ -449,7 +452,7 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
     m_strFolder = strClean;
     m_pLookIn->setText(Shown(m_strFolder));
     m_pUp->setEnabled(m_strFolder != "/");
-    m_pModel->SetEntries({});
+    m_pModel->SetListing({}, {});
     // A name picked in the folder left is no name of the folder shown.
     if (!m_strPickedShown.isEmpty() && m_pName->text() == m_strPickedShown)
         m_pName->clear();
@@ -462,35 +465,40 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
     const unsigned nGeneration = ++m_nGeneration;
     m_pStatus->hide();
     m_pProgress->start();
-    std::thread([pReading, pRelay = m_pRelay, strFolder = m_strFolder, nGeneration]() {
-        auto pEntries = std::make_shared<std::vector<FolderEntry>>();
-        const int nError =
-            AfxReadFolderEntries(strFolder, *pEntries, &pReading->bCancel, &pReading->nRead);
+    std::thread([pReading, pRelay = m_pRelay, strFolder = m_strFolder, patterns = m_patterns,
+                 nPatterns = m_nPatterns, nGeneration]() {
+        auto pListing = std::make_shared<FolderListing>();
+        pListing->nError = AfxReadFolderEntries(strFolder, pListing->vecEntries, &pReading->bCancel,
+                                                &pReading->nRead);
         if (pReading->bCancel)
             return;
-        std::sort(pEntries->begin(), pEntries->end(), AfxFolderEntryBefore);
+        std::sort(pListing->vecEntries.begin(), pListing->vecEntries.end(), AfxFolderEntryBefore);
+        pListing->vecShown = AfxShownFolderEntries(pListing->vecEntries, patterns);
+        pListing->nPatterns = nPatterns;
         std::lock_guard<std::mutex> lock(pRelay->mutex);
         CQtFileChooser* pChooser = pRelay->pReceiver;
         if (pChooser == nullptr || pReading->bCancel)
             return;
         QMetaObject::invokeMethod(
             pChooser,
-            [pChooser, nGeneration, pEntries, nError]() {
-                pChooser->OnListingDone(nGeneration, pEntries, nError);
+            [pChooser, nGeneration, pListing]() {
+                pChooser->OnListingDone(nGeneration, *pListing);
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
-void CQtFileChooser::OnListingDone(unsigned nGeneration,
-                                   std::shared_ptr<std::vector<FolderEntry>> pEntries, int nError)
+void CQtFileChooser::OnListingDone(unsigned nGeneration, FolderListing& listing)
 {
     if (nGeneration != m_nGeneration)
         return;
     m_pReading->bDone = true;
     m_pProgress->stop();
-    m_pModel->SetEntries(std::move(*pEntries));
-    if (nError != 0)
+    m_pModel->SetListing(std::move(listing.vecEntries), std::move(listing.vecShown));
+    // A filter chosen while the folder was read.
+    if (listing.nPatterns != m_nPatterns)
+        m_pModel->SetPatterns(m_patterns);
+    if (listing.nError != 0)
     {
         m_pStatus->setText(QtText(Translate("This folder cannot be read.")));
         m_pStatus->show();
@@ -582,7 +590,14 @@ void CQtFileChooser::OnNameEdited(const QString& strText)
 void CQtFileChooser::OnFilterChosen(int nFilter)
 {
     if (nFilter >= 0 && nFilter < static_cast<int>(m_settings.vecFilters.size()))
-        m_pModel->SetPatterns(CNamePatterns(m_settings.vecFilters[nFilter].strPatterns));
+        SetPatterns(CNamePatterns(m_settings.vecFilters[nFilter].strPatterns));
+}
+
+void CQtFileChooser::SetPatterns(CNamePatterns patterns)
+{
+    m_patterns = std::move(patterns);
+    ++m_nPatterns;
+    m_pModel->SetPatterns(m_patterns);
 }
 
 void CQtFileChooser::OnListActivated(const QModelIndex& index)
@@ -607,10 +622,13 @@ void CQtFileChooser::GoUp()
 
 bool CQtFileChooser::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pList && pEvent->type() == QEvent::KeyPress)
+    if (pEvent->type() == QEvent::KeyPress)
     {
+        // Alt+Up from any part, Backspace in the list: the parent folder.
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
-        if (pKey->key() == Qt::Key_Backspace && pKey->modifiers() == Qt::NoModifier)
+        if ((pKey->key() == Qt::Key_Up && pKey->modifiers() == Qt::AltModifier) ||
+            (pWatched == m_pList && pKey->key() == Qt::Key_Backspace &&
+             pKey->modifiers() == Qt::NoModifier))
         {
             GoUp();
             return true;
@@ -657,7 +675,7 @@ void CQtFileChooser::OnOpen()
     // A pattern typed as the name filters the list, as the platform's Open dialog does.
     if (!strText.contains(u'/') && (strText.contains(u'*') || strText.contains(u'?')))
     {
-        m_pModel->SetPatterns(CNamePatterns(NameBytes(strText)));
+        SetPatterns(CNamePatterns(NameBytes(strText)));
         return;
     }
     std::string strPath = ResolveTyped(strText);
@@ -729,8 +747,10 @@ std::string CQtFileChooser::ResolveTyped(const QString& strTyped) const
         strBase = pszHome != nullptr && *pszHome != '\0' ? pszHome : "/";
         strText = strText.mid(1);
     }
-    if (strText.startsWith(u'/'))
+    else if (strText.startsWith(u'/'))
+    {
         strBase = "/";
+    }
     // Component by component: "." stays, ".." goes up, a name is taken as typed when such an
     // entry exists, else as the one entry that shows as typed, else as typed.
     std::string strPath = strBase.empty() ? "/" : strBase;
@@ -769,8 +789,8 @@ void CQtFileChooser::Warn(const QString& strText)
 
 bool CQtFileChooser::Ask(const QString& strText)
 {
-    QMessageBox box(QMessageBox::Warning, windowTitle(), strText, QMessageBox::Yes | QMessageBox::No,
-                    this);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), strText,
+                    QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QtText(Translate("&Yes")));

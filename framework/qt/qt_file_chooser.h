@@ -35,6 +35,7 @@ class QModelIndex;
 class QPushButton;
 class QTimer;
 class QToolButton;
+struct FolderListing;
 struct FolderReadRelay;
 
 struct FileChooserFilter
@@ -93,8 +94,8 @@ private:
     void OnCurrentChanged(const QModelIndex& current);
     void OnNameEdited(const QString& strText);
     void OnFilterChosen(int nFilter);
-    void OnListingDone(unsigned nGeneration, std::shared_ptr<std::vector<FolderEntry>> pEntries,
-                       int nError);
+    void OnListingDone(unsigned nGeneration, FolderListing& listing);
+    void SetPatterns(CNamePatterns patterns);
     void OnProgress();
     void GoUp();
     void NavigateTyped(const QString& strTyped);
@@ -114,6 +115,8 @@ private:
     std::string m_strPickedBytes;
     QString m_strPickedShown;
     bool m_bSelecting = false;  // the list's current entry is being set by the dialog itself
+    CNamePatterns m_patterns;   // the filter's, or those typed as the name
+    unsigned m_nPatterns = 0;   // counts the changes of m_patterns
 
     CFolderListModel* m_pModel = nullptr;
     QLineEdit* m_pLookIn = nullptr;

@@ -119,8 +119,8 @@ bool AfxFolderEntryBefore(const FolderEntry& a, const FolderEntry& b)
 int AfxReadFolderEntries(const std::string& strFolder, std::vector<FolderEntry>& rvecEntries,
                          const std::atomic<bool>* pCancel, std::atomic<std::size_t>* pnRead)
 {
-    const int fd = ::open(strFolder.empty() ? "/" : strFolder.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(strFolder.empty() ? "/" : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     DIR* pDir = ::fdopendir(fd);
@@ -194,4 +194,16 @@ bool CNamePatterns::Matches(std::string_view name) const
         if (MatchesPattern(pattern, name))
             return true;
     return false;
+}
+
+std::vector<uint32_t> AfxShownFolderEntries(const std::vector<FolderEntry>& vecEntries,
+                                            const CNamePatterns& patterns)
+{
+    std::vector<uint32_t> vecShown;
+    vecShown.reserve(vecEntries.size());
+    for (std::size_t i = 0; i < vecEntries.size(); ++i)
+        if (vecEntries[i].bFolder || patterns.Matches(vecEntries[i].strName))
+            vecShown.push_back(static_cast<uint32_t>(i));
+    vecShown.shrink_to_fit();
+    return vecShown;
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,5 +55,10 @@ private:
     std::vector<std::string> m_vecPatterns;
     bool m_bEveryName = true;
 };
+
+// The entries that a list of vecEntries shows with the filter's patterns: every folder and the
+// files whose names match, as indexes into vecEntries in its order.
+std::vector<uint32_t> AfxShownFolderEntries(const std::vector<FolderEntry>& vecEntries,
+                                            const CNamePatterns& patterns);
 
 #endif
