@@ -327,7 +327,6 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     m_pOpen->setDefault(true);
     m_pCancel = new QPushButton(QtText(Translate("Cancel")), this);
     m_pCancel->setObjectName(QStringLiteral("cancel"));
-    m_pCancel->setAutoDefault(false);
 
     auto* pGrid = new QGridLayout(this);
     pGrid->addWidget(pLookInLabel, 0, 0);

@@ -210,6 +210,48 @@ TEST_F(QtFileChooserTest, TypedPathsAreTakenAsTheyRead)
     ::setenv("HOME", strSavedHome.c_str(), 1);
 }
 
+TEST_F(QtFileChooserTest, InitialNameIsOfferedInItsFolder)
+{
+    struct Case
+    {
+        std::string strInitial;
+        std::string strFolder;
+        QString strName;
+    } const cases[] = {
+        {"img2.jpg", m_folder.GetPath(), QStringLiteral("img2.jpg")},
+        {m_folder / "sub/inside.jpg", m_folder / "sub", QStringLiteral("inside.jpg")},
+        {m_folder / "sub", m_folder / "sub", QString()},  // a folder: shown, no name
+        {"d\xFC/f\xE9te.jpg", m_folder / "d\xFC", Shown("f\xE9te.jpg")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.strInitial);
+        FileChooserSettings settings = Settings();
+        settings.strInitialName = c.strInitial;
+        CChooser chooser(std::move(settings));
+        EXPECT_EQ(chooser->Folder(), c.strFolder);
+        EXPECT_EQ(chooser.Name()->text(), c.strName);
+        if (c.strName.isEmpty())
+            continue;
+        // Enter takes it as it is, bytes and all; the list shows it selected.
+        EXPECT_EQ(chooser.List()->currentIndex().data().toString(), c.strName);
+        chooser.Press(Qt::Key_Return);
+        EXPECT_EQ(chooser->ChosenPath(),
+                  c.strFolder + "/" + c.strInitial.substr(c.strInitial.rfind('/') + 1));
+    }
+}
+
+// Enter on a focused button presses that button.
+TEST_F(QtFileChooserTest, EnterOnCancelCancels)
+{
+    CChooser chooser(Settings());
+    chooser.Name()->setText(QStringLiteral("img2.jpg"));
+    chooser.Part<QPushButton>("cancel")->setFocus();
+    chooser.Press(Qt::Key_Return);
+    EXPECT_EQ(chooser->result(), QDialog::Rejected);
+    EXPECT_TRUE(chooser->ChosenPath().empty());
+}
+
 TEST_F(QtFileChooserTest, FolderTypedOrEnteredIsShownAndBackspaceGoesUp)
 {
     CChooser chooser(Settings());
