@@ -11,6 +11,7 @@
 #include "framework/qt/qt_window_system.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
@@ -119,9 +120,12 @@ private:
         if (!request.strDefExt.empty())
             dialog.setDefaultSuffix(AfxBytesToQString(request.strDefExt));
         // The dialog starts in the folder of the file chosen last, as the platform's own Open
-        // dialog does; an initial name that names a folder of its own takes it there instead.
-        if (!m_strLastFolder.empty())
-            dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(m_strLastFolder)));
+        // dialog does, or in the current folder (given, since Qt would take the folder that
+        // its last dialog showed, the one AfxQtDesktopHasFileDialog made among them); an
+        // initial name that names a folder of its own takes it there instead.
+        dialog.setDirectory(m_strLastFolder.empty()
+                                ? QDir::currentPath()
+                                : QFile::decodeName(QByteArray::fromStdString(m_strLastFolder)));
         if (!request.strFileName.empty())
             dialog.selectFile(AfxBytesToQString(request.strFileName));
         if (dialog.exec() != QDialog::Accepted)
