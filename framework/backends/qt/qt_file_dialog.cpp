@@ -2,8 +2,10 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
 #include <QStyle>
 
@@ -37,7 +39,36 @@ private:
     const QIcon m_file;
 };
 
+// Whether a platform theme plugin is installed where Qt looks for plugins.
+bool HasPlatformThemePlugin()
+{
+    for (const QString& strPath : QCoreApplication::libraryPaths())
+    {
+        const QDir themes(strPath + QStringLiteral("/platformthemes"));
+        if (!themes.entryList(QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool AskQtForDesktopFileDialog()
+{
+    if (QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs) || !HasPlatformThemePlugin())
+        return false;
+    // A QFileDialog makes its widgets, the file system model among them, only where no helper
+    // takes its place. Made in the root folder, so that Qt's own, if that is what it makes,
+    // reads no more than that.
+    QFileDialog probe(nullptr, QString(), QDir::rootPath());
+    return probe.findChild<QFileSystemModel*>() == nullptr;
+}
+
 }  // namespace
+
+bool AfxQtDesktopHasFileDialog()
+{
+    static const bool s_bHas = AskQtForDesktopFileDialog();
+    return s_bHas;
+}
 
 void AfxPrepareQtFileDialog(QFileDialog& dialog)
 {

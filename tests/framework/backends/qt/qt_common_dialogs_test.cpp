@@ -1,17 +1,20 @@
 // The Qt window system's own Open dialog and message box.
 #include "framework_test_support.h"
 
+#include "framework/backends/qt/qt_file_chooser.h"
+#include "framework/backends/qt/qt_file_dialog.h"
 #include "framework/backends/qt/qt_message_box.h"
 #include "framework/backends/qt/qt_window_system.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -80,23 +83,30 @@ TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
         request.dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
         request.vecFilters = AfxParseFileFilter("All Files|*.*||");
 
-        // "*.*" becomes a pattern that also matches names without a dot; a typed name of a
-        // file that does not exist comes back as chosen.
-        OnNextModal<QFileDialog>([&](QFileDialog& dialog) {
+        // Where the desktop offers no file dialog of its own (none does on the offscreen
+        // platform), the backend's own chooser is the Open dialog. "*.*" becomes a pattern that
+        // also matches names without a dot; a typed name of a file that does not exist comes
+        // back as chosen.
+        EXPECT_FALSE(AfxQtDesktopHasFileDialog());
+        OnNextModal<CQtFileChooser>([&](CQtFileChooser& dialog) {
             EXPECT_EQ(dialog.parentWidget(), pOwner);
-            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
-            EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
-            EXPECT_EQ(dialog.nameFilters().join(u'|').toStdString(), "All Files (*)");
-            dialog.selectFile(QString::fromStdString(strMissing));
-            static_cast<QDialog&>(dialog).accept();  // as the Open button does
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Open");
+            auto* pFilter = dialog.findChild<QComboBox*>(QStringLiteral("fileType"));
+            ASSERT_NE(pFilter, nullptr);
+            EXPECT_EQ(pFilter->count(), 1);
+            EXPECT_EQ(pFilter->currentText().toStdString(), "All Files (*)");
+            auto* pName = dialog.findChild<QLineEdit*>(QStringLiteral("fileName"));
+            ASSERT_NE(pName, nullptr);
+            pName->setText(QString::fromStdString(strMissing));
+            dialog.findChild<QPushButton*>(QStringLiteral("open"))->click();
         });
         std::string strPath;
         EXPECT_TRUE(common.RunFileDialog(request, strPath));
         EXPECT_EQ(strPath, strMissing);
 
         // The next Open dialog starts in the chosen file's folder.
-        OnNextModal<QFileDialog>([&](QFileDialog& dialog) {
-            EXPECT_EQ(dialog.directory().absolutePath(), strFolder);
+        OnNextModal<CQtFileChooser>([&](CQtFileChooser& dialog) {
+            EXPECT_EQ(dialog.Folder(), strFolder.toStdString());
             dialog.reject();
         });
         strPath.clear();
@@ -183,9 +193,9 @@ TEST(QtMessageBoxText, PathsBreakOnlyAfterTheirSeparators)
     } cases[] = {
         // Words without a separator, and the white space between words, stay as they are.
         {QStringLiteral("Renamed 3 files."), QStringLiteral("Renamed 3 files.")},
-        {QStringLiteral("in /a-b/c.d:\n  x-y"),
-         "in /" + zw + "a" + wj + "-" + wj + "b" + wj + "/" + zw + "c" + wj + "." + wj + "d" + wj +
-             ":\n  x-y"},
+        {QStringLiteral("in /a-b/c.d:\n  x-y"), "in /" + zw + "a" + wj + "-" + wj + "b" + wj + "/" +
+                                                    zw + "c" + wj + "." + wj + "d" + wj +
+                                                    ":\n  x-y"},
         // A character beyond the BMP is one: nothing comes between its two halves.
         {QString::fromUtf8("/\xF0\x9F\x93\xB7x"),
          "/" + zw + QString::fromUtf8("\xF0\x9F\x93\xB7") + wj + "x"},
