@@ -576,14 +576,31 @@ void CQtFileChooser::OnCurrentChanged(const QModelIndex& current)
 
 void CQtFileChooser::OnNameEdited(const QString& strText)
 {
-    // A plain name selects the first entry it begins, without changing what was typed.
+    // A plain name selects the first entry it begins. Typed on at the end of the field, it is
+    // completed to that file's whole name, the completed part selected: what the field shows is
+    // what Open opens (img007 with img007.jpg selected in the list opens img007.jpg, not a file
+    // img007 that is not there), and the next key typed replaces the completion. A key that
+    // takes text away completes nothing, so that the completion can be erased.
     if (strText.isEmpty() || strText.contains(u'/') || m_pModel->rowCount() == 0)
         return;
     const int nRow = m_pModel->FirstRowStartingWith(NameBytes(strText), 0, false);
-    if (nRow >= 0)
-        SelectRow(nRow);
-    else
+    if (nRow < 0)
+    {
         m_pList->selectionModel()->clearSelection();
+        return;
+    }
+    SelectRow(nRow);
+    const FolderEntry& entry = m_pModel->Entry(nRow);
+    if (m_bErasing || entry.bFolder || m_pName->cursorPosition() != strText.size())
+        return;
+    const QString strShown = Shown(entry.strName);
+    if (strShown.size() <= strText.size() || !strShown.startsWith(strText, Qt::CaseInsensitive))
+        return;
+    m_strPickedBytes = entry.strName;
+    m_strPickedShown = strShown;
+    m_pName->setText(strShown);
+    m_pName->setSelection(static_cast<int>(strText.size()),
+                          static_cast<int>(strShown.size() - strText.size()));
 }
 
 void CQtFileChooser::OnFilterChosen(int nFilter)
@@ -625,6 +642,13 @@ bool CQtFileChooser::eventFilter(QObject* pWatched, QEvent* pEvent)
     {
         // Alt+Up from any part, Backspace in the list: the parent folder.
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        if (pWatched == m_pName)
+        {
+            m_bErasing = pKey->key() == Qt::Key_Backspace || pKey->key() == Qt::Key_Delete ||
+                         pKey->matches(QKeySequence::Cut) ||
+                         pKey->matches(QKeySequence::DeleteStartOfWord) ||
+                         pKey->matches(QKeySequence::DeleteEndOfWord);
+        }
         if ((pKey->key() == Qt::Key_Up && pKey->modifiers() == Qt::AltModifier) ||
             (pWatched == m_pList && pKey->key() == Qt::Key_Backspace &&
              pKey->modifiers() == Qt::NoModifier))

@@ -115,6 +115,7 @@ private:
     std::string m_strPickedBytes;
     QString m_strPickedShown;
     bool m_bSelecting = false;  // the list's current entry is being set by the dialog itself
+    bool m_bErasing = false;    // the key being typed into the File name field takes text away
     CNamePatterns m_patterns;   // the filter's, or those typed as the name
     unsigned m_nPatterns = 0;   // counts the changes of m_patterns
 

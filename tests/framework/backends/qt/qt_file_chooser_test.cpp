@@ -210,6 +210,39 @@ TEST_F(QtFileChooserTest, TypedPathsAreTakenAsTheyRead)
     ::setenv("HOME", strSavedHome.c_str(), 1);
 }
 
+TEST_F(QtFileChooserTest, TypedNameIsCompletedToTheFileItBegins)
+{
+    // What the field shows when Enter is pressed is what comes back: a name typed on is completed
+    // to the first file it begins (the completion selected, so that typing on replaces it), and
+    // a key that takes text away leaves the name as typed.
+    struct Case
+    {
+        QString strTyped;
+        bool bErase;  // Backspace after typing
+        QString strShown;
+        std::string strChosen;
+    } const cases[] = {
+        {QStringLiteral("img1"), false, QStringLiteral("img10.jpg"), m_folder / "img10.jpg"},
+        {QStringLiteral("img3"), false, QStringLiteral("Img3.png"), m_folder / "Img3.png"},
+        {QStringLiteral("img1.j"), false, QStringLiteral("img1.j"), m_folder / "img1.j"},
+        {QStringLiteral("img1"), true, QStringLiteral("img1"), m_folder / "img1"},
+        {QStringLiteral("img10.jpg"), false, QStringLiteral("img10.jpg"), m_folder / "img10.jpg"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.strTyped.toStdString());
+        CChooser chooser(Settings());
+        chooser.Name()->setFocus();
+        chooser.Type(c.strTyped);
+        if (c.bErase)
+            chooser.Press(Qt::Key_Backspace);
+        EXPECT_EQ(chooser.Name()->text(), c.strShown);
+        chooser.Press(Qt::Key_Return);
+        EXPECT_EQ(chooser->result(), QDialog::Accepted);
+        EXPECT_EQ(chooser->ChosenPath(), c.strChosen);
+    }
+}
+
 TEST_F(QtFileChooserTest, InitialNameIsOfferedInItsFolder)
 {
     struct Case
