@@ -13,17 +13,11 @@
 #include "cli/terminal.h"
 #include "cli/undo.h"
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
 namespace {
-// The name part of the path as the user gave it, as the dialog's Open dialog reports it.
-std::string FileNameOf(const std::string& strPath)
-{
-    const PathComponents parts = SplitPathComponents(strPath);
-    return parts.strFileName + parts.strExtension;
-}
-
 // The report of a pass that refuses to start as the plan says it would, for the shared wording.
 SequenceReport RefusalOf(const SequencePlan& plan)
 {

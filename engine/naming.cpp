@@ -239,6 +239,12 @@ PathComponents SplitPathComponents(const std::string& strPath, PathSyntax eSynta
     return parts;
 }
 
+std::string FileNameOf(const std::string& strPath, PathSyntax eSyntax, int nCodePage)
+{
+    const PathComponents parts = SplitPathComponents(strPath, eSyntax, nCodePage);
+    return parts.strFileName + parts.strExtension;
+}
+
 bool HoldsPathSeparator(std::string_view strText, PathSyntax eSyntax, int nCodePage)
 {
     for (std::size_t i = 0; i < strText.size();)

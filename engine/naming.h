@@ -92,6 +92,11 @@ PathComponents SplitPathComponents(const std::string& strPath,
                                    PathSyntax eSyntax = kNativePathSyntax,
                                    int nCodePage = GetActiveCodePage());
 
+// The name part of a path, file name and extension, as SplitPathComponents finds them: what the
+// Open dialog reports as the file name of strPath, and what a report names an entry by.
+std::string FileNameOf(const std::string& strPath, PathSyntax eSyntax = kNativePathSyntax,
+                       int nCodePage = GetActiveCodePage());
+
 // Whether strText holds a path separator, found as SplitPathComponents finds them: by
 // characters, so in Windows syntax the trail byte 0x5C of a two-byte character is none, while
 // in Posix syntax every '/' byte is one.

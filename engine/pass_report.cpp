@@ -376,13 +376,6 @@ void ReplaceAll(std::string& strText, const char* pszMark, const std::string& st
     }
 }
 
-// The name part of a path, as the pass composed it.
-std::string NameOf(const std::string& strPath)
-{
-    const PathComponents parts = SplitPathComponents(strPath);
-    return parts.strFileName + parts.strExtension;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void TrimSpace(std::string& strText)
@@ -488,7 +481,7 @@ private:
 
 std::string DescribeParked(const ParkedEntry& entry)
 {
-    const std::string strTarget = NameOf(entry.strTarget);
+    const std::string strTarget = FileNameOf(entry.strTarget);
     const std::string strReason = ShortReason(entry.eReason, entry.strReason);
     if (!strTarget.empty() && strTarget != entry.strName)
     {
@@ -956,9 +949,4 @@ std::string FormatCount(std::size_t n)
         strText += strDigits[i];
     }
     return strText;
-}
-
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
-{
-    return FormatCount(n) + " " + (n == 1 ? pszOne : pszMany);
 }
