@@ -42,7 +42,8 @@ inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageSingleByte = 0;
 
 // The code page that follows from a locale's character set name as the C library reports it
-// ("SHIFT_JIS", "GBK", "EUC-KR", "BIG5", "UTF-8", ...). Letter case, '-' and '_' are ignored.
+// ("SHIFT_JIS", "GBK", "EUC-KR", "BIG5", "UTF-8", ...), read as CodePageOfCharsetName
+// (charsets/charset_names.h) reads it: letter case, '-' and '_' are ignored.
 // Every set without two-byte characters in the list above, UTF-8 included, gives a code page
 // without lead bytes.
 int CodePageFromCharset(std::string_view strCharset);
