@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 
 namespace {
 // The text of --help, in the language in use: the options here, the statuses and examples of
 // the platform after them.
 std::string HelpText()
 {
-    return std::string(Translate(R"(Usage: kovix-renumber [OPTION]... FILE
+    return FillIn(Translate(R"(Usage: kovix-renumber [OPTION]... FILE
   or:  kovix-renumber --undo FOLDER [-n | -y] [--list] [--json]
   or:  kovix-renumber --history FOLDER [--json]
   or:  kovix-renumber --recover FOLDER [--json]
@@ -25,7 +26,7 @@ work folder rename.tmp and are never replaced; when one cannot move, nothing is
 renamed. The plan is printed first, and on a terminal you are asked before
 anything moves.
 
-  -w, --width=N       digit width of the new numbers, 1 to 9
+  -w, --width=N       digit width of the new numbers, %1 to %2
                         (default: the digit count of FILE's number)
   -d, --descending    number in descending order of the present numbers
   -n, --dry-run       print the plan and move nothing
@@ -50,7 +51,9 @@ the last one of a folder back, also days later.
 Exit status: 0 everything renamed (or undone), or nothing to do; 1 something
 was not done (the report says what stayed where); 2 a usage error, or the
 renaming (or the undo) refused to start;
-)")) + PlatformHelpText();
+)"),
+                  {std::to_string(kMinDigitWidth), std::to_string(kMaxDigitWidth)}) +
+           PlatformHelpText();
 }
 
 enum class OptionId
@@ -248,11 +251,13 @@ private:
         {
         case OptionId::Width:
             options.bWidthGiven = true;
-            if (strValue.size() != 1 || strValue[0] < '1' || strValue[0] > '9')
+            if (strValue.size() != 1 || strValue[0] < '0' + kMinDigitWidth ||
+                strValue[0] > '0' + kMaxDigitWidth)
             {
                 Fail(UsageError::InvalidWidth,
-                     FillIn(Translate("invalid width '%1': the width is a number from 1 to 9"),
-                            {strValue}));
+                     FillIn(Translate("invalid width '%1': the width is a number from %2 to %3"),
+                            {strValue, std::to_string(kMinDigitWidth),
+                             std::to_string(kMaxDigitWidth)}));
                 return;
             }
             options.nWidth = strValue[0] - '0';

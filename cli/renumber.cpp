@@ -140,7 +140,8 @@ int RenumberFile(const RenumberOptions& options)
     // standard error does.
     const auto refuseAsPlanned = [&](PassReason eRefusal, const SequenceReport& refusal) {
         std::string strMessage = FormatPassReport(request, refusal);
-        if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
+        if (!options.bWidthGiven &&
+            (request.nWidth < kMinDigitWidth || request.nWidth > kMaxDigitWidth))
         {
             strMessage +=
                 "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "

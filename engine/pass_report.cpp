@@ -11,8 +11,9 @@
 
 namespace {
 // The plain words for a person of each of the engine's reasons: %F stands for the folder, %W for
-// the work folder, %N, %K and %T for the names a refusal is about. A reason whose system text
-// only repeats what the words say drops that text.
+// the work folder, %N, %K and %T for the names a refusal is about, %1 and %2 for the least and
+// the greatest digit width. A reason whose system text only repeats what the words say drops
+// that text.
 struct Wording
 {
     const char* pszText;
@@ -36,7 +37,7 @@ Wording WordingOf(PassReason eReason)
                     "try again."),
                 false};
     case PassReason::WidthOutOfRange:
-        return {Translate("The digit width must be a number from 1 to 9."), false};
+        return {Translate("The digit width must be a number from %1 to %2."), false};
     case PassReason::BaseHoldsSeparator:
         return {Translate(
                     "The text before the number holds a path separator, so no file name can begin "
@@ -531,6 +532,9 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
 void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
 {
     PlainReason plain = Plain(report.eRefusal, report.strRefusal);
+    // The digit widths a pass takes, for a width outside them.
+    plain.strText = FillIn(plain.strText.c_str(),
+                           {std::to_string(kMinDigitWidth), std::to_string(kMaxDigitWidth)});
     // The names a refusal is about; the spellings differ where the file system ignores case.
     ReplaceAll(plain.strText, "%C",
                report.strTakenBy == report.strTakenName
