@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 
 namespace {
 // The text of --help, in the language in use: the options here, the statuses and examples of
 // the platform after them.
 std::string HelpText()
 {
-    return std::string(Translate(R"(Usage: kovix-renumber [OPTION]... FILE
+    // %1 and %2 stand for the least and the greatest width, %3 for the work folder.
+    const char* pszText = Translate(R"(Usage: kovix-renumber [OPTION]... FILE
   or:  kovix-renumber --undo FOLDER [-n | -y] [--list] [--json]
   or:  kovix-renumber --history FOLDER [--json]
   or:  kovix-renumber --recover FOLDER [--json]
@@ -21,11 +23,11 @@ Renumber the run of files that FILE belongs to into an unbroken sequence.
 The text of FILE's name before its first digit is the base, its digit count the
 width: for img007.jpg every img*.jpg of the folder is renamed to img001.jpg,
 img002.jpg, ... in the order of the present numbers. The files move through the
-work folder rename.tmp and are never replaced; when one cannot move, nothing is
+work folder %3 and are never replaced; when one cannot move, nothing is
 renamed. The plan is printed first, and on a terminal you are asked before
 anything moves.
 
-  -w, --width=N       digit width of the new numbers, 1 to 9
+  -w, --width=N       digit width of the new numbers, %1 to %2
                         (default: the digit count of FILE's number)
   -d, --descending    number in descending order of the present numbers
   -n, --dry-run       print the plan and move nothing
@@ -37,7 +39,7 @@ anything moves.
                         renaming; -n and -y work the same way)
       --history=FOLDER  list the renamings of FOLDER that kovix can undo
       --recover=FOLDER  complete, or undo, an interrupted renaming left in
-                        FOLDER/rename.tmp
+                        FOLDER/%3
   -h, --help          print this help and exit
       --version       print the version and exit
 
@@ -50,7 +52,10 @@ the last one of a folder back, also days later.
 Exit status: 0 everything renamed (or undone), or nothing to do; 1 something
 was not done (the report says what stayed where); 2 a usage error, or the
 renaming (or the undo) refused to start;
-)")) + PlatformHelpText();
+)");
+    return FillIn(pszText, {std::to_string(kMinDigitWidth), std::to_string(kMaxDigitWidth),
+                            kWorkFolderName}) +
+           PlatformHelpText();
 }
 
 enum class OptionId
@@ -248,11 +253,13 @@ private:
         {
         case OptionId::Width:
             options.bWidthGiven = true;
-            if (strValue.size() != 1 || strValue[0] < '1' || strValue[0] > '9')
+            if (strValue.size() != 1 || strValue[0] < '0' + kMinDigitWidth ||
+                strValue[0] > '0' + kMaxDigitWidth)
             {
                 Fail(UsageError::InvalidWidth,
-                     FillIn(Translate("invalid width '%1': the width is a number from 1 to 9"),
-                            {strValue}));
+                     FillIn(Translate("invalid width '%1': the width is a number from %2 to %3"),
+                            {strValue, std::to_string(kMinDigitWidth),
+                             std::to_string(kMaxDigitWidth)}));
                 return;
             }
             options.nWidth = strValue[0] - '0';

@@ -33,6 +33,26 @@ Json TextOrNull(const std::string& strText)
     return strText.empty() ? Json(nullptr) : JsonText(strText);
 }
 
+// The kind of an error number: "errno" for the C library's numbers, "system" for the operating
+// system's own (Win32 error codes on Windows), or the name of the engine's category; null for
+// none.
+Json ErrorKind(const std::error_code& error)
+{
+    if (!error)
+    {
+        return nullptr;
+    }
+    if (error.category() == std::generic_category())
+    {
+        return "errno";
+    }
+    if (error.category() == std::system_category())
+    {
+        return "system";
+    }
+    return error.category().name();
+}
+
 // An entry that stays where it is, or that stops an undo, with its reason.
 Json KeptToJson(const KeptEntry& entry)
 {
@@ -148,25 +168,6 @@ Json JsonText(const std::string& strBytes)
     Json object = Json::object();
     object["base64"] = EncodeBase64(strBytes);
     return object;
-}
-
-// "errno" for the C library's numbers, "system" for the operating system's own (Win32 error codes
-// on Windows), or the name of the engine's category.
-Json ErrorKind(const std::error_code& error)
-{
-    if (!error)
-    {
-        return nullptr;
-    }
-    if (error.category() == std::generic_category())
-    {
-        return "errno";
-    }
-    if (error.category() == std::system_category())
-    {
-        return "system";
-    }
-    return error.category().name();
 }
 
 namespace {

@@ -37,10 +37,6 @@ std::string EncodeBase64(std::string_view strBytes);
 // A byte string as described above.
 Json JsonText(const std::string& strBytes);
 
-// The kind of an error number: "errno", "system", or the name of the engine's category; null
-// for none.
-Json ErrorKind(const std::error_code& error);
-
 // What went wrong, as the document's "error" member holds it: its kind ("usage" or "refused"),
 // its stable identifier, the message as standard error shows it, and the system's error number
 // with its kind (0 and null for none).

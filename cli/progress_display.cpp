@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/terminal.h"
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 #include "engine/pass_report.h"
 
 namespace {
@@ -18,14 +19,15 @@ constexpr auto kRedrawTime = std::chrono::milliseconds(100);
 constexpr auto kTimeLeftAfter = std::chrono::seconds(3);
 
 // What the phase does, in full and short.
-const char* PhaseText(Phase ePhase, bool bShort)
+std::string PhaseText(Phase ePhase, bool bShort)
 {
     switch (ePhase)
     {
     case Phase::Completing:
         return bShort ? Translate("completing") : Translate("completing an interrupted renaming");
     case Phase::Parking:
-        return bShort ? Translate("step 1 of 2") : Translate("step 1 of 2: moving into rename.tmp");
+        return bShort ? Translate("step 1 of 2")
+                      : FillIn(Translate("step 1 of 2: moving into %1"), {kWorkFolderName});
     case Phase::Undoing:
         return bShort ? Translate("putting back") : Translate("putting the files back");
     case Phase::Naming:
@@ -63,8 +65,8 @@ std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTot
     const std::string strPrefix = std::string(kProgramName) + ": ";
     const std::string strCount = "  " + strDone + "/" + strTotal;
     const std::string strTime = nSecondsLeft < 0 ? std::string() : "  " + FormatTimeLeft(nSecondsLeft);
-    const std::string strLong = std::string("  ") + PhaseText(ePhase, false);
-    const std::string strShort = std::string("  ") + PhaseText(ePhase, true);
+    const std::string strLong = "  " + PhaseText(ePhase, false);
+    const std::string strShort = "  " + PhaseText(ePhase, true);
 
     // The first of these tails that leaves the bar its least width: the phase in few words
     // before the count goes, the count before the time left, the phase before the time left.

@@ -13,17 +13,11 @@
 #include "cli/terminal.h"
 #include "cli/undo.h"
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 #include "engine/pass_report.h"
 #include "engine/sequence_pass.h"
 
 namespace {
-// The name part of the path as the user gave it, as the dialog's Open dialog reports it.
-std::string FileNameOf(const std::string& strPath)
-{
-    const PathComponents parts = SplitPathComponents(strPath);
-    return parts.strFileName + parts.strExtension;
-}
-
 // The report of a pass that refuses to start as the plan says it would, for the shared wording.
 SequenceReport RefusalOf(const SequencePlan& plan)
 {
@@ -146,7 +140,8 @@ int RenumberFile(const RenumberOptions& options)
     // standard error does.
     const auto refuseAsPlanned = [&](PassReason eRefusal, const SequenceReport& refusal) {
         std::string strMessage = FormatPassReport(request, refusal);
-        if (!options.bWidthGiven && (request.nWidth < 1 || request.nWidth > 9))
+        if (!options.bWidthGiven &&
+            (request.nWidth < kMinDigitWidth || request.nWidth > kMaxDigitWidth))
         {
             strMessage +=
                 "\n" + FillIn(Translate("the number in %1 has %2 digits; give the width "

@@ -102,8 +102,8 @@ bool ParseEntry(const std::string& strText, PathSyntax eSyntax, int nCodePage, b
         !ReadNumberField(strText, nAt, renaming.folder.nVolume) ||
         !ReadNumberField(strText, nAt, renaming.folder.nFile) ||
         !NextRecordField(strText, nAt, strBase) || !NextRecordField(strText, nAt, strExtension) ||
-        !ReadNumberField(strText, nAt, nWidth) || nWidth < 1 || nWidth > 9 ||
-        !NextRecordField(strText, nAt, strOrder) ||
+        !ReadNumberField(strText, nAt, nWidth) || nWidth < kMinDigitWidth ||
+        nWidth > kMaxDigitWidth || !NextRecordField(strText, nAt, strOrder) ||
         (strOrder != "ascending" && strOrder != "descending") ||
         !ReadNumberField(strText, nAt, nCount) || nAt > nEnd || nCount > (nEnd - nAt) / 6 ||
         nCount > 2147483647u || HoldsPathSeparator(strBase, eSyntax, nCodePage) ||

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "charsets/charset_names.h"
 #include "engine/platform.h"
 
 namespace {
@@ -81,38 +82,19 @@ std::size_t GetFieldLimit(PathSyntax eSyntax)
 
 int CodePageFromCharset(std::string_view strCharset)
 {
-    std::string strName;
-    for (char c : strCharset)
+    const int nCodePage = CodePageOfCharsetName(strCharset);
+    switch (nCodePage)
     {
-        if (c == '-' || c == '_')
-        {
-            continue;
-        }
-        strName += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    case kCodePageShiftJis:
+    case kCodePageGbk:
+    case kCodePageKorean:
+    case kCodePageBig5:
+    case kCodePageJohab:
+    case kCodePageUtf8:
+        return nCodePage;
+    default:
+        return kCodePageSingleByte;
     }
-    struct Entry
-    {
-        const char* pszName;
-        int nCodePage;
-    };
-    static const Entry entries[] = {
-        {"SHIFTJIS", kCodePageShiftJis}, {"SJIS", kCodePageShiftJis},
-        {"CP932", kCodePageShiftJis},    {"WINDOWS31J", kCodePageShiftJis},
-        {"GBK", kCodePageGbk},           {"GB2312", kCodePageGbk},
-        {"CP936", kCodePageGbk},         {"EUCKR", kCodePageKorean},
-        {"UHC", kCodePageKorean},        {"CP949", kCodePageKorean},
-        {"BIG5", kCodePageBig5},         {"BIG5HKSCS", kCodePageBig5},
-        {"CP950", kCodePageBig5},        {"JOHAB", kCodePageJohab},
-        {"CP1361", kCodePageJohab},      {"UTF8", kCodePageUtf8},
-    };
-    for (const Entry& entry : entries)
-    {
-        if (strName == entry.pszName)
-        {
-            return entry.nCodePage;
-        }
-    }
-    return kCodePageSingleByte;
 }
 
 int GetActiveCodePage()
@@ -237,6 +219,12 @@ PathComponents SplitPathComponents(const std::string& strPath, PathSyntax eSynta
     parts.strFileName =
         CutToField(strRest.substr(nNameStart, nNameEnd - nNameStart), eSyntax, parts.bTruncated);
     return parts;
+}
+
+std::string FileNameOf(const std::string& strPath, PathSyntax eSyntax, int nCodePage)
+{
+    const PathComponents parts = SplitPathComponents(strPath, eSyntax, nCodePage);
+    return parts.strFileName + parts.strExtension;
 }
 
 bool HoldsPathSeparator(std::string_view strText, PathSyntax eSyntax, int nCodePage)

@@ -43,7 +43,8 @@ inline constexpr int kCodePageUtf8 = 65001;
 inline constexpr int kCodePageSingleByte = 0;
 
 // The code page that follows from a locale's character set name as the C library reports it
-// ("SHIFT_JIS", "GBK", "EUC-KR", "BIG5", "UTF-8", ...). Letter case, '-' and '_' are ignored.
+// ("SHIFT_JIS", "GBK", "EUC-KR", "BIG5", "UTF-8", ...), read as CodePageOfCharsetName
+// (charsets/charset_names.h) reads it: letter case, '-' and '_' are ignored.
 // Every set without two-byte characters in the list above, UTF-8 included, gives a code page
 // without lead bytes.
 int CodePageFromCharset(std::string_view strCharset);
@@ -92,6 +93,11 @@ struct PathComponents
 PathComponents SplitPathComponents(const std::string& strPath,
                                    PathSyntax eSyntax = kNativePathSyntax,
                                    int nCodePage = GetActiveCodePage());
+
+// The name part of a path, file name and extension, as SplitPathComponents finds them: what the
+// Open dialog reports as the file name of strPath, and what a report names an entry by.
+std::string FileNameOf(const std::string& strPath, PathSyntax eSyntax = kNativePathSyntax,
+                       int nCodePage = GetActiveCodePage());
 
 // Whether strText holds a path separator, found as SplitPathComponents finds them: by
 // characters, so in Windows syntax the trail byte 0x5C of a two-byte character is none, while

@@ -43,7 +43,7 @@ PassReason PreparePass(const SequenceRequest& request, PathSyntax eSyntax, int n
     {
         return PassReason::NoFileChosen;
     }
-    if (request.nWidth < 1 || request.nWidth > 9)
+    if (request.nWidth < kMinDigitWidth || request.nWidth > kMaxDigitWidth)
     {
         return PassReason::WidthOutOfRange;
     }

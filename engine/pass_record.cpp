@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/naming.h"
+
 namespace {
 constexpr char kRecordMagic[] = "kovix numbering record 2";
 constexpr char kFirstFormMagic[] = "kovix numbering record 1";
@@ -215,9 +217,10 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
     std::uint64_t nCount = 0;
     const bool bFirstForm = BeginsWith(strText, kFirstFormMagic);
     if (!NextRecordField(strText, nAt, strBase) || !NextRecordField(strText, nAt, strExtension) ||
-        !NextRecordField(strText, nAt, strWidth) || !ReadRecordDecimal(strWidth, 1, nWidth) || nWidth < 1 ||
-        (!bFirstForm && !NextRecordField(strText, nAt, strOrder)) || !NextRecordField(strText, nAt, strCount) ||
-        !ReadRecordDecimal(strCount, 10, nCount))
+        !NextRecordField(strText, nAt, strWidth) || !ReadRecordDecimal(strWidth, 1, nWidth) ||
+        nWidth < kMinDigitWidth || nWidth > kMaxDigitWidth ||
+        (!bFirstForm && !NextRecordField(strText, nAt, strOrder)) ||
+        !NextRecordField(strText, nAt, strCount) || !ReadRecordDecimal(strCount, 10, nCount))
     {
         return false;
     }

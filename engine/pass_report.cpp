@@ -11,8 +11,9 @@
 
 namespace {
 // The plain words for a person of each of the engine's reasons: %F stands for the folder, %W for
-// the work folder, %N, %K and %T for the names a refusal is about. A reason whose system text
-// only repeats what the words say drops that text.
+// the work folder, %N, %K and %T for the names a refusal is about, %1 and %2 for the least and
+// the greatest digit width. A reason whose system text only repeats what the words say drops
+// that text.
 struct Wording
 {
     const char* pszText;
@@ -36,7 +37,7 @@ Wording WordingOf(PassReason eReason)
                     "try again."),
                 false};
     case PassReason::WidthOutOfRange:
-        return {Translate("The digit width must be a number from 1 to 9."), false};
+        return {Translate("The digit width must be a number from %1 to %2."), false};
     case PassReason::BaseHoldsSeparator:
         return {Translate(
                     "The text before the number holds a path separator, so no file name can begin "
@@ -376,13 +377,6 @@ void ReplaceAll(std::string& strText, const char* pszMark, const std::string& st
     }
 }
 
-// The name part of a path, as the pass composed it.
-std::string NameOf(const std::string& strPath)
-{
-    const PathComponents parts = SplitPathComponents(strPath);
-    return parts.strFileName + parts.strExtension;
-}
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 void TrimSpace(std::string& strText)
@@ -488,7 +482,7 @@ private:
 
 std::string DescribeParked(const ParkedEntry& entry)
 {
-    const std::string strTarget = NameOf(entry.strTarget);
+    const std::string strTarget = FileNameOf(entry.strTarget);
     const std::string strReason = ShortReason(entry.eReason, entry.strReason);
     if (!strTarget.empty() && strTarget != entry.strName)
     {
@@ -538,6 +532,9 @@ void WriteInterrupted(CReportWriter& writer, const SequenceReport& report)
 void WriteRefusal(CReportWriter& writer, const SequenceReport& report)
 {
     PlainReason plain = Plain(report.eRefusal, report.strRefusal);
+    // The digit widths a pass takes, for a width outside them.
+    plain.strText = FillIn(plain.strText.c_str(),
+                           {std::to_string(kMinDigitWidth), std::to_string(kMaxDigitWidth)});
     // The names a refusal is about; the spellings differ where the file system ignores case.
     ReplaceAll(plain.strText, "%C",
                report.strTakenBy == report.strTakenName
@@ -956,9 +953,4 @@ std::string FormatCount(std::size_t n)
         strText += strDigits[i];
     }
     return strText;
-}
-
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany)
-{
-    return FormatCount(n) + " " + (n == 1 ? pszOne : pszMany);
 }

@@ -60,9 +60,6 @@ bool PassReportIsTrouble(const SequenceReport& report);
 // A count as a person reads it, its digits grouped in threes by commas: "299,998".
 std::string FormatCount(std::size_t n);
 
-// A count and the noun that agrees with it: "1 file", "299,998 files".
-std::string CountOf(std::size_t n, const char* pszOne, const char* pszMany);
-
 // The error's own message, to follow a phrase of the report after ": ": ec.message() without
 // the white space and the one full stop it ends in. Windows gives its messages in the user's
 // language, in the active code page, as sentences ended by ".\r\n"; POSIX gives them bare.

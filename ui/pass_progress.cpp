@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/message_catalogue.h"
+#include "engine/naming.h"
 #include "engine/pass_report.h"
 #include "framework/core/session_end.h"
 
@@ -13,7 +14,7 @@ namespace {
 using Phase = CSequenceObserver::Phase;
 
 // What the pass does now, in the words of the window's first line.
-const char* DescribePhase(const CPassProgress::State& state)
+std::string DescribePhase(const CPassProgress::State& state)
 {
     if (state.bStopRequested && state.ePhase != Phase::Undoing && state.ePhase != Phase::Naming)
     {
@@ -28,7 +29,8 @@ const char* DescribePhase(const CPassProgress::State& state)
     case Phase::Completing:
         return Translate("Finishing an earlier renaming that was interrupted...");
     case Phase::Parking:
-        return Translate("Step 1 of 2: moving the files aside into rename.tmp...");
+        return FillIn(Translate("Step 1 of 2: moving the files aside into %1..."),
+                      {kWorkFolderName});
     case Phase::Undoing:
         return Translate("Putting the files back under their old names...");
     case Phase::Naming:

@@ -47,7 +47,7 @@ enum class WindowKind
     Other,        // a class the framework does not know: an empty, inert window
 };
 
-struct FontSpec
+struct FontRequest
 {
     // The face the dialog template names (empty: the window system's default face). A backend
     // whose platform lacks the face maps it to an installed family of its own.
@@ -70,7 +70,7 @@ struct WindowCreateInfo
                                // area in screen coordinates
     std::u16string strText;    // the text, with '&' marking a mnemonic unless SS_NOPREFIX
     HICON hIcon = nullptr;     // StaticIcon: the icon it shows
-    FontSpec font;
+    FontRequest font;
 };
 
 class IWindowSystem
@@ -134,7 +134,8 @@ public:
 
     // Fonts: the dialog manager's base units of a font, from the width of the 52 letters
     // "A".."Z", "a".."z" and the font's height.
-    virtual void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const = 0;
+    virtual void MeasureFont(const FontRequest& font, int& rnAlphabetWidth,
+                             int& rnHeight) const = 0;
 
     // Painting: the device context of the window's paint in progress (or of a paint of its
     // client area started now when none is in progress), and its end.

@@ -15,6 +15,18 @@
 
 namespace {
 
+// The window system, when there is one and hWnd is a window of the core's record; null
+// otherwise, and a call on the window then does nothing. ppRecord, when given, receives the
+// window's record (null with the system).
+IWindowSystem* SystemOfWindow(HWND hWnd, WindowRecord** ppRecord = nullptr)
+{
+    IWindowSystem* pSystem = AfxGetWindowSystem();
+    WindowRecord* pRecord = pSystem != nullptr ? AfxFindWindowRecord(hWnd) : nullptr;
+    if (ppRecord != nullptr)
+        *ppRecord = pRecord;
+    return pRecord != nullptr ? pSystem : nullptr;
+}
+
 void DestroyWindowTree(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
@@ -198,21 +210,21 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
 
 BOOL CWnd::IsIconic() const
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsIconic(m_hWnd);
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    return pSystem && pSystem->IsIconic(m_hWnd);
 }
 
 BOOL CWnd::IsZoomed() const
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsZoomed(m_hWnd);
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    return pSystem && pSystem->IsZoomed(m_hWnd);
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    if (pSystem == nullptr)
         return;
     RECT rc = pSystem->GetWindowRect(m_hWnd);
     *lpRect = RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
@@ -221,9 +233,9 @@ void CWnd::GetClientRect(LPRECT lpRect) const
 void CWnd::GetWindowRect(LPRECT lpRect) const
 {
     *lpRect = RECT{0, 0, 0, 0};
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pSystem == nullptr || pRecord == nullptr)
+    WindowRecord* pRecord = nullptr;
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd, &pRecord);
+    if (pSystem == nullptr)
         return;
     CRect rc = pSystem->GetWindowRect(m_hWnd);
     if (pRecord->hParent != nullptr)
@@ -237,9 +249,9 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
-    if (pSystem == nullptr || pRecord == nullptr || pRecord->hParent != nullptr)
+    WindowRecord* pRecord = nullptr;
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd, &pRecord);
+    if (pSystem == nullptr || pRecord->hParent != nullptr)
         return;
     HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : pRecord->hOwner;
     if (hCenter != nullptr && (!pSystem->IsWindowVisible(hCenter) || pSystem->IsIconic(hCenter)))
@@ -352,8 +364,8 @@ void CWnd::OnPaint() { Default(); }
 
 void CWnd::GetWindowText(CString& rString) const
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    if (pSystem == nullptr)
     {
         rString.Empty();
         return;
@@ -382,8 +394,8 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
 
 BOOL CWnd::EnableWindow(BOOL bEnable)
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    if (pSystem == nullptr)
         return FALSE;
     BOOL bWasDisabled = !pSystem->IsWindowEnabled(m_hWnd);
     pSystem->EnableWindow(m_hWnd, bEnable != FALSE);
@@ -392,20 +404,20 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 
 BOOL CWnd::IsWindowEnabled() const
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowEnabled(m_hWnd);
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    return pSystem && pSystem->IsWindowEnabled(m_hWnd);
 }
 
 BOOL CWnd::IsWindowVisible() const
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    return pSystem && AfxFindWindowRecord(m_hWnd) && pSystem->IsWindowVisible(m_hWnd);
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    return pSystem && pSystem->IsWindowVisible(m_hWnd);
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem == nullptr || AfxFindWindowRecord(m_hWnd) == nullptr)
+    IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
+    if (pSystem == nullptr)
         return FALSE;
     BOOL bWasVisible = pSystem->IsWindowVisible(m_hWnd);
     pSystem->ShowWindow(m_hWnd, nCmdShow);
@@ -415,8 +427,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 CWnd* CWnd::SetFocus()
 {
     CWnd* pPrevious = GetFocus();
-    IWindowSystem* pSystem = AfxGetWindowSystem();
-    if (pSystem != nullptr && AfxFindWindowRecord(m_hWnd) != nullptr)
+    if (IWindowSystem* pSystem = SystemOfWindow(m_hWnd))
     {
         pSystem->SetFocus(m_hWnd);
         AfxUpdateDefaultButtonLook(m_hWnd);

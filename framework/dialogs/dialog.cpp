@@ -45,9 +45,9 @@ WindowKind KindOfItem(const DialogItemTemplate& item)
     }
 }
 
-FontSpec FontOfTemplate(const DialogTemplate& tmpl)
+FontRequest FontOfTemplate(const DialogTemplate& tmpl)
 {
-    FontSpec font;
+    FontRequest font;
     if (!tmpl.bHasFont)
     {
         font.nPixelHeight = AfxPointsToPixels(9);
@@ -122,7 +122,7 @@ BOOL CDialog::InitModalIndirect(const void* pData, size_t nSize, CWnd* pParentWn
 bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
 {
     IWindowSystem& system = *AfxGetWindowSystem();
-    FontSpec font = FontOfTemplate(tmpl);
+    FontRequest font = FontOfTemplate(tmpl);
     int nAlphabetWidth = 0, nHeight = 0;
     system.MeasureFont(font, nAlphabetWidth, nHeight);
     SIZE base = AfxCalcBaseUnits(nAlphabetWidth, nHeight);

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "test_folders.h"
+
 namespace {
 using Layout = std::map<std::string, std::string>;
 using Json = nlohmann::json;
@@ -69,16 +71,6 @@ std::string ReadAll(HANDLE hPipe)
     return strLines;
 }
 
-std::wstring Wide(const std::string& strText)
-{
-    const int nWide = MultiByteToWideChar(CP_ACP, 0, strText.data(),
-                                          static_cast<int>(strText.size()), nullptr, 0);
-    std::wstring strWide(static_cast<std::size_t>(nWide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, strText.data(), static_cast<int>(strText.size()), strWide.data(),
-                        nWide);
-    return strWide;
-}
-
 // Runs kovix-renumber.exe with the arguments, given in UTF-16 as the system passes them on, in
 // folder strFolder, standard input from NUL.
 RunResult RunProgramWide(const std::vector<std::wstring>& vecArguments,
@@ -99,7 +91,7 @@ RunResult RunProgramWide(const std::vector<std::wstring>& vecArguments,
     HANDLE hNull = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                OPEN_EXISTING, 0, nullptr);
 
-    std::wstring strCommandLine = Quoted(Wide(KOVIX_RENUMBER));
+    std::wstring strCommandLine = Quoted(Widen(KOVIX_RENUMBER));
     for (const std::wstring& strArgument : vecArguments)
     {
         strCommandLine += L" " + Quoted(strArgument);
@@ -118,7 +110,7 @@ RunResult RunProgramWide(const std::vector<std::wstring>& vecArguments,
     for (int nTry = 0; nTry < 3 && !bStarted; ++nTry)
     {
         bStarted = CreateProcessW(nullptr, strCommandLine.data(), nullptr, nullptr, TRUE, 0,
-                                  nullptr, Wide(strFolder).c_str(), &startup, &process);
+                                  nullptr, Widen(strFolder).c_str(), &startup, &process);
         if (!bStarted && GetLastError() != kInternalError)
         {
             break;
@@ -152,7 +144,7 @@ RunResult RunProgram(const std::vector<std::string>& vecArguments, const std::st
     std::vector<std::wstring> vecWide;
     for (const std::string& strArgument : vecArguments)
     {
-        vecWide.push_back(Wide(strArgument));
+        vecWide.push_back(Widen(strArgument));
     }
     return RunProgramWide(vecWide, strFolder);
 }
@@ -163,37 +155,6 @@ std::string Describe(const RunResult& result)
            "--- stderr:\n" + result.strErr;
 }
 
-// Removes a folder and everything in it, by the names of the system (UTF-16), so that entries
-// whose names the code page cannot hold go too.
-void RemoveTree(const std::wstring& strPath)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE hFind = FindFirstFileW((strPath + L"\\*").c_str(), &found);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            const std::wstring strName = found.cFileName;
-            if (strName == L"." || strName == L"..")
-            {
-                continue;
-            }
-            const std::wstring strEntry = strPath + L"\\" + strName;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            {
-                RemoveTree(strEntry);
-            }
-            else
-            {
-                DeleteFileW(strEntry.c_str());
-            }
-        } while (FindNextFileW(hFind, &found));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(strPath.c_str());
-}
-void RemoveTree(const std::string& strPath) { RemoveTree(Wide(strPath)); }
-
 // A temporary folder holding the folder "shots" with the given files, each holding its own
 // name; the program runs in the temporary folder, so that its messages name "shots\".
 class CShots
@@ -201,93 +162,21 @@ class CShots
 public:
     explicit CShots(const std::vector<std::string>& vecNames)
     {
-        char szTemp[MAX_PATH + 1];
-        const DWORD dwLength = GetTempPathA(sizeof szTemp, szTemp);
-        if (dwLength == 0 || dwLength > MAX_PATH)
-        {
-            throw std::runtime_error("no temporary folder");
-        }
-        static int s_nFolders = 0;
-        m_strRoot = std::string(szTemp) + "kovix-cli-test-" +
-                    std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++s_nFolders);
-        RemoveTree(m_strRoot);
-        if (!CreateDirectoryA(m_strRoot.c_str(), nullptr) ||
-            !CreateDirectoryA(GetShots().c_str(), nullptr))
-        {
-            throw std::runtime_error("cannot make " + m_strRoot);
-        }
+        MakeFolder(GetShots());
         for (const std::string& strName : vecNames)
         {
-            HANDLE h = CreateFileA((GetShots() + "\\" + strName).c_str(), GENERIC_WRITE, 0, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            DWORD dwWritten = 0;
-            if (h == INVALID_HANDLE_VALUE ||
-                !WriteFile(h, strName.data(), static_cast<DWORD>(strName.size()), &dwWritten,
-                           nullptr))
-            {
-                throw std::runtime_error("cannot make " + strName);
-            }
-            CloseHandle(h);
+            WriteFile(m_root / ("shots\\" + strName), strName);
         }
     }
-    ~CShots() { RemoveTree(m_strRoot); }
-    CShots(const CShots&) = delete;
-    CShots& operator=(const CShots&) = delete;
 
-    const std::string& GetRoot() const { return m_strRoot; }
-    std::string GetShots() const { return m_strRoot + "\\shots"; }
+    const std::string& GetRoot() const { return m_root.GetPath(); }
+    std::string GetShots() const { return m_root / "shots"; }
 
-    // Every entry of shots and of a work folder in it, as name -> content ("<folder>" for a
-    // folder).
-    Layout Read() const
-    {
-        Layout layout;
-        ReadInto(GetShots(), "", layout);
-        return layout;
-    }
+    // Every entry of shots and of a work folder in it, as ReadLayout gives them.
+    Layout Read() const { return ReadLayout(GetShots()); }
 
 private:
-    static void ReadInto(const std::string& strFolder, const std::string& strPrefix, Layout& layout)
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE hFind = FindFirstFileA((strFolder + "\\*").c_str(), &found);
-        if (hFind == INVALID_HANDLE_VALUE)
-        {
-            return;
-        }
-        do
-        {
-            const std::string strName = found.cFileName;
-            if (strName == "." || strName == "..")
-            {
-                continue;
-            }
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            {
-                layout[strPrefix + strName] = "<folder>";
-                ReadInto(strFolder + "\\" + strName, strPrefix + strName + "\\", layout);
-                continue;
-            }
-            std::string strContent;
-            HANDLE h =
-                CreateFileA((strFolder + "\\" + strName).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (h != INVALID_HANDLE_VALUE)
-            {
-                char buffer[256];
-                DWORD dwRead = 0;
-                while (ReadFile(h, buffer, sizeof buffer, &dwRead, nullptr) && dwRead > 0)
-                {
-                    strContent.append(buffer, dwRead);
-                }
-                CloseHandle(h);
-            }
-            layout[strPrefix + strName] = strContent;
-        } while (FindNextFileA(hFind, &found));
-        FindClose(hFind);
-    }
-
-    std::string m_strRoot;
+    CTempFolder m_root;
 };
 
 const std::vector<std::string> kRun = {"img003.jpg", "img007.jpg", "img010.jpg", "img001.jpg",
@@ -453,7 +342,7 @@ TEST(RenumberTest, ANameTheCodePageCannotHoldIsRefusedNotTakenForAnother)
     for (const auto& row : rows)
     {
         CShots shots({});
-        const std::wstring strRoot = Wide(shots.GetRoot());
+        const std::wstring strRoot = Widen(shots.GetRoot());
         std::vector<std::wstring> vecFolders = {row.pszFolder};
         if (row.pszTwin != nullptr)
         {

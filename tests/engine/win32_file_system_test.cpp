@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_folders.h"
+
 namespace {
 // 表 in Shift-JIS: its trail byte is the value of '\'.
 const std::string kHyou = "\x95\x5C";
@@ -57,14 +59,6 @@ bool IsShiftJisActive() { return GetActiveCodePage() == kCodePageShiftJis; }
 bool Exists(const std::string& strPath)
 {
     return GetFileAttributesA(strPath.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void MakeFolder(const std::string& strPath)
-{
-    if (!CreateDirectoryA(strPath.c_str(), nullptr))
-    {
-        throw std::runtime_error("cannot make the folder " + strPath);
-    }
 }
 
 void MakeFile(const std::string& strPath, const std::string& strContent)
@@ -103,75 +97,6 @@ std::string ContentOf(const std::string& strPath)
     strContent.resize(bRead ? dwRead : 0);
     return bRead ? strContent : "(none)";
 }
-
-// Removes a folder and everything in it, by UTF-16 names, so that names the code page cannot
-// hold go too.
-void RemoveTree(const std::wstring& strPath)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE hFind = FindFirstFileW((strPath + L"\\*").c_str(), &data);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            const std::wstring strName = data.cFileName;
-            if (strName == L"." || strName == L"..")
-            {
-                continue;
-            }
-            const std::wstring strChild = strPath + L"\\" + strName;
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-            {
-                RemoveTree(strChild);
-            }
-            else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            {
-                RemoveDirectoryW(strChild.c_str());
-            }
-            else
-            {
-                DeleteFileW(strChild.c_str());
-            }
-        } while (FindNextFileW(hFind, &data));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(strPath.c_str());
-}
-
-// A real temporary folder, made empty at construction and removed with everything in it at
-// destruction. Paths join with '\'.
-class CWin32TempFolder
-{
-public:
-    CWin32TempFolder()
-    {
-        char szTemp[MAX_PATH + 1];
-        const DWORD dwLength = GetTempPathA(sizeof(szTemp), szTemp);
-        if (dwLength == 0 || dwLength > MAX_PATH)
-        {
-            throw std::runtime_error("no temporary folder");
-        }
-        static unsigned s_nCount = 0;
-        m_strPath = std::string(szTemp) + "kovix-test-" + std::to_string(GetCurrentProcessId()) +
-                    "-" + std::to_string(++s_nCount);
-        MakeFolder(m_strPath);
-        wchar_t szWide[MAX_PATH + 1];
-        MultiByteToWideChar(CP_ACP, 0, m_strPath.c_str(), -1, szWide, MAX_PATH + 1);
-        m_strWidePath = szWide;
-    }
-    ~CWin32TempFolder() { RemoveTree(m_strWidePath); }
-    CWin32TempFolder(const CWin32TempFolder&) = delete;
-    CWin32TempFolder& operator=(const CWin32TempFolder&) = delete;
-
-    const std::string& GetPath() const { return m_strPath; }
-    const std::wstring& GetWidePath() const { return m_strWidePath; }
-    std::string operator/(const std::string& strName) const { return m_strPath + "\\" + strName; }
-
-private:
-    std::string m_strPath;
-    std::wstring m_strWidePath;
-};
 
 std::vector<std::string> ReadSortedNames(CFolder& folder, const std::string& strPattern)
 {
@@ -277,7 +202,7 @@ protected:
         ASSERT_EQ(m_fileSystem.OpenFolder(m_temp.GetPath(), m_pFolder), kSuccess);
     }
 
-    CWin32TempFolder m_temp;
+    CTempFolder m_temp;
     CWin32FileSystem m_fileSystem;
     std::unique_ptr<CFolder> m_pFolder;
 };
@@ -292,7 +217,7 @@ TEST_F(Win32FileSystem, SearchKeepsTheLongNamesThatMatchWithoutRegardToAsciiCase
     MakeFolder(m_temp / "img5.jpg");
     // é has no form in Shift-JIS; the A functions would report this name as "imge6.jpg", the
     // name of another entry.
-    const std::wstring strAccented = m_temp.GetWidePath() + L"\\img\u00e96.jpg";
+    const std::wstring strAccented = Widen(m_temp.GetPath()) + L"\\img\u00e96.jpg";
     const HANDLE h = CreateFileW(strAccented.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
@@ -347,7 +272,7 @@ TEST_F(Win32FileSystem, MoveNeverReplaces)
     };
     for (const Case& c : cases)
     {
-        CWin32TempFolder temp;
+        CTempFolder temp;
         std::unique_ptr<CFolder> pFolder;
         ASSERT_EQ(m_fileSystem.OpenFolder(temp.GetPath(), pFolder), kSuccess);
         MakeFile(temp / "a.txt", "a");
@@ -630,7 +555,7 @@ protected:
         return RunSequencePass(request, m_fileSystem, PathSyntax::Windows, GetActiveCodePage());
     }
 
-    CWin32TempFolder m_temp;
+    CTempFolder m_temp;
     CWin32FileSystem m_fileSystem;
 };
 
@@ -780,7 +705,7 @@ TEST_F(Win32SequencePass, NewNamesThatWindowsCannotGiveAreRefusedBeforeAnythingM
         {
             continue;  // the names are of code page 932
         }
-        CWin32TempFolder temp;
+        CTempFolder temp;
         for (const std::string& strName : row.vecFiles)
         {
             MakeFile(temp / strName, strName);

@@ -39,6 +39,11 @@ struct TestEntry
 // POSIX; on Windows on drive C: with '\\' between its components ("C:\\photos\\img7.jpg").
 std::string PlatformPath(const std::string& strPosixPath);
 
+#ifdef _WIN32
+// A text of the ANSI code page (a name, a path) in the system's UTF-16.
+std::wstring Widen(const std::string& strText);
+#endif
+
 // Makes a folder; throws when it cannot.
 void MakeFolder(const std::string& strPath);
 

@@ -1,5 +1,5 @@
 // The test folders on Windows, through the A functions: every name is bytes of the ANSI code
-// page, as the program's own names are.
+// page, as the program's own names are. Only the removal goes by the system's UTF-16 names.
 #include "test_folders.h"
 
 #include <windows.h>
@@ -31,21 +31,32 @@ std::vector<WIN32_FIND_DATAA> EntriesOf(const std::string& strFolder)
     return vecEntries;
 }
 
-void RemoveTree(const std::string& strFolder)
+// Removes a folder and everything in it by the system's own names (UTF-16), so that entries
+// whose names the code page cannot hold, which a test may make, go too.
+void RemoveTree(const std::wstring& strFolder)
 {
-    for (const WIN32_FIND_DATAA& entry : EntriesOf(strFolder))
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW((strFolder + L"\\*").c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE)
     {
-        const std::string strPath = strFolder + "\\" + entry.cFileName;
-        SetFileAttributesA(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            RemoveTree(strPath);
-        else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            RemoveDirectoryA(strPath.c_str());
-        else
-            DeleteFileA(strPath.c_str());
+        do
+        {
+            const std::wstring strName = data.cFileName;
+            if (strName == L"." || strName == L"..")
+                continue;
+            const std::wstring strPath = strFolder + L"\\" + strName;
+            SetFileAttributesW(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(strPath);
+            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveDirectoryW(strPath.c_str());
+            else
+                DeleteFileW(strPath.c_str());
+        } while (FindNextFileW(hFind, &data));
+        FindClose(hFind);
     }
-    RemoveDirectoryA(strFolder.c_str());
+    RemoveDirectoryW(strFolder.c_str());
 }
 
 std::string ReadFileBytes(const std::string& strPath)
@@ -84,6 +95,16 @@ void ReadInto(const std::string& strFolder, const std::string& strPrefix,
 
 }  // namespace
 
+std::wstring Widen(const std::string& strText)
+{
+    const int nWide = MultiByteToWideChar(CP_ACP, 0, strText.data(),
+                                          static_cast<int>(strText.size()), nullptr, 0);
+    std::wstring strWide(static_cast<size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, strText.data(), static_cast<int>(strText.size()), strWide.data(),
+                        nWide);
+    return strWide;
+}
+
 CTempFolder::CTempFolder()
 {
     char szTemp[MAX_PATH];
@@ -111,7 +132,7 @@ CTempFolder::CTempFolder()
     throw std::runtime_error("cannot make a temporary folder");
 }
 
-CTempFolder::~CTempFolder() { RemoveTree(m_strPath); }
+CTempFolder::~CTempFolder() { RemoveTree(Widen(m_strPath)); }
 
 std::string CTempFolder::operator/(const std::string& strRelative) const
 {

@@ -1,6 +1,7 @@
 // The program's compiled resources, as the resource compiler wrote them: every resource in the
-// Japanese set, the two dialog templates control for control, the menu text, the icon sizes and
-// the version resource. These catch styles that the compiler adds or drops on its own.
+// Japanese set, the styles of the dialog templates control for control, the menu text, the icon
+// sizes and the version resource. These catch styles that the compiler adds or drops on its own;
+// the coordinates are the script's own and are not repeated here.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -26,7 +27,6 @@ struct ControlRow
     const char16_t* pszText;  // nullptr: the text is the icon IDR_MAINFRAME
     uint32_t dwStyle;
     uint32_t dwExStyle;
-    int16_t x, y, cx, cy;
 };
 
 void ExpectControls(const DialogTemplate& tmpl, const std::vector<ControlRow>& rows)
@@ -51,10 +51,6 @@ void ExpectControls(const DialogTemplate& tmpl, const std::vector<ControlRow>& r
         EXPECT_EQ(item.dwStyle, row.dwStyle);
         EXPECT_EQ(item.dwExStyle, row.dwExStyle);
         EXPECT_EQ(item.dwHelpId, 0u);
-        EXPECT_EQ(item.x, row.x);
-        EXPECT_EQ(item.y, row.y);
-        EXPECT_EQ(item.cx, row.cx);
-        EXPECT_EQ(item.cy, row.cy);
     }
 }
 
@@ -88,10 +84,6 @@ TEST(Resources, MainDialogTemplate)
                                                   WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(tmpl.dwExStyle, static_cast<uint32_t>(WS_EX_APPWINDOW));
     EXPECT_EQ(tmpl.dwHelpId, 0u);
-    EXPECT_EQ(tmpl.x, 0);
-    EXPECT_EQ(tmpl.y, 0);
-    EXPECT_EQ(tmpl.cx, 246);
-    EXPECT_EQ(tmpl.cy, 79);
     EXPECT_TRUE(tmpl.idMenu.IsNone());
     EXPECT_TRUE(tmpl.idClass.IsNone());
     EXPECT_EQ(tmpl.strCaption, u"kovix");
@@ -107,25 +99,20 @@ TEST(Resources, MainDialogTemplate)
         tmpl,
         {
             {IDC_FILE, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
-             0, 28, 8, 197, 12},
-            {IDC_BROWSE, C::Button, u"...", kChild | WS_TABSTOP, 0, 227, 8, 14, 12},
-            {IDC_DIGIT, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 120, 30, 23,
-             12},
+             0},
+            {IDC_BROWSE, C::Button, u"...", kChild | WS_TABSTOP, 0},
+            {IDC_DIGIT, C::Edit, u"", kChild | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0},
             {IDC_DIGIT_SPIN, C::UpDown, u"Spin1",
-             kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0, 143, 30,
-             9, 13},
-            {IDC_ASC, C::Button, u"Asc", kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0,
-             169, 32, 28, 10},
-            {IDC_DESC, C::Button, u"Desc", kChild | BS_AUTORADIOBUTTON, 0, 206, 32, 31, 10},
-            {IDC_STATIC, C::Button, u"Sort order", kChild | BS_GROUPBOX | WS_GROUP, 0, 166, 23, 75,
-             25},
-            {IDOK, C::Button, u"OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 55, 58, 42, 14},
-            {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 147, 58, 42, 14},
-            {IDC_BASE, C::Edit, u"", kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 28,
-             31, 53, 12},
-            {IDC_STATIC, C::Static, u"Digit:", kChild, 0, 93, 32, 23, 8},
-            {IDC_STATIC, C::Static, u"Base:", kChild | WS_GROUP, 0, 5, 32, 19, 8},
-            {IDC_STATIC, C::Static, u"File:", kChild | WS_GROUP, 0, 5, 9, 21, 8},
+             kChild | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS, 0},
+            {IDC_ASC, C::Button, u"Asc", kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
+            {IDC_DESC, C::Button, u"Desc", kChild | BS_AUTORADIOBUTTON, 0},
+            {IDC_STATIC, C::Button, u"Sort order", kChild | BS_GROUPBOX | WS_GROUP, 0},
+            {IDOK, C::Button, u"OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+            {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0},
+            {IDC_BASE, C::Edit, u"", kChild | ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+            {IDC_STATIC, C::Static, u"Digit:", kChild, 0},
+            {IDC_STATIC, C::Static, u"Base:", kChild | WS_GROUP, 0},
+            {IDC_STATIC, C::Static, u"File:", kChild | WS_GROUP, 0},
         });
 }
 
@@ -137,10 +124,6 @@ TEST(Resources, AboutBoxTemplate)
     EXPECT_FALSE(tmpl.bExtended);
     EXPECT_EQ(tmpl.dwStyle, 0x80C800C0u);
     EXPECT_EQ(tmpl.dwExStyle, 0u);
-    EXPECT_EQ(tmpl.x, 0);
-    EXPECT_EQ(tmpl.y, 0);
-    EXPECT_EQ(tmpl.cx, 217);
-    EXPECT_EQ(tmpl.cy, 55);
     EXPECT_TRUE(tmpl.idMenu.IsNone());
     EXPECT_TRUE(tmpl.idClass.IsNone());
     EXPECT_EQ(tmpl.strCaption, u"About");
@@ -148,14 +131,12 @@ TEST(Resources, AboutBoxTemplate)
     EXPECT_EQ(tmpl.strFaceName, u"ＭＳ Ｐゴシック");
 
     using C = DialogControlClass;
-    ExpectControls(
-        tmpl,
-        {
-            {IDC_STATIC, C::Static, nullptr, 0x50000003, 0, 11, 17, 20, 20},
-            {IDC_STATIC, C::Static, u"" KOVIX_ABOUT_VERSION_TEXT, 0x50020080, 0, 40, 10, 119, 8},
-            {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0, 40, 25, 119, 8},
-            {IDOK, C::Button, u"OK", 0x50030001, 0, 178, 7, 32, 14},
-        });
+    ExpectControls(tmpl, {
+                             {IDC_STATIC, C::Static, nullptr, 0x50000003, 0},
+                             {IDC_STATIC, C::Static, u"" KOVIX_ABOUT_VERSION_TEXT, 0x50020080, 0},
+                             {IDC_STATIC, C::Static, u"(C) 2026 kovix developers", 0x50020000, 0},
+                             {IDOK, C::Button, u"OK", 0x50030001, 0},
+                         });
 }
 
 TEST(Resources, ProgressWindowTemplate)
@@ -166,20 +147,17 @@ TEST(Resources, ProgressWindowTemplate)
     EXPECT_EQ(tmpl.dwStyle, static_cast<uint32_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU |
                                                   WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT));
     EXPECT_EQ(tmpl.dwExStyle, static_cast<uint32_t>(WS_EX_APPWINDOW));
-    EXPECT_EQ(tmpl.x, 0);
-    EXPECT_EQ(tmpl.y, 0);
     EXPECT_EQ(tmpl.strCaption, u"kovix - renaming");
     EXPECT_EQ(tmpl.strFaceName, u"ＭＳ ゴシック");
 
     using C = DialogControlClass;
-    ExpectControls(
-        tmpl, {
-                  {IDC_PROGRESS_TEXT, C::Static, u"Looking for the files to rename...",
-                   kChild | SS_NOPREFIX, 0, 7, 7, 236, 8},
-                  {IDC_PROGRESS_BAR, C::ProgressBar, u"", kChild | WS_BORDER, 0, 7, 18, 236, 10},
-                  {IDC_PROGRESS_COUNT, C::Static, u"", kChild | SS_NOPREFIX, 0, 7, 31, 236, 8},
-                  {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0, 104, 44, 42, 14},
-              });
+    ExpectControls(tmpl, {
+                             {IDC_PROGRESS_TEXT, C::Static, u"Looking for the files to rename...",
+                              kChild | SS_NOPREFIX, 0},
+                             {IDC_PROGRESS_BAR, C::ProgressBar, u"", kChild | WS_BORDER, 0},
+                             {IDC_PROGRESS_COUNT, C::Static, u"", kChild | SS_NOPREFIX, 0},
+                             {IDCANCEL, C::Button, u"Cancel", kChild | WS_TABSTOP, 0},
+                         });
 }
 
 TEST(Resources, AboutMenuTextAndIconSizes)

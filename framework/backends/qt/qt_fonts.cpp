@@ -1,4 +1,4 @@
-// Fonts on the Qt window system: the font a FontSpec asks for, its measure for the dialog
+// Fonts on the Qt window system: the font a FontRequest asks for, its measure for the dialog
 // manager's base units, and the installed families.
 #include "framework/backends/qt/qt_window_system.h"
 
@@ -31,22 +31,23 @@ std::u16string AfxQtMapDialogFace(const std::u16string& strFace, bool bGothicIns
     return strFace;
 }
 
-QFont AfxQtMakeFont(const FontSpec& fontSpec)
+QFont AfxQtMakeFont(const FontRequest& fontRequest)
 {
     const std::u16string strFace =
-        fontSpec.strFace.empty()
+        fontRequest.strFace.empty()
             ? std::u16string()
-            : AfxQtMapDialogFace(fontSpec.strFace, HasFontFamily(AFX_QT_GOTHIC_FAMILY),
+            : AfxQtMapDialogFace(fontRequest.strFace, HasFontFamily(AFX_QT_GOTHIC_FAMILY),
                                  HasFontFamily(AFX_QT_PGOTHIC_FAMILY));
     QFont font = strFace.empty() ? QApplication::font() : QFont(AfxToQString(strFace));
-    if (fontSpec.nPixelHeight > 0)
-        font.setPixelSize(fontSpec.nPixelHeight);
-    font.setWeight(static_cast<QFont::Weight>(fontSpec.nWeight > 0 ? fontSpec.nWeight : 400));
-    font.setItalic(fontSpec.bItalic);
+    if (fontRequest.nPixelHeight > 0)
+        font.setPixelSize(fontRequest.nPixelHeight);
+    font.setWeight(static_cast<QFont::Weight>(fontRequest.nWeight > 0 ? fontRequest.nWeight : 400));
+    font.setItalic(fontRequest.bItalic);
     return font;
 }
 
-void CQtWindowSystem::MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const
+void CQtWindowSystem::MeasureFont(const FontRequest& font, int& rnAlphabetWidth,
+                                  int& rnHeight) const
 {
     QFontMetrics metrics(AfxQtMakeFont(font));
     rnAlphabetWidth = metrics.horizontalAdvance(

@@ -1,5 +1,5 @@
 // Texts and fonts at Qt's edge: the framework's UTF-16 and byte strings as Qt's text, and a
-// FontSpec as Qt's font. Internal to the Qt backend.
+// FontRequest as Qt's font. Internal to the Qt backend.
 #ifndef FRAMEWORK_BACKENDS_QT_QT_TEXT_H
 #define FRAMEWORK_BACKENDS_QT_QT_TEXT_H
 
@@ -34,9 +34,9 @@ inline QString AfxQtEscapeAmpersands(QString str)
     return str.replace(u'&', QStringLiteral("&&"));
 }
 
-// The Qt font of a FontSpec: the application's font when the face is empty. The
+// The Qt font of a FontRequest: the application's font when the face is empty. The
 // template's Japanese faces are mapped as AfxQtMapDialogFace maps them.
-QFont AfxQtMakeFont(const FontSpec& fontSpec);
+QFont AfxQtMakeFont(const FontRequest& fontRequest);
 
 // The installed family to use for a template's face. The Japanese system faces are not
 // installed on a Linux desktop; Debian's IPA fonts stand in for them: "ＭＳ ゴシック" (and

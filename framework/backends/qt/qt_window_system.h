@@ -61,7 +61,7 @@ public:
     void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
+    void MeasureFont(const FontRequest& font, int& rnAlphabetWidth, int& rnHeight) const override;
     HDC BeginPaint(HWND hWnd) override;
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;

@@ -1,4 +1,4 @@
-// Fonts on the Win32 window system: the font a FontSpec asks for, and its measure for the dialog
+// Fonts on the Win32 window system: the font a FontRequest asks for, and its measure for the dialog
 // manager's base units. The template's face is asked for as it is: the system has the Japanese
 // faces (or, under Wine, maps them to installed ones itself).
 #include "framework/backends/win32/win32_window_system.h"
@@ -22,7 +22,7 @@ int DisplayDpi()
 }
 }  // namespace
 
-HFONT CWin32WindowSystem::FontOf(const FontSpec& font) const
+HFONT CWin32WindowSystem::FontOf(const FontRequest& font) const
 {
     // An empty face is the dialog font of the system ("MS Shell Dlg" names it on every version).
     const std::u16string strFace =
@@ -51,7 +51,7 @@ HFONT CWin32WindowSystem::FontOf(const FontSpec& font) const
     return hFont;
 }
 
-void CWin32WindowSystem::MeasureFont(const FontSpec& font, int& rnAlphabetWidth,
+void CWin32WindowSystem::MeasureFont(const FontRequest& font, int& rnAlphabetWidth,
                                      int& rnHeight) const
 {
     rnAlphabetWidth = 0;

@@ -64,7 +64,7 @@ public:
     void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-    void MeasureFont(const FontSpec& font, int& rnAlphabetWidth, int& rnHeight) const override;
+    void MeasureFont(const FontRequest& font, int& rnAlphabetWidth, int& rnHeight) const override;
     HDC BeginPaint(HWND hWnd) override;
     void EndPaint(HWND hWnd, HDC hDC) override;
     void EraseBackground(HDC hDC) override;
@@ -136,7 +136,7 @@ private:
     // Whether a typed character may reach the native control (the core's edit filter).
     bool FilterChar(HWND hNative, char16_t ch);
     bool IsTopLevel(HWND hWnd) const;
-    HFONT FontOf(const FontSpec& font) const;
+    HFONT FontOf(const FontRequest& font) const;
     // The native system menu of hNative brought to the core's items.
     void ApplySystemMenu(HWND hNative, const std::vector<MenuItem>& vecItems);
     // Hides a top-level window; when it is active and its owner is disabled (a modal window

@@ -6,68 +6,18 @@
 
 #include "framework/core/code_page_utf8.h"
 
-#include <windows.h>
+#include "charsets/charset_names.h"
 
-#include <cstdlib>
+#include <windows.h>
 
 namespace {
 
 constexpr UINT kUtf8CodePage = 65001;
-constexpr UINT kAsciiCodePage = 20127;
-
-std::string FoldName(const std::string& strCharset)
-{
-    std::string strFolded;
-    for (char ch : strCharset)
-    {
-        if (ch == '-' || ch == '_')
-            continue;
-        strFolded.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch);
-    }
-    return strFolded;
-}
 
 // The code page of a character set named as iconv names it; 0 for one the system lacks.
 UINT CodePageOfCharset(const std::string& strCharset)
 {
-    const std::string strName = FoldName(strCharset);
-    struct Name
-    {
-        const char* pszName;
-        UINT nCodePage;
-    };
-    static const Name s_names[] = {
-        {"UTF8", kUtf8CodePage},
-        {"SHIFTJIS", 932},
-        {"SJIS", 932},
-        {"WINDOWS31J", 932},
-        {"MSKANJI", 932},
-        {"ANSIX3.41968", kAsciiCodePage},
-        {"ASCII", kAsciiCodePage},
-        {"USASCII", kAsciiCodePage},
-        {"GBK", 936},
-        {"EUCKR", 949},
-        {"UHC", 949},
-        {"BIG5", 950},
-        {"ISO88591", 28591},
-        {"LATIN1", 28591},
-        {"EUCJP", 20932},
-    };
-    UINT nCodePage = 0;
-    for (const Name& name : s_names)
-    {
-        if (strName == name.pszName)
-            nCodePage = name.nCodePage;
-    }
-    for (const char* pszPrefix : {"CP", "WINDOWS"})
-    {
-        const std::string strPrefix = pszPrefix;
-        if (nCodePage == 0 && strName.size() > strPrefix.size() &&
-            strName.compare(0, strPrefix.size(), strPrefix) == 0 &&
-            strName.find_first_not_of("0123456789", strPrefix.size()) == std::string::npos)
-            nCodePage =
-                static_cast<UINT>(std::strtoul(strName.c_str() + strPrefix.size(), nullptr, 10));
-    }
+    const UINT nCodePage = static_cast<UINT>(CodePageOfCharsetName(strCharset));
     if (nCodePage == kUtf8CodePage)
         return nCodePage;
     return nCodePage != 0 && IsValidCodePage(nCodePage) ? nCodePage : 0;

@@ -61,7 +61,7 @@ const char16_t kPGothicFace[] = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
 
 SIZE BaseUnitsOf(const char16_t* pszFace)
 {
-    FontSpec font;
+    FontRequest font;
     font.strFace = pszFace;
     font.nPixelHeight = 12;
     int nWidth = 0, nHeight = 0;
