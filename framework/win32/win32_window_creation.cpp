@@ -217,8 +217,8 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
 
 void CWin32WindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
 {
-    // The edit control's own menu, which its procedure opens for a context-menu request (at
-    // the box's middle for the keyboard's, at no position) and whose commands it carries out.
+    // The edit control's own menu, which its procedure opens for a context-menu request (one
+    // at no position, the keyboard's, at the box's middle) and whose commands it carries out.
     HWND hNative = NativeOf(hEdit);
     auto it = m_mapControlProcs.find(hNative);
     if (hNative == nullptr || it == m_mapControlProcs.end())

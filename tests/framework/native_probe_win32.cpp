@@ -359,7 +359,8 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
     HMENU hMenu = hMenuWindow != nullptr
                       ? reinterpret_cast<HMENU>(SendMessageW(hMenuWindow, MN_GETHMENU, 0, 0))
                       : nullptr;
-    if (hMenu == nullptr || g_ownMenu.bOpened)
+    // A timer that fires once its read is over (queued before it was killed) reads nothing.
+    if (hMenu == nullptr || g_ownMenu.bOpened || g_ownMenu.pvecItems == nullptr)
         return;
     KillTimer(nullptr, nTimer);
     g_ownMenu.bOpened = true;
