@@ -22,5 +22,13 @@
 #define AFX_IDS_DISPLAY_UNREACHABLE   0xF1A5
 #define AFX_IDS_DIALOG_CLASS_FAILED   0xF1A6
 #define AFX_IDS_MESSAGE_WINDOW_FAILED 0xF1A7
+/* The items of an edit box's own context menu, where the window system draws that menu itself
+   (Qt); the Win32 edit control has the system's. Each with its mnemonic. */
+#define AFX_IDS_EDIT_UNDO             0xF1B0
+#define AFX_IDS_EDIT_CUT              0xF1B1
+#define AFX_IDS_EDIT_COPY             0xF1B2
+#define AFX_IDS_EDIT_PASTE            0xF1B3
+#define AFX_IDS_EDIT_DELETE           0xF1B4
+#define AFX_IDS_EDIT_SELECT_ALL       0xF1B5
 
 #endif /* FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H */

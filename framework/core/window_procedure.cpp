@@ -1,6 +1,6 @@
 // CWnd's window procedure: the message map first, then the window system's default processing
 // of each message the framework knows (texts, icons, the system commands, closing, help and the
-// context menu).
+// context menu: an edit box's own, the system menu elsewhere).
 #include "framework/core/wnd.h"
 
 #include "framework/core/code_page.h"
@@ -132,6 +132,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 
     case WM_CONTEXTMENU:
+        if (pRecord->kind == WindowKind::Edit && pSystem != nullptr)
+        {
+            // An edit box has a menu of its own, the window system's: Undo, Cut, Copy, Paste,
+            // Delete, Select All. From the keyboard (the Menu key, Shift+F10) it opens at the
+            // box's middle.
+            if (lParam == static_cast<LPARAM>(static_cast<DWORD>(0xFFFFFFFF)))
+                pSystem->TrackEditMenu(m_hWnd, nullptr);
+            else
+            {
+                const PixelPoint pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),
+                                    static_cast<short>(HIWORD(static_cast<DWORD>(lParam)))};
+                pSystem->TrackEditMenu(m_hWnd, &pt);
+            }
+            return 0;
+        }
         if (pRecord->hParent != nullptr)
         {
             // A control passes the message on to its dialog.

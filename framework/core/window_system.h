@@ -125,8 +125,19 @@ public:
     // nUpper), filled from the left in proportion. The core keeps the range and position and
     // calls this after each change. (Win32: PBM_SETRANGE32, then PBM_SETPOS.)
     virtual void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) = 0;
-    // Starts moving a top-level window with the mouse or keyboard, where the platform allows it.
+    // The system menu's Move: starts moving top-level window hWnd as the platform's own Move
+    // does, where the platform allows it, and returns at once or once the move has ended. The
+    // arrow keys move the window (8 pixels a press, with Ctrl 1), so does the mouse; Enter or a
+    // click ends the move there, Esc puts the window back where it was. Meanwhile no key reaches
+    // the dialog manager. (Win32: the system's own SC_MOVE, in DefWindowProc.)
     virtual void BeginMove(HWND hWnd) = 0;
+    // Edit boxes: opens the edit box's own context menu, as the platform's edit control has it
+    // (Undo, Cut, Copy, Paste, Delete, Select All, each enabled only where it applies: a
+    // read-only box's Undo, Cut, Paste and Delete are greyed), at pt (screen coordinates), or
+    // at the middle of the box when pptAt is nullptr (the keyboard opened it); carries out the
+    // chosen command on the box and returns once the menu has closed. (Win32: the edit
+    // control's own WM_CONTEXTMENU.)
+    virtual void TrackEditMenu(HWND hEdit, const PixelPoint* pptAt) = 0;
     // The window system's own default processing of a message that the core does not process
     // itself (a window-menu command it does not know, a paint that nothing painted); 0 where
     // the window system has none.

@@ -162,7 +162,9 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
         if ((nVirtKey == VK_APPS && nModifiers == 0) ||
             (nVirtKey == VK_F10 && nModifiers == AFX_KEY_SHIFT))
         {
-            // Keyboard context menus carry the position -1, -1.
+            // Keyboard context menus carry the position -1, -1. The focused control's default
+            // processing opens an edit box's own menu; any other control passes the message on
+            // to the dialog, whose default is the system menu.
             AfxCallWindowProc(hFocus && pFocus ? hFocus : hDlg, WM_CONTEXTMENU,
                               reinterpret_cast<WPARAM>(hFocus),
                               static_cast<LPARAM>(static_cast<DWORD>(0xFFFFFFFF)));

@@ -9,10 +9,12 @@
 # and the File box must refuse what is typed into it; Tab must move the focus visibly onto
 # "...", which then looks like the default button; Tab on to OK and Enter must leave the folder
 # re-sequenced, and a box must say what was renamed. Run 2: the Open dialog is cancelled, the
-# About box is opened through the program's system menu with the keyboard and closed, and the
-# main dialog is cancelled. Without
-# a window manager the menu opens with Alt+Space; openbox keeps Alt+Space for its own menu, so
-# there it opens with Shift+F10 from the focused box. Run 3: a pass that cannot start shows one
+# About box is opened through the program's system menu with the keyboard and closed, the
+# system menu's Move moves the dialog with the arrows (Enter ends it, Esc puts it back), and the
+# main dialog is cancelled. Shift+F10 in the Digit box opens that box's own menu, whose Select
+# All and Copy copy its text. Without a window manager the system menu opens with Alt+Space;
+# openbox keeps Alt+Space for its own menu, so there it opens with Shift+F10 from a radio
+# button. Run 3: a pass that cannot start shows one
 # message box, captioned kovix, before the program ends; its file is chosen by typing the name of
 # one that does not exist, and the Base box shows its base. Run 4: a folder of 150,000 files (on
 # tmpfs when /dev/shm is there, so that the run stays short) takes long enough for the progress
@@ -23,8 +25,9 @@
 #
 # Screenshots in the screenshot folder, named kovix-<what>.png without a window manager and
 # kovix-openbox-<what>.png under openbox: main-dialog (the focus in the File box), focus-moved
-# (the focus on "..."), result (the box after a renaming), system-menu, about-box, pass-report,
-# progress and undo-report.
+# (the focus on "..."), result (the box after a renaming), edit-menu (the Digit box's own menu),
+# system-menu, about-box, after-move (the dialog after a keyboard move), pass-report, progress and
+# undo-report.
 #
 # Every wait polls with a deadline; nothing waits for a fixed time.
 set -euo pipefail
@@ -133,6 +136,34 @@ kovix_window_other_than() {
     id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '^kovix$' 2>/dev/null |
         grep -vx "$1" | head -n 1)
     [ -n "$id" ] && echo "$id"
+}
+
+# Succeeds when the program shows no window but the given one.
+only_window() {
+    ! other_window_than "$1"
+}
+
+# dialog_at <x> <y>: succeeds when the main dialog's client area begins there.
+dialog_at() {
+    local X Y WIDTH HEIGHT
+    client_geometry "$main_id"
+    [ "$X" = "$1" ] && [ "$Y" = "$2" ]
+}
+
+# shoot_with_menu <what>: a screenshot of the main dialog and the menu it has open together.
+shoot_with_menu() {
+    local X Y WIDTH HEIGHT menu_id
+    menu_id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '' 2>/dev/null |
+        grep -vx "$main_id" | head -n 1)
+    client_geometry "$menu_id"
+    local menu_right=$((X + WIDTH)) menu_bottom=$((Y + HEIGHT))
+    client_geometry "$main_id"
+    # With room for the frame above the dialog.
+    local left=$((X < 40 ? 0 : X - 40)) top=$((Y < 40 ? 0 : Y - 40))
+    local right=$((X + WIDTH > menu_right ? X + WIDTH : menu_right))
+    local bottom=$((Y + HEIGHT > menu_bottom ? Y + HEIGHT : menu_bottom))
+    import -window root -crop "$((right - left + 10))x$((bottom - top + 10))+$left+$top" \
+        "$shot_dir/$shot_prefix$1.png"
 }
 
 shows_kovix_window_other_than() {
@@ -379,26 +410,33 @@ xdotool windowfocus --sync "$main_id"
 expect_box_text 28 8 197 12 "" "the File box"
 expect_box_text 120 30 23 12 "1" "the Digit box"
 
+# In an edit box Shift+F10 opens the box's own menu: its Select All and Copy (mnemonics A and
+# C) put the Digit box's whole text on the clipboard; the box's menu is shown with nothing
+# selected, so that Paste, Select All and Undo are offered.
+xdotool key End 2
+xdotool key --clearmodifiers shift+F10
+wait_until "edit box's menu" 30 other_window_than "$main_id"
+shoot_with_menu edit-menu
+xdotool key a
+wait_until "edit box's menu to close" 30 only_window "$main_id"
+xdotool key --clearmodifiers shift+F10
+wait_until "edit box's menu" 30 other_window_than "$main_id"
+xdotool key c
+wait_until "edit box's menu to close" 30 only_window "$main_id"
+wait_until "the edit box's Copy" 10 clipboard_is "12"
+
+# From any other control (here the order's radio button) Shift+F10 opens the system menu.
+xdotool key Tab
 if [ "$mode" = openbox ]; then
-    # openbox keeps Alt+Space for its own window menu, which has no About entry; Shift+F10 opens
-    # the program's own from any control.
-    xdotool key --clearmodifiers shift+F10
+    # openbox keeps Alt+Space for its own window menu, which has no About entry.
+    open_system_menu() { xdotool key --clearmodifiers shift+F10; }
 else
-    xdotool key --clearmodifiers alt+space
+    open_system_menu() { xdotool key --clearmodifiers alt+space; }
 fi
+open_system_menu
 # The system menu is a window of its own; A is the mnemonic of the About entry.
 wait_until "system menu" 30 other_window_than "$main_id"
-menu_id=$(xdotool search --all --onlyvisible --pid "$kovix_pid" --name '' 2>/dev/null |
-    grep -vx "$main_id" | head -n 1)
-client_geometry "$menu_id"
-menu_right=$((X + WIDTH)) menu_bottom=$((Y + HEIGHT))
-client_geometry "$main_id"
-# The dialog and its menu together, with room for the frame above the dialog.
-left=$((X < 40 ? 0 : X - 40)) top=$((Y < 40 ? 0 : Y - 40))
-right=$((X + WIDTH > menu_right ? X + WIDTH : menu_right))
-bottom=$((Y + HEIGHT > menu_bottom ? Y + HEIGHT : menu_bottom))
-import -window root -crop "$((right - left + 10))x$((bottom - top + 10))+$left+$top" \
-    "$shot_dir/${shot_prefix}system-menu.png"
+shoot_with_menu system-menu
 xdotool key a
 about_id=$(wait_for_window '^About$' "About box")
 xdotool windowfocus --sync "$about_id"
@@ -407,6 +445,32 @@ xdotool key Return
 wait_until "About box to close" 30 window_gone '^About$'
 
 xdotool windowfocus --sync "$main_id"
+# Move on the system menu (mnemonic M) moves the dialog with the arrows, 8 pixels a press; Enter
+# ends the move there, and Esc puts the dialog back where the move began.
+client_geometry "$main_id"
+x0=$X y0=$Y
+open_system_menu
+wait_until "system menu for Move" 30 other_window_than "$main_id"
+xdotool key m
+wait_until "system menu to close" 30 only_window "$main_id"
+xdotool key Right Right Right Down Down
+wait_until "the dialog moved by the arrows" 10 dialog_at "$((x0 + 24))" "$((y0 + 16))"
+xdotool key Return
+# Once the move has ended, an arrow is the dialog's again and moves nothing.
+xdotool key Right
+client_geometry "$main_id"
+[ "$X $Y" = "$((x0 + 24)) $((y0 + 16))" ] || fail "the dialog is at $X,$Y after the move ended"
+shoot "$main_id" after-move
+open_system_menu
+wait_until "system menu for Move" 30 other_window_than "$main_id"
+xdotool key m
+wait_until "system menu to close" 30 only_window "$main_id"
+xdotool key Left Up Up
+wait_until "the dialog moved again" 10 dialog_at "$((x0 + 16))" "$((y0))"
+xdotool key Escape
+wait_until "the dialog back after Esc" 10 dialog_at "$((x0 + 24))" "$((y0 + 16))"
+# Esc ended the move and not the dialog: a second Esc cancels it.
+window_of_kovix '^kovix$' >/dev/null || fail "Esc during the move closed the dialog"
 xdotool key Escape
 wait_until "end of the program after Cancel" 30 kovix_ended
 end_of_kovix "after Cancel"
@@ -415,7 +479,7 @@ if [ "$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')" != "img001.jpg img002
     fail "the cancelled run changed the folder"
 fi
 
-echo "e2e ($mode): run 2 showed the About box through the system menu and left the folder as it was"
+echo "e2e ($mode): run 2 showed the edit box's menu, the About box through the system menu and a keyboard move, and left the folder as it was"
 
 # --- Run 3: a pass that cannot do everything says so in one message box. ---
 report="$work/report"

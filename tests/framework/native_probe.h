@@ -9,7 +9,9 @@
 
 #include "framework/core/basic_types.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Prepares the window system for a test program before the framework starts it: on Linux Qt's
 // offscreen platform and a UTF-8 locale, in which the resources' Japanese texts survive their
@@ -84,6 +86,21 @@ bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl);
 // A click of the right mouse button at a point of a dialog's client area, on whatever window
 // is there.
 void NativeRightClick(HWND hDlg, PixelPoint ptClient);
+
+// An item of a menu that the window system opened of its own (an edit box's), as it shows:
+// its text with the '&' of its mnemonic (empty for a separator) and whether it can be chosen.
+struct OwnMenuItem
+{
+    std::u16string strText;
+    bool bSeparator = false;
+    bool bEnabled = false;
+};
+// Runs open, which opens such a menu and returns once it has closed. While the menu is open,
+// its items are read into rvecItems and the item whose mnemonic is chChoose (an upper-case
+// letter, as AfxFindMnemonic finds it) is chosen; with 0, or when no item has it, the menu is
+// closed without a choice. Returns whether a menu opened.
+bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuItem>& rvecItems,
+                       char chChoose = 0);
 
 // Whether the tests are built for Windows: rows that only one platform can have skip on the
 // other, with their reason.

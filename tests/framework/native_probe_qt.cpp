@@ -1,6 +1,8 @@
 // The tests' view of the Qt window system's widgets.
 #include "native_probe.h"
 
+#include "framework/dialogs/dialog_layout.h"
+
 #include "framework/backends/qt/qt_text.h"
 #include "framework/backends/qt/qt_widgets.h"
 #include "framework/backends/qt/qt_window_system.h"
@@ -8,8 +10,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -189,9 +193,57 @@ void NativeRightClick(HWND hDlg, PixelPoint ptClient)
     QWidget* pWidget = AfxQtWidgetOf(hDlg);
     if (pWidget == nullptr)
         return;
+    // To the widget under the pointer, as Qt delivers it; one that does not take it passes it
+    // on to its parent.
     const QPoint pt(ptClient.x, ptClient.y);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pt, pWidget->mapToGlobal(pt));
-    QApplication::sendEvent(pWidget, &event);
+    QWidget* pTarget = pWidget->childAt(pt);
+    if (pTarget == nullptr)
+        pTarget = pWidget;
+    const QPoint ptGlobal = pWidget->mapToGlobal(pt);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pTarget->mapFromGlobal(ptGlobal), ptGlobal);
+    QApplication::sendEvent(pTarget, &event);
+}
+
+bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuItem>& rvecItems,
+                       char chChoose)
+{
+    rvecItems.clear();
+    bool bOpened = false;
+    QTimer::singleShot(0, [&]() {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (pMenu == nullptr)
+            return;
+        bOpened = true;
+        QAction* pChosen = nullptr;
+        for (QAction* pAction : pMenu->actions())
+        {
+            OwnMenuItem item;
+            item.bSeparator = pAction->isSeparator();
+            item.bEnabled = pAction->isEnabled();
+            if (!item.bSeparator)
+                item.strText =
+                    std::u16string(reinterpret_cast<const char16_t*>(pAction->text().utf16()),
+                                   static_cast<size_t>(pAction->text().size()));
+            if (chChoose != 0 && !item.bSeparator &&
+                AfxFindMnemonic(item.strText) == static_cast<char16_t>(chChoose))
+                pChosen = pAction;
+            rvecItems.push_back(item);
+        }
+        if (pChosen == nullptr)
+        {
+            pMenu->close();
+            return;
+        }
+        // As the user chooses it: the mnemonic's key in the open menu.
+        QKeyEvent press(QEvent::KeyPress, chChoose, Qt::NoModifier,
+                        QString(QChar(chChoose - 'A' + 'a')));
+        QApplication::sendEvent(pMenu, &press);
+        if (QApplication::activePopupWidget() == pMenu)
+            pMenu->close();
+    });
+    open();
+    QApplication::processEvents();
+    return bOpened;
 }
 
 bool RunsUnderWine() { return false; }

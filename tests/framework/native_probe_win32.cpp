@@ -308,6 +308,105 @@ void NativeRightClick(HWND hDlg, PixelPoint ptClient)
     SendMessageW(hTarget, WM_RBUTTONUP, 0, lPoint);
 }
 
+namespace {
+
+// What NativeReadOwnMenu reads and chooses while the menu is open.
+struct OwnMenuRead
+{
+    std::vector<OwnMenuItem>* pvecItems = nullptr;
+    char chChoose = 0;
+    bool bOpened = false;
+};
+OwnMenuRead g_ownMenu;
+
+BOOL CALLBACK FindMenuWindow(HWND hWnd, LPARAM lParam)
+{
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    if (std::wstring(szClass) == L"#32768" && IsWindowVisible(hWnd))
+    {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The mnemonic of a menu item's text as AfxFindMnemonic finds it (dialog_layout.h, which does
+// not compile beside <windows.h>): the character after the first '&' that is not part of "&&",
+// upper-cased when it is an ASCII letter.
+char16_t MnemonicOf(const std::u16string& strText)
+{
+    for (size_t i = 0; i + 1 < strText.size(); ++i)
+    {
+        if (strText[i] != u'&')
+            continue;
+        const char16_t ch = strText[i + 1];
+        if (ch == u'&')
+        {
+            ++i;
+            continue;
+        }
+        return ch >= u'a' && ch <= u'z' ? static_cast<char16_t>(ch - u'a' + u'A') : ch;
+    }
+    return 0;
+}
+
+// A thread timer: the menu's own loop dispatches it while the menu is open.
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    HWND hMenuWindow = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindMenuWindow, reinterpret_cast<LPARAM>(&hMenuWindow));
+    HMENU hMenu = hMenuWindow != nullptr
+                      ? reinterpret_cast<HMENU>(SendMessageW(hMenuWindow, MN_GETHMENU, 0, 0))
+                      : nullptr;
+    // A timer that fires once its read is over (queued before it was killed) reads nothing.
+    if (hMenu == nullptr || g_ownMenu.bOpened || g_ownMenu.pvecItems == nullptr)
+        return;
+    KillTimer(nullptr, nTimer);
+    g_ownMenu.bOpened = true;
+    bool bChoice = false;
+    const int nCount = GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const UINT nState = GetMenuState(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+        OwnMenuItem item;
+        item.bSeparator = (nState & MF_SEPARATOR) != 0;
+        item.bEnabled = !(nState & (MF_GRAYED | MF_DISABLED));
+        if (!item.bSeparator)
+        {
+            wchar_t szText[128] = {};
+            const int n = GetMenuStringW(hMenu, static_cast<UINT>(i), szText, 128, MF_BYPOSITION);
+            for (int j = 0; j < n; ++j)
+                item.strText.push_back(static_cast<char16_t>(szText[j]));
+        }
+        if (g_ownMenu.chChoose != 0 &&
+            MnemonicOf(item.strText) == static_cast<char16_t>(g_ownMenu.chChoose) && item.bEnabled)
+            bChoice = true;
+        g_ownMenu.pvecItems->push_back(item);
+    }
+    // The menu's loop takes the keys of the thread's queue: the mnemonic as the character it
+    // types, or Esc.
+    if (bChoice)
+        PostMessageW(hMenuWindow, WM_CHAR, static_cast<WPARAM>(g_ownMenu.chChoose - 'A' + 'a'), 1);
+    else
+        PostMessageW(hMenuWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+}  // namespace
+
+bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuItem>& rvecItems,
+                       char chChoose)
+{
+    rvecItems.clear();
+    g_ownMenu = OwnMenuRead{&rvecItems, chChoose, false};
+    const UINT_PTR nTimer = SetTimer(nullptr, 0, 10, ReadOpenMenu);
+    open();
+    KillTimer(nullptr, nTimer);
+    const bool bOpened = g_ownMenu.bOpened;
+    g_ownMenu = OwnMenuRead{};
+    return bOpened;
+}
+
 bool RunsUnderWine()
 {
     HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");

@@ -1,6 +1,7 @@
 // Input on the Qt window system: keys and mouse buttons of the framework's windows go through
-// its event filter to the dialog manager, a disabled window takes none, and tests send keys and
-// typed characters as the user would.
+// its event filter to the dialog manager, a disabled window takes none, a right click in an edit
+// box opens its own menu, the system menu's Move moves a window by the keyboard, and tests send
+// keys and typed characters as the user would.
 #include "framework/backends/qt/qt_window_system.h"
 
 #include "framework/backends/qt/qt_widgets.h"
@@ -10,8 +11,10 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVariant>
+#include <QWindow>
 
 namespace {
 
@@ -134,7 +137,139 @@ UINT ModifiersOf(const QKeyEvent& event)
     return n;
 }
 
+// The step of a keyboard move, in pixels: as the system's own move, and with Ctrl a fine one.
+constexpr int kMoveStep = 8;
+constexpr int kFineMoveStep = 1;
+
 }  // namespace
+
+void CQtWindowSystem::BeginMove(HWND hWnd)
+{
+    QWidget* pWidget = WidgetOf(hWnd);
+    if (pWidget == nullptr || !pWidget->isWindow() || m_hMoving != nullptr)
+        return;
+    // A Wayland compositor places the windows itself, and only it can move one.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    {
+        if (pWidget->windowHandle() != nullptr)
+            pWidget->windowHandle()->startSystemMove();
+        return;
+    }
+    // Elsewhere the move is the framework's own, as the system's Move chosen from the window
+    // menu is on Windows: it takes the keys and the mouse until it ends, and the pointer shows
+    // the move.
+    m_hMoving = hWnd;
+    m_ptMoveFrom = m_ptMoveTo = pWidget->pos();
+    m_ptMovePointer = QCursor::pos();
+    m_bEatMouseRelease = false;
+    pWidget->grabKeyboard();
+    pWidget->grabMouse(QCursor(Qt::SizeAllCursor));
+}
+
+void CQtWindowSystem::EndKeyboardMove(bool bRestore)
+{
+    QWidget* pWidget = WidgetOf(m_hMoving);
+    m_hMoving = nullptr;
+    if (pWidget == nullptr)
+        return;
+    pWidget->releaseMouse();
+    pWidget->releaseKeyboard();
+    if (bRestore)
+        pWidget->move(m_ptMoveFrom);
+}
+
+bool CQtWindowSystem::FilterKeyboardMove(QEvent* pEvent)
+{
+    if (m_hMoving == nullptr)
+    {
+        if (pEvent->type() == QEvent::MouseButtonRelease && m_bEatMouseRelease)
+        {
+            m_bEatMouseRelease = false;
+            return true;
+        }
+        return false;
+    }
+    QWidget* pWidget = WidgetOf(m_hMoving);
+    if (pWidget == nullptr || !pWidget->isVisible())
+    {
+        EndKeyboardMove(false);
+        return false;
+    }
+    switch (pEvent->type())
+    {
+    case QEvent::KeyPress:
+    {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const int nStep = (pKey->modifiers() & Qt::ControlModifier) ? kFineMoveStep : kMoveStep;
+        QPoint ptBy;
+        switch (pKey->key())
+        {
+        case Qt::Key_Left:
+            ptBy = QPoint(-nStep, 0);
+            break;
+        case Qt::Key_Right:
+            ptBy = QPoint(nStep, 0);
+            break;
+        case Qt::Key_Up:
+            ptBy = QPoint(0, -nStep);
+            break;
+        case Qt::Key_Down:
+            ptBy = QPoint(0, nStep);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EndKeyboardMove(false);
+            return true;
+        case Qt::Key_Escape:
+            EndKeyboardMove(true);
+            return true;
+        default:
+            // Any other key is the move's too, and does nothing.
+            return true;
+        }
+        m_ptMoveTo += ptBy;
+        pWidget->move(m_ptMoveTo);
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        // Taken as a key, so that no shortcut is looked for: the key press follows.
+        pEvent->accept();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::MouseMove:
+    {
+        // The window follows the pointer.
+        const QPoint pt = static_cast<QMouseEvent*>(pEvent)->globalPosition().toPoint();
+        if (pt != m_ptMovePointer)
+        {
+            m_ptMoveTo += pt - m_ptMovePointer;
+            m_ptMovePointer = pt;
+            pWidget->move(m_ptMoveTo);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        // A click ends the move where it is; the click goes to nothing.
+        EndKeyboardMove(false);
+        m_bEatMouseRelease = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::WindowDeactivate:
+        // Another window took the input (the window manager's doing): the move ends there.
+        if (pWidget->isActiveWindow())
+            return false;
+        EndKeyboardMove(false);
+        return false;
+    default:
+        return false;
+    }
+}
 
 POINT CQtWindowSystem::GetCursorPos() const
 {
@@ -190,6 +325,8 @@ bool CQtWindowSystem::IsInputBlocked(QWidget* pWidget) const
 
 bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
+    if ((m_hMoving != nullptr || m_bEatMouseRelease) && FilterKeyboardMove(pEvent))
+        return true;
     switch (pEvent->type())
     {
     case QEvent::MouseButtonPress:
@@ -208,11 +345,25 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
         auto* pWidget = static_cast<QWidget*>(pWatched);
         if (IsInputBlocked(pWidget))
             return true;
+        if (qobject_cast<CQtDialogWidget*>(pWidget->window()) == nullptr)
+            break;
         // The Menu key also comes as a context-menu event of its own; in a dialog the key is
-        // the dialog manager's (the system menu), so no control opens a menu of its own for it.
-        if (static_cast<QContextMenuEvent*>(pEvent)->reason() != QContextMenuEvent::Mouse &&
-            qobject_cast<CQtDialogWidget*>(pWidget->window()) != nullptr)
+        // the dialog manager's (an edit box's menu there, the system menu elsewhere), so no
+        // control opens a menu of its own for that event.
+        const auto* pContext = static_cast<QContextMenuEvent*>(pEvent);
+        if (pContext->reason() != QContextMenuEvent::Mouse)
             return true;
+        // A right click in an edit box: its own menu, the one the keys open there too.
+        if (qobject_cast<QLineEdit*>(pWidget) != nullptr)
+        {
+            const HWND hEdit = HandleOf(pWidget);
+            const QPoint pt = pContext->globalPos();
+            AfxGuardUserAction([this, hEdit, pt]() {
+                const PixelPoint ptAt{pt.x(), pt.y()};
+                TrackEditMenu(hEdit, &ptAt);
+            });
+            return true;
+        }
         break;
     }
     case QEvent::FocusIn:

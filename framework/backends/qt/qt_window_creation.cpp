@@ -186,6 +186,8 @@ void CQtWindowSystem::DestroyWindow(HWND hWnd)
     auto it = m_mapWidgets.find(hWnd);
     if (it == m_mapWidgets.end())
         return;
+    if (m_hMoving == hWnd)
+        EndKeyboardMove(false);
     QPointer<QWidget> pWidget = it->second;
     m_mapWidgets.erase(it);
     m_mapBigIcons.erase(hWnd);

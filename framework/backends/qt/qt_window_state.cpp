@@ -293,10 +293,3 @@ void CQtWindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos)
         pBar->setValue(nPos);
     }
 }
-
-void CQtWindowSystem::BeginMove(HWND hWnd)
-{
-    QWidget* pWidget = WidgetOf(hWnd);
-    if (pWidget != nullptr && pWidget->windowHandle() != nullptr)
-        pWidget->windowHandle()->startSystemMove();
-}

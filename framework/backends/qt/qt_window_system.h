@@ -1,7 +1,7 @@
 // The window system on Qt Widgets. Its operations live by job: the object, its start and its
 // loops (qt_window_system.cpp), creating and destroying windows (qt_window_creation.cpp), their
 // state (qt_window_state.cpp), input (qt_input.cpp), painting (qt_painting.cpp), fonts
-// (qt_fonts.cpp) and popup menus (qt_popup_menu.cpp).
+// (qt_fonts.cpp) and popup menus, the system menu's and an edit box's (qt_popup_menu.cpp).
 #ifndef FRAMEWORK_BACKENDS_QT_QT_WINDOW_SYSTEM_H
 #define FRAMEWORK_BACKENDS_QT_QT_WINDOW_SYSTEM_H
 
@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 
 #include <map>
@@ -60,6 +61,7 @@ public:
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
     void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
+    void TrackEditMenu(HWND hEdit, const PixelPoint* pptAt) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void MeasureFont(const FontRequest& font, int& rnAlphabetWidth, int& rnHeight) const override;
     HDC BeginPaint(HWND hWnd) override;
@@ -104,6 +106,18 @@ private:
     QWidget* CreateDialogWidget(const WindowCreateInfo& info);
     bool IsTopLevel(HWND hWnd) const;
     bool IsInputBlocked(QWidget* pWidget) const;
+    // The keyboard move that the system menu's Move began (BeginMove): true when the event is
+    // the move's (a key, the mouse), which then takes it; EndKeyboardMove ends it, with the
+    // window put back where it was for bRestore.
+    bool FilterKeyboardMove(QEvent* pEvent);
+    void EndKeyboardMove(bool bRestore);
+
+    // The window being moved by the keyboard (nullptr: none), where it was when the move began
+    // and where the move has put it (its frame's top-left corner), and the pointer's position
+    // the move has followed so far.
+    HWND m_hMoving = nullptr;
+    QPoint m_ptMoveFrom, m_ptMoveTo, m_ptMovePointer;
+    bool m_bEatMouseRelease = false;  // the release of the click that ended a move
 
     std::map<HWND, QPointer<QWidget>> m_mapWidgets;
     std::map<HWND, QPixmap> m_mapBigIcons, m_mapSmallIcons;

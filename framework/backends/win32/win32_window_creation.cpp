@@ -196,9 +196,10 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
         return lResult;
     }
     case WM_CONTEXTMENU:
-        // The Menu key is the dialog manager's (it opens the system menu from every control):
-        // the control's own menu for it (an edit box's) does not open. A right click still
-        // opens it.
+        // The Menu key and Shift+F10 are the dialog manager's, which opens an edit box's own
+        // menu itself (TrackEditMenu) and the system menu from every other control: the
+        // context menu that the system's default processing makes of the key when it is
+        // released opens nothing more. A right click opens the control's own menu.
         if (lParam == -1)
             return 0;
         break;
@@ -212,6 +213,21 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
         break;
     }
     return CallWindowProcW(pfnOwn, hNative, message, wParam, lParam);
+}
+
+void CWin32WindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
+{
+    // The edit control's own menu, which its procedure opens for a context-menu request (one
+    // at no position, the keyboard's, at the box's middle) and whose commands it carries out.
+    HWND hNative = NativeOf(hEdit);
+    auto it = m_mapControlProcs.find(hNative);
+    if (hNative == nullptr || it == m_mapControlProcs.end())
+        return;
+    const LPARAM lPosition =
+        pptAt != nullptr ? MAKELPARAM(static_cast<WORD>(pptAt->x), static_cast<WORD>(pptAt->y))
+                         : static_cast<LPARAM>(-1);
+    CallWindowProcW(it->second, hNative, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hNative),
+                    lPosition);
 }
 
 void CWin32WindowSystem::HideTopLevel(HWND hNative)

@@ -63,6 +63,7 @@ public:
     void SetIcon(HWND hWnd, HICON hIcon, bool bBig) override;
     void SetProgress(HWND hWnd, int nLower, int nUpper, int nPos) override;
     void BeginMove(HWND hWnd) override;
+    void TrackEditMenu(HWND hEdit, const PixelPoint* pptAt) override;
     LRESULT DefaultProcessing(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     void MeasureFont(const FontRequest& font, int& rnAlphabetWidth, int& rnHeight) const override;
     HDC BeginPaint(HWND hWnd) override;
