@@ -167,6 +167,17 @@ void CNumbering::Order(const PassSetup& setup)
         }
         return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
     });
+    // The listed file numbers in the list's order, and those in the folder's order let go,
+    // before the list takes its memory.
+    if (m_snapshot.KeepsListedFiles())
+    {
+        const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
+        m_vecListedFiles.reserve(vecOrder.size());
+        for (const std::uint32_t nIndex : vecOrder)
+        {
+            m_vecListedFiles.push_back(nIndex < vecListed.size() ? vecListed[nIndex] : 0);
+        }
+    }
     std::string strKey = setup.strBase;
     strKey.resize(setup.strBase.size() + kOrderKeyDigits);
     m_pList = std::make_unique<CNameList>();

@@ -147,11 +147,15 @@ private:
 class CNumbering
 {
 public:
-    // Reads the folder's names that match the run's pattern, in place of any read before.
-    std::error_code Read(CFolder& folder, const PassSetup& setup)
+    // Reads the folder's names that match the run's pattern, in place of any read before; with
+    // bListedFiles, also the file numbers its listing gives (see CNameSnapshot), which
+    // GetListedFile then gives in numbering order.
+    std::error_code Read(CFolder& folder, const PassSetup& setup, bool bListedFiles = false)
     {
         m_snapshot.Clear();
+        m_snapshot.KeepListedFiles(bListedFiles);
         m_pList.reset();
+        std::vector<std::uint32_t>().swap(m_vecListedFiles);
         m_nCount = 0;
         return folder.ReadNames(setup.strPattern, m_snapshot);
     }
@@ -171,6 +175,18 @@ public:
     void Order(const PassSetup& setup);
 
     std::size_t GetCount() const { return m_nCount; }
+
+    // The file number the folder's listing gave the entry at nPosition in numbering order (the
+    // entry that takes number nPosition + 1), on the folder's own volume; 0 when it gave none
+    // or the names were read without them.
+    std::uint32_t GetListedFile(std::size_t nPosition) const
+    {
+        if (m_vecListedFiles.empty())
+        {
+            return 0;
+        }
+        return m_vecListedFiles[m_bDescending ? m_nCount - 1 - nPosition : nPosition];
+    }
 
     // The entries in numbering order: First is the entry that takes number 1, After the one
     // that takes the next number, null after the last; Last and Before walk back.
@@ -208,6 +224,8 @@ private:
 
     CNameSnapshot m_snapshot;  // the names read, until they are listed
     std::unique_ptr<CNameList> m_pList;
+    // The listed file numbers of the list's entries from its head, when they were read.
+    std::vector<std::uint32_t> m_vecListedFiles;
     std::size_t m_nCount = 0;
     bool m_bDescending = false;
     mutable std::vector<const NameNode*> m_vecIndex;  // the entries in key order, for Holds
