@@ -73,6 +73,28 @@ bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
 // folder. A name holding a separator would address another entry.
 bool IsPassCandidate(std::string_view strName, const PassSetup& setup);
 
+// Writes nSequence (1 or more) zero-filled to nWidth digits at p, without a terminator, and
+// returns how many bytes it wrote: at most max(nWidth, 10).
+inline std::size_t WriteSequenceDigits(int nSequence, int nWidth, char* p)
+{
+    char szDigits[10];
+    std::size_t nDigits = 0;
+    for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
+    {
+        szDigits[nDigits++] = static_cast<char>('0' + n % 10);
+    }
+    char* pAt = p;
+    for (std::size_t i = nDigits; i < static_cast<std::size_t>(nWidth); ++i)
+    {
+        *pAt++ = '0';
+    }
+    while (nDigits > 0)
+    {
+        *pAt++ = szDigits[--nDigits];
+    }
+    return static_cast<std::size_t>(pAt - p);
+}
+
 // Composes base + sequence number zero-filled to the width + extension in a buffer of its own,
 // made once, so that naming an entry allocates nothing.
 class CTargetNamer
@@ -92,21 +114,8 @@ public:
     // The name for nSequence (1 or more), valid until the next call; its length in nLength.
     const char* Name(int nSequence, std::size_t& nLength)
     {
-        char szDigits[10];
-        std::size_t nDigits = 0;
-        for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
-        {
-            szDigits[nDigits++] = static_cast<char>('0' + n % 10);
-        }
         char* p = &m_strBuffer[m_strBase.size()];
-        for (std::size_t i = nDigits; i < static_cast<std::size_t>(m_nWidth); ++i)
-        {
-            *p++ = '0';
-        }
-        while (nDigits > 0)
-        {
-            *p++ = szDigits[--nDigits];
-        }
+        p += WriteSequenceDigits(nSequence, m_nWidth, p);
         std::memcpy(p, m_strExtension.data(), m_strExtension.size());
         p += m_strExtension.size();
         *p = '\0';

@@ -1026,22 +1026,47 @@ PlannedRename CPlannedRenames::operator[](std::size_t nPosition) const
     {
         return m_vecGiven[nPosition];
     }
-    CTargetNamer namer(m_strBase, m_nWidth, m_strExtension);
-    return {NodeAt(nPosition)->pszName, namer.Name(static_cast<int>(nPosition + 1))};
+    // The new name composed in its own string, which holds a short one without an allocation.
+    PlannedRename rename;
+    rename.strOldName = NodeAt(nPosition)->pszName;
+    std::string& strNew = rename.strNewName;
+    strNew.resize(m_strBase.size() + static_cast<std::size_t>(std::max(m_nWidth, 10)));
+    strNew.resize(m_strBase.size() + WriteSequenceDigits(static_cast<int>(nPosition + 1), m_nWidth,
+                                                         &strNew[m_strBase.size()]));
+    std::memcpy(&strNew[0], m_strBase.data(), m_strBase.size());
+    strNew += m_strExtension;
+    return rename;
 }
 
-std::size_t SequencePlan::CountMoves() const
+std::size_t CPlannedRenames::CountMoves() const
 {
-    std::size_t nMoves = 0;
-    for (const PlannedRename& rename : vecRenames)
+    if (m_nMoves != kNotCounted)
     {
-        if (rename.strOldName != rename.strNewName)
+        return m_nMoves;
+    }
+    std::size_t nMoves = 0;
+    if (!m_pNumbering)
+    {
+        for (const PlannedRename& rename : m_vecGiven)
         {
-            ++nMoves;
+            nMoves += rename.strOldName != rename.strNewName ? 1 : 0;
         }
     }
+    else
+    {
+        CTargetNamer namer(m_strBase, m_nWidth, m_strExtension);
+        std::size_t nSequence = 1;
+        for (const NameNode* pNode = m_pNumbering->First(); pNode != nullptr;
+             pNode = m_pNumbering->After(pNode), ++nSequence)
+        {
+            nMoves += KeepsName(namer, nSequence, pNode->pszName) ? 0 : 1;
+        }
+    }
+    m_nMoves = nMoves;
     return nMoves;
 }
+
+std::size_t SequencePlan::CountMoves() const { return vecRenames.CountMoves(); }
 
 SequenceReport RunSequencePass(const SequenceRequest& request, const SequenceOptions& options)
 {
