@@ -85,7 +85,8 @@ public:
         {
             throw std::bad_alloc();
         }
-        if (m_bKeepListedFiles)
+        // Kept from the first number given on, so that a listing that gives none costs nothing.
+        if (m_bKeepListedFiles && (nListedFile != 0 || !m_vecListedFiles.empty()))
         {
             m_vecListedFiles.resize(m_vecStarts.size(), 0);
             m_vecListedFiles.push_back(nListedFile);
@@ -110,8 +111,8 @@ public:
     {
         return nIndex < m_vecListedFiles.size() ? m_vecListedFiles[nIndex] : 0;
     }
-    // Gives up the listed file numbers (one for each name when they were kept), which the
-    // snapshot no longer holds afterwards.
+    // Gives up the listed file numbers, indexed as the names (a name beyond the end has none),
+    // which the snapshot no longer holds afterwards; empty when no name has one.
     std::vector<std::uint32_t> TakeListedFiles()
     {
         std::vector<std::uint32_t> vecFiles;
@@ -124,7 +125,8 @@ private:
 
     std::string m_strNames;
     std::vector<std::uint32_t> m_vecStarts;
-    std::vector<std::uint32_t> m_vecListedFiles;  // one for each name while they are kept
+    // While they are kept, one for each name from the first that has a number on.
+    std::vector<std::uint32_t> m_vecListedFiles;
     bool m_bKeepListedFiles = false;
 };
 

@@ -192,9 +192,9 @@ void CNumbering::Order(const PassSetup& setup)
     }
     // The listed file numbers in the list's order, and those in the folder's order let go,
     // before the list takes its memory.
-    if (m_snapshot.KeepsListedFiles())
+    if (const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
+        !vecListed.empty())
     {
-        const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
         m_vecListedFiles.reserve(vecOrder.size());
         for (const std::uint64_t nValue : vecOrder)
         {
