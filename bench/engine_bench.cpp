@@ -41,6 +41,9 @@
 //
 // By default the size is 100,000 entries, three runs of each; --full adds 1,000,000.
 // --renumber=PATH names the kovix-renumber to measure (by default the one built beside it).
+// To iterate faster, --only=disk or --only=tmpfs measures one file system alone, and
+// --entries=N one size alone (N entries instead of 100,000 and 1,000,000; no growth then).
+// --runs=N takes the medians of N runs of each instead of three, against a busy machine.
 
 #include <benchmark/benchmark.h>
 
@@ -893,6 +896,9 @@ int main(int argc, char** argv)
     }
 
     bool bFull = false;
+    std::string strOnly;   // the one file system to measure, or empty for all
+    int nOnlyEntries = 0;  // the one size to measure, or 0 for the default sizes
+    int nRuns = 3;         // runs of each, of which the medians count
     g_strRenumber = KOVIX_RENUMBER_PATH;
     std::vector<char*> vecArgs;
     for (int i = 0; i < argc; ++i)
@@ -904,6 +910,28 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--renumber=", 11) == 0)
         {
             g_strRenumber = argv[i] + 11;
+        }
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+        {
+            strOnly = argv[i] + 7;
+        }
+        else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+        {
+            nRuns = std::atoi(argv[i] + 7);
+            if (nRuns < 1)
+            {
+                std::printf("--runs needs a count of 1 or more\n");
+                return 1;
+            }
+        }
+        else if (std::strncmp(argv[i], "--entries=", 10) == 0)
+        {
+            nOnlyEntries = std::atoi(argv[i] + 10);
+            if (nOnlyEntries < 1)
+            {
+                std::printf("--entries needs a count of 1 or more\n");
+                return 1;
+            }
         }
         else
         {
@@ -946,11 +974,28 @@ int main(int argc, char** argv)
     {
         vecFileSystems.push_back({"tmpfs", "/dev/shm"});
     }
-    std::vector<std::pair<int, int>> vecSizes = {{100000, 3}};
-    std::vector<int> vecTargetSizes = {100000};
-    if (bFull)
+    if (!strOnly.empty())
     {
-        vecSizes.push_back({1000000, 3});
+        vecFileSystems.erase(
+            std::remove_if(vecFileSystems.begin(), vecFileSystems.end(),
+                           [&](const auto& fileSystem) { return fileSystem.first != strOnly; }),
+            vecFileSystems.end());
+        if (vecFileSystems.empty())
+        {
+            std::printf("--only names no file system measured here (disk, tmpfs)\n");
+            return 1;
+        }
+    }
+    std::vector<std::pair<int, int>> vecSizes = {{100000, nRuns}};
+    std::vector<int> vecTargetSizes = {100000};
+    if (nOnlyEntries != 0)
+    {
+        vecSizes = {{nOnlyEntries, nRuns}};
+        vecTargetSizes = {nOnlyEntries};
+    }
+    else if (bFull)
+    {
+        vecSizes.push_back({1000000, nRuns});
         vecTargetSizes.push_back(1000000);
     }
     std::printf("disk: %s; medians of the runs, each on a fresh folder\n", strDisk.c_str());

@@ -92,19 +92,27 @@ void SetRefusalOfTheRun(CJsonDocument& document, const SequenceReport& report,
                         const std::string& strMessage);
 
 // Prints nLines lines of a plan on standard output, made one at a time by formatLine(nLine,
-// bForTerminal, strLine), so that a long plan is never held as text. On a terminal a long plan
-// shows its ends and counts the rest, unless bListAll.
+// bForTerminal, strLine), so that a long plan is never held as text: the lines go out in
+// blocks of about kPlanBlockBytes. On a terminal a long plan shows its ends and counts the
+// rest, unless bListAll.
+inline constexpr std::size_t kPlanBlockBytes = 64 * 1024;
 template <typename FormatLine>
 void PrintPlanLines(std::size_t nLines, bool bListAll, FormatLine formatLine)
 {
     const bool bTerminal = IsTerminal(StandardStream::Output);
     std::string strLine;
+    std::string strBlock;
     const auto print = [&](std::size_t nBegin, std::size_t nEnd) {
         for (std::size_t nLine = nBegin; nLine < nEnd; ++nLine)
         {
             formatLine(nLine, bTerminal, strLine);
-            strLine += '\n';
-            std::cout << strLine;
+            strBlock += strLine;
+            strBlock += '\n';
+            if (strBlock.size() >= kPlanBlockBytes || nLine + 1 == nEnd)
+            {
+                std::cout.write(strBlock.data(), static_cast<std::streamsize>(strBlock.size()));
+                strBlock.clear();
+            }
         }
     };
     if (ShowsEveryLine(nLines, bListAll || !bTerminal))

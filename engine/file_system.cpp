@@ -1,6 +1,7 @@
 #include "engine/file_system.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/message_catalogue.h"
 #include "engine/naming.h"
@@ -42,6 +43,14 @@ std::error_code make_error_code(FolderError eError)
 
 bool MatchesWildcard(const char* pszName, std::size_t nLength, const std::string& strPattern)
 {
+    // A pattern of one '*' (base*extension, as the pass reads a folder with) is its two ends.
+    if (const std::size_t nStar = strPattern.find('*');
+        nStar != std::string::npos && strPattern.find('*', nStar + 1) == std::string::npos)
+    {
+        const std::size_t nTail = strPattern.size() - nStar - 1;
+        return nLength >= nStar + nTail && std::memcmp(pszName, strPattern.data(), nStar) == 0 &&
+               std::memcmp(pszName + nLength - nTail, strPattern.data() + nStar + 1, nTail) == 0;
+    }
     // Greedy match with one point of return: the last '*' seen and the name position it has
     // swallowed up to. Linear in practice, never worse than the product of the two lengths.
     std::size_t n = 0;

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The file-system steps the renaming pass is made of. Every operation that can fail returns an
@@ -50,7 +52,15 @@ struct is_error_code_enum<FolderError> : true_type
 
 // The names of one folder as read at one moment: all names in one buffer, each ended by a zero
 // byte, in the order they were added. One buffer instead of one string per name keeps the
-// snapshot of a large folder small.
+// snapshot of a large folder small; it holds at most 4 GiB of names (a longer snapshot throws
+// std::bad_alloc, as running out of memory does), so that a name's start takes 4 bytes.
+//
+// A snapshot asked to (KeepListedFiles) also keeps, beside each name, the entry's file number
+// as the folder's listing gave it: an entry whose identity (see EntryIdentity) is exactly the
+// folder's own volume and that number, as GetIdentity would tell it, without a look-up of its
+// own. 0 where the listing tells no such number (a file system whose listing numbers are not
+// the identities GetIdentity tells, a folder entry, which may be another volume's root, a
+// number beyond 32 bits, a name added by hand): the identity is then looked up by name.
 class CNameSnapshot
 {
 public:
@@ -58,15 +68,31 @@ public:
     {
         m_strNames.clear();
         m_vecStarts.clear();
+        m_vecListedFiles.clear();
     }
     void Swap(CNameSnapshot& other) noexcept
     {
         m_strNames.swap(other.m_strNames);
         m_vecStarts.swap(other.m_vecStarts);
+        m_vecListedFiles.swap(other.m_vecListedFiles);
+        std::swap(m_bKeepListedFiles, other.m_bKeepListedFiles);
     }
-    void Add(const char* pszName, std::size_t nLength)
+    // Whether the names added from now on keep their listed file numbers.
+    void KeepListedFiles(bool bKeep) { m_bKeepListedFiles = bKeep; }
+    bool KeepsListedFiles() const { return m_bKeepListedFiles; }
+    void Add(const char* pszName, std::size_t nLength, std::uint32_t nListedFile = 0)
     {
-        m_vecStarts.push_back(m_strNames.size());
+        if (nLength >= kMostNameBytes || m_strNames.size() > kMostNameBytes - nLength - 1)
+        {
+            throw std::bad_alloc();
+        }
+        // Kept from the first number given on, so that a listing that gives none costs nothing.
+        if (m_bKeepListedFiles && (nListedFile != 0 || !m_vecListedFiles.empty()))
+        {
+            m_vecListedFiles.resize(m_vecStarts.size(), 0);
+            m_vecListedFiles.push_back(nListedFile);
+        }
+        m_vecStarts.push_back(static_cast<std::uint32_t>(m_strNames.size()));
         m_strNames.append(pszName, nLength);
         m_strNames.push_back('\0');
     }
@@ -81,10 +107,28 @@ public:
             nIndex + 1 < m_vecStarts.size() ? m_vecStarts[nIndex + 1] : m_strNames.size();
         return nEnd - m_vecStarts[nIndex] - 1;
     }
+    // The entry's listed file number, 0 when none is known.
+    std::uint32_t GetListedFile(std::size_t nIndex) const
+    {
+        return nIndex < m_vecListedFiles.size() ? m_vecListedFiles[nIndex] : 0;
+    }
+    // Gives up the listed file numbers, indexed as the names (a name beyond the end has none),
+    // which the snapshot no longer holds afterwards; empty when no name has one.
+    std::vector<std::uint32_t> TakeListedFiles()
+    {
+        std::vector<std::uint32_t> vecFiles;
+        vecFiles.swap(m_vecListedFiles);
+        return vecFiles;
+    }
 
 private:
+    static constexpr std::size_t kMostNameBytes = 0xFFFFFFFFu;
+
     std::string m_strNames;
-    std::vector<std::size_t> m_vecStarts;
+    std::vector<std::uint32_t> m_vecStarts;
+    // While they are kept, one for each name from the first that has a number on.
+    std::vector<std::uint32_t> m_vecListedFiles;
+    bool m_bKeepListedFiles = false;
 };
 
 // How a file system moves an entry without replacing another, strongest first. A pass learns

@@ -251,12 +251,17 @@ public:
                 return false;
             }
             ++m_nWritten;
-            AddField(m_strPiece, Decimal(static_cast<std::uint64_t>(move.nSequence)));
+            AddRecordDecimalField(m_strPiece, static_cast<std::uint64_t>(move.nSequence));
             AddField(m_strPiece, move.strOldName);
-            AddField(m_strPiece, Decimal(move.identity.nFile));
-            AddField(m_strPiece, move.identity.nVolume == m_renaming.folder.nVolume
-                                     ? std::string()
-                                     : Decimal(move.identity.nVolume));
+            AddRecordDecimalField(m_strPiece, move.identity.nFile);
+            if (move.identity.nVolume == m_renaming.folder.nVolume)
+            {
+                m_strPiece.push_back('\0');
+            }
+            else
+            {
+                AddRecordDecimalField(m_strPiece, move.identity.nVolume);
+            }
         }
         m_nChecksum = RecordChecksum(m_strPiece.data(), m_strPiece.size(), m_nChecksum);
         if (m_eStep == Step::Checksum)

@@ -121,6 +121,21 @@ bool IsLeadByte(unsigned char byte, int nCodePage)
     }
 }
 
+bool HasLeadBytes(int nCodePage)
+{
+    switch (nCodePage)
+    {
+    case kCodePageShiftJis:
+    case kCodePageGbk:
+    case kCodePageKorean:
+    case kCodePageBig5:
+    case kCodePageJohab:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsWhitespaceByte(unsigned char byte) { return (byte >= 0x09 && byte <= 0x0D) || byte == 0x20; }
 
 bool IsDigitByte(unsigned char byte) { return byte >= '0' && byte <= '9'; }
@@ -229,6 +244,11 @@ std::string FileNameOf(const std::string& strPath, PathSyntax eSyntax, int nCode
 
 bool HoldsPathSeparator(std::string_view strText, PathSyntax eSyntax, int nCodePage)
 {
+    // In Posix syntax every '/' byte separates, whatever comes before it.
+    if (eSyntax == PathSyntax::Posix)
+    {
+        return strText.find('/') != std::string_view::npos;
+    }
     for (std::size_t i = 0; i < strText.size();)
     {
         const std::size_t nLength = PathCharLength(strText, i, eSyntax, nCodePage);
@@ -366,14 +386,22 @@ int ReadNumberAfterBase(std::string_view strEntryName, std::size_t nBaseLength, 
         strEntryName.remove_prefix(2);
     }
     std::size_t nNameEnd = strEntryName.size();
-    for (std::size_t i = 0; i < strEntryName.size();)
+    if (!HasLeadBytes(nCodePage))
     {
-        const std::size_t nLength = PathCharLength(strEntryName, i, eSyntax, nCodePage);
-        if (nLength == 1 && strEntryName[i] == '.')
+        // Every byte is a character of its own.
+        nNameEnd = std::min(nNameEnd, strEntryName.rfind('.'));
+    }
+    else
+    {
+        for (std::size_t i = 0; i < strEntryName.size();)
         {
-            nNameEnd = i;
+            const std::size_t nLength = PathCharLength(strEntryName, i, eSyntax, nCodePage);
+            if (nLength == 1 && strEntryName[i] == '.')
+            {
+                nNameEnd = i;
+            }
+            i += nLength;
         }
-        i += nLength;
     }
     nNameEnd = std::min(nNameEnd, GetFieldLimit(eSyntax));
     if (nNameEnd <= nBaseLength)

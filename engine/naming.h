@@ -57,6 +57,9 @@ int GetActiveCodePage();
 // Whether byte is a lead byte (the first of a two-byte character) in code page nCodePage.
 bool IsLeadByte(unsigned char byte, int nCodePage = GetActiveCodePage());
 
+// Whether code page nCodePage has lead bytes at all: otherwise every byte is a character.
+bool HasLeadBytes(int nCodePage);
+
 // Whitespace is exactly the bytes 0x09-0x0D and 0x20; a digit is exactly 0x30-0x39.
 bool IsWhitespaceByte(unsigned char byte);
 bool IsDigitByte(unsigned char byte);

@@ -142,38 +142,73 @@ bool IsPassCandidate(std::string_view strName, const PassSetup& setup)
     return !HoldsPathSeparator(strName, setup.eSyntax, setup.nCodePage);
 }
 
+namespace {
+// A candidate of the numbering as one value that sorts as the numbering does: its number, made
+// unsigned by adding 2^31, above its index in the snapshot. Entries of equal numbers then sort
+// by index, and are put in byte order of their names afterwards.
+std::uint64_t OrderValue(int nNumber, std::size_t nIndex)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(nNumber) ^ 0x80000000u) << 32 |
+           static_cast<std::uint32_t>(nIndex);
+}
+int NumberOf(std::uint64_t nValue)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(nValue >> 32) ^ 0x80000000u);
+}
+std::uint32_t IndexOf(std::uint64_t nValue) { return static_cast<std::uint32_t>(nValue); }
+}  // namespace
+
 void CNumbering::Order(const PassSetup& setup)
 {
     const std::size_t nNames = m_snapshot.GetCount();
-    std::vector<std::int32_t> vecNumbers(nNames);
-    std::vector<std::uint32_t> vecOrder;
+    std::vector<std::uint64_t> vecOrder;
     vecOrder.reserve(nNames);
     for (std::size_t i = 0; i < nNames; ++i)
     {
         const std::string_view strName(m_snapshot.GetName(i), m_snapshot.GetLength(i));
         if (IsPassCandidate(strName, setup))
         {
-            vecOrder.push_back(static_cast<std::uint32_t>(i));
-            vecNumbers[i] =
-                ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage);
+            vecOrder.push_back(OrderValue(
+                ReadNumberAfterBase(strName, setup.strBase.size(), setup.eSyntax, setup.nCodePage),
+                i));
         }
     }
-    // Sorted first, the pairs go into the list in its own order: each lands at the tail.
+    // Sorted first, the pairs go into the list in its own order: each lands at the tail. One
+    // comparison of integers each; only the entries of one number compare their names.
+    std::sort(vecOrder.begin(), vecOrder.end());
     const CNameSnapshot& snapshot = m_snapshot;
-    std::sort(vecOrder.begin(), vecOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (vecNumbers[a] != vecNumbers[b])
+    for (auto it = vecOrder.begin(); it != vecOrder.end();)
+    {
+        const auto itEnd = std::find_if(it + 1, vecOrder.end(), [&](std::uint64_t nValue) {
+            return NumberOf(nValue) != NumberOf(*it);
+        });
+        if (itEnd - it > 1)
         {
-            return vecNumbers[a] < vecNumbers[b];
+            std::sort(it, itEnd, [&](std::uint64_t a, std::uint64_t b) {
+                return std::strcmp(snapshot.GetName(IndexOf(a)), snapshot.GetName(IndexOf(b))) < 0;
+            });
         }
-        return std::strcmp(snapshot.GetName(a), snapshot.GetName(b)) < 0;
-    });
+        it = itEnd;
+    }
+    // The listed file numbers in the list's order, and those in the folder's order let go,
+    // before the list takes its memory.
+    if (const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
+        !vecListed.empty())
+    {
+        m_vecListedFiles.reserve(vecOrder.size());
+        for (const std::uint64_t nValue : vecOrder)
+        {
+            const std::uint32_t nIndex = IndexOf(nValue);
+            m_vecListedFiles.push_back(nIndex < vecListed.size() ? vecListed[nIndex] : 0);
+        }
+    }
     std::string strKey = setup.strBase;
     strKey.resize(setup.strBase.size() + kOrderKeyDigits);
     m_pList = std::make_unique<CNameList>();
-    for (const std::uint32_t nIndex : vecOrder)
+    for (const std::uint64_t nValue : vecOrder)
     {
-        WriteOrderKeyDigits(vecNumbers[nIndex], &strKey[setup.strBase.size()]);
-        if (m_pList->Insert(strKey.c_str(), m_snapshot.GetName(nIndex)) != 0)
+        WriteOrderKeyDigits(NumberOf(nValue), &strKey[setup.strBase.size()]);
+        if (m_pList->Insert(strKey.c_str(), m_snapshot.GetName(IndexOf(nValue))) != 0)
         {
             m_pList.reset();
             throw std::bad_alloc();

@@ -74,6 +74,28 @@ bool MatchesRunPattern(std::string_view strName, const PassSetup& setup);
 // folder. A name holding a separator would address another entry.
 bool IsPassCandidate(std::string_view strName, const PassSetup& setup);
 
+// Writes nSequence (1 or more) zero-filled to nWidth digits at p, without a terminator, and
+// returns how many bytes it wrote: at most max(nWidth, 10).
+inline std::size_t WriteSequenceDigits(int nSequence, int nWidth, char* p)
+{
+    char szDigits[10];
+    std::size_t nDigits = 0;
+    for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
+    {
+        szDigits[nDigits++] = static_cast<char>('0' + n % 10);
+    }
+    char* pAt = p;
+    for (std::size_t i = nDigits; i < static_cast<std::size_t>(nWidth); ++i)
+    {
+        *pAt++ = '0';
+    }
+    while (nDigits > 0)
+    {
+        *pAt++ = szDigits[--nDigits];
+    }
+    return static_cast<std::size_t>(pAt - p);
+}
+
 // Composes base + sequence number zero-filled to the width + extension in a buffer of its own,
 // made once, so that naming an entry allocates nothing.
 class CTargetNamer
@@ -93,21 +115,8 @@ public:
     // The name for nSequence (1 or more), valid until the next call; its length in nLength.
     const char* Name(int nSequence, std::size_t& nLength)
     {
-        char szDigits[10];
-        std::size_t nDigits = 0;
-        for (unsigned int n = static_cast<unsigned int>(nSequence); n != 0 || nDigits == 0; n /= 10)
-        {
-            szDigits[nDigits++] = static_cast<char>('0' + n % 10);
-        }
         char* p = &m_strBuffer[m_strBase.size()];
-        for (std::size_t i = nDigits; i < static_cast<std::size_t>(m_nWidth); ++i)
-        {
-            *p++ = '0';
-        }
-        while (nDigits > 0)
-        {
-            *p++ = szDigits[--nDigits];
-        }
+        p += WriteSequenceDigits(nSequence, m_nWidth, p);
         std::memcpy(p, m_strExtension.data(), m_strExtension.size());
         p += m_strExtension.size();
         *p = '\0';
@@ -148,11 +157,15 @@ private:
 class CNumbering
 {
 public:
-    // Reads the folder's names that match the run's pattern, in place of any read before.
-    std::error_code Read(CFolder& folder, const PassSetup& setup)
+    // Reads the folder's names that match the run's pattern, in place of any read before; with
+    // bListedFiles, also the file numbers its listing gives (see CNameSnapshot), which
+    // GetListedFile then gives in numbering order.
+    std::error_code Read(CFolder& folder, const PassSetup& setup, bool bListedFiles = false)
     {
         m_snapshot.Clear();
+        m_snapshot.KeepListedFiles(bListedFiles);
         m_pList.reset();
+        std::vector<std::uint32_t>().swap(m_vecListedFiles);
         m_nCount = 0;
         return folder.ReadNames(setup.strPattern, m_snapshot);
     }
@@ -172,6 +185,18 @@ public:
     void Order(const PassSetup& setup);
 
     std::size_t GetCount() const { return m_nCount; }
+
+    // The file number the folder's listing gave the entry at nPosition in numbering order (the
+    // entry that takes number nPosition + 1), on the folder's own volume; 0 when it gave none
+    // or the names were read without them.
+    std::uint32_t GetListedFile(std::size_t nPosition) const
+    {
+        if (m_vecListedFiles.empty())
+        {
+            return 0;
+        }
+        return m_vecListedFiles[m_bDescending ? m_nCount - 1 - nPosition : nPosition];
+    }
 
     // The entries in numbering order: First is the entry that takes number 1, After the one
     // that takes the next number, null after the last; Last and Before walk back.
@@ -209,6 +234,8 @@ private:
 
     CNameSnapshot m_snapshot;  // the names read, until they are listed
     std::unique_ptr<CNameList> m_pList;
+    // The listed file numbers of the list's entries from its head, when they were read.
+    std::vector<std::uint32_t> m_vecListedFiles;
     std::size_t m_nCount = 0;
     bool m_bDescending = false;
     mutable std::vector<const NameNode*> m_vecIndex;  // the entries in key order, for Holds

@@ -1,7 +1,6 @@
 #include "engine/pass_record.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/naming.h"
@@ -75,6 +74,19 @@ bool NextRecordField(const std::string& strText, std::size_t& nAt, std::string_v
 }
 
 // A decimal number of at most nMaxDigits digits, nothing else.
+void AddRecordDecimalField(std::string& strText, std::uint64_t nValue)
+{
+    char szDigits[21];  // 2^64 has twenty digits, and the field its zero byte
+    char* p = szDigits + sizeof szDigits;
+    *--p = '\0';
+    do
+    {
+        *--p = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    } while (nValue != 0);
+    strText.append(p, static_cast<std::size_t>(szDigits + sizeof szDigits - p));
+}
+
 bool ReadRecordDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue)
 {
     if (strField.empty() || strField.size() > nMaxDigits)
@@ -122,10 +134,7 @@ void CRecordWriter::AddField(std::string_view strField)
 
 void CRecordWriter::Add(int nSequence, const char* pszName, std::size_t nLength)
 {
-    char szNumber[16];
-    const int nDigits = std::snprintf(szNumber, sizeof szNumber, "%d", nSequence);
-    m_strText.append(szNumber, static_cast<std::size_t>(nDigits));
-    m_strText.push_back('\0');
+    AddRecordDecimalField(m_strText, static_cast<std::uint64_t>(nSequence));
     m_strText.append(pszName, nLength);
     m_strText.push_back('\0');
 }

@@ -86,6 +86,9 @@ std::string RecordChecksumDigits(std::uint64_t nChecksum);
 std::string RecordChecksumText(const char* pData, std::size_t nBytes);
 bool NextRecordField(const std::string& strText, std::size_t& nAt, std::string_view& strField);
 bool ReadRecordDecimal(std::string_view strField, std::size_t nMaxDigits, std::uint64_t& nValue);
+// Appends nValue's decimal digits and the zero byte that ends the field, as fast as the large
+// records and journal entries need: no format string, no string of its own.
+void AddRecordDecimalField(std::string& strText, std::uint64_t nValue);
 
 // Whether strText begins as a record does (written by this program, whether whole or cut short).
 bool LooksLikeRecord(const std::string& strText);

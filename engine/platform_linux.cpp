@@ -1,17 +1,20 @@
 // The POSIX platform: the file system of the renaming pass and the locale's code page.
 // The only engine file that includes platform headers.
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -135,6 +138,31 @@ constexpr unsigned long kSharedFileSystems[] = {
     0x01021997,  // 9P
 };
 
+// Magic numbers of statfs's f_type for the file systems whose folder listing gives every entry
+// that is no folder the inode number that fstatat gives it, on the folder's own device: ext2,
+// ext3 and ext4, XFS, Btrfs and tmpfs. Elsewhere the listing's numbers may be made up (FAT,
+// exFAT, FUSE file systems such as sshfs), be another layer's (overlayfs) or be the server's
+// and not the client's (NFS, SMB), and an entry's identity is looked up by name. A folder
+// entry is looked up everywhere: it may be the root of another volume (a Btrfs subvolume, a
+// mount point), whose device and inode the listing does not give.
+constexpr unsigned long kListingTellsIdentities[] = {
+    0xEF53,      // ext2, ext3, ext4
+    0x58465342,  // XFS
+    0x9123683E,  // Btrfs
+    0x01021994,  // tmpfs
+};
+
+bool ListingTellsIdentities(int nDescriptor)
+{
+    struct statfs st;
+    if (fstatfs(nDescriptor, &st) != 0)
+    {
+        return false;
+    }
+    return std::find(std::begin(kListingTellsIdentities), std::end(kListingTellsIdentities),
+                     static_cast<unsigned long>(st.f_type)) != std::end(kListingTellsIdentities);
+}
+
 // The type that /proc/self/mountinfo gives the mount of the device nDevice ("fuseblk",
 // "fuse.sshfs", ...), or an empty text when it cannot be read.
 std::string MountTypeOf(dev_t nDevice)
@@ -230,6 +258,7 @@ public:
             return LastError();
         }
         std::error_code ecError;
+        const bool bListedFiles = snapshot.KeepsListedFiles() && ListingTellsIdentities(read.Get());
         {
             const std::unique_ptr<char[]> pBuffer(new char[kDirectoryReadBytes]);
             for (;;)
@@ -258,7 +287,11 @@ public:
                     const std::size_t nLength = std::strlen(pszName);
                     if (MatchesWildcard(pszName, nLength, strPattern))
                     {
-                        snapshot.Add(pszName, nLength);
+                        const bool bListed = bListedFiles && pEntry->nType != DT_DIR &&
+                                             pEntry->nType != DT_UNKNOWN &&
+                                             pEntry->nInode <= 0xFFFFFFFFu;
+                        snapshot.Add(pszName, nLength,
+                                     bListed ? static_cast<std::uint32_t>(pEntry->nInode) : 0);
                     }
                 }
             }

@@ -412,7 +412,10 @@ public:
     // names. Returns false when the folder cannot be read or when no entry moves.
     bool Number()
     {
-        if (const std::error_code ecRead = m_numbering.Read(*m_pFolder, m_setup))
+        // For the journal, the identities that the listing gives, which the moves keep: a
+        // move renames the entry, it makes no other.
+        if (const std::error_code ecRead =
+                m_numbering.Read(*m_pFolder, m_setup, m_options.pJournal != nullptr))
         {
             Refuse(m_report, PassReason::FolderCannotBeSearched, ecRead);
             return false;
@@ -692,12 +695,15 @@ public:
     }
 
     // The entries that took their new names, in numbering order, each with its old name and its
-    // identity under the new one, read from the folder as the journal's entry is written.
+    // identity under the new one. That is the identity the folder's listing gave the entry where
+    // it gave one (the pass's moves are renames, which keep it), on the folder's own volume;
+    // otherwise it is read from the folder as the journal's entry is written.
     class CRenamedEntries : public CJournalMoveSource
     {
     public:
-        explicit CRenamedEntries(CPass& pass)
+        CRenamedEntries(CPass& pass, const EntryIdentity& folder)
             : m_pass(pass)
+            , m_folder(folder)
             , m_pNode(pass.m_numbering.First())
         {}
         bool Next(JournalMove& move) override
@@ -712,8 +718,16 @@ public:
                 }
                 move.strOldName = m_pNode->pszName;
                 move.nSequence = static_cast<int>(m_nPosition + 1);
-                m_ecError = m_pass.m_pFolder->GetIdentity(m_pass.m_pNamer->Name(move.nSequence),
-                                                          move.identity);
+                if (const std::uint32_t nListed = m_pass.m_numbering.GetListedFile(m_nPosition))
+                {
+                    move.identity.nVolume = m_folder.nVolume;
+                    move.identity.nFile = nListed;
+                }
+                else
+                {
+                    m_ecError = m_pass.m_pFolder->GetIdentity(m_pass.m_pNamer->Name(move.nSequence),
+                                                              move.identity);
+                }
                 m_pNode = m_pass.m_numbering.After(m_pNode);
                 ++m_nPosition;
                 return !m_ecError;
@@ -724,6 +738,7 @@ public:
 
     private:
         CPass& m_pass;
+        const EntryIdentity& m_folder;
         const NameNode* m_pNode;
         std::size_t m_nPosition = 0;
         std::error_code m_ecError;
@@ -760,7 +775,7 @@ public:
             }
             if (!ecJournal)
             {
-                CRenamedEntries moves(*this);
+                CRenamedEntries moves(*this, renaming.folder);
                 ecJournal = AddToJournal(*pJournal, renaming, moves);
             }
         }
@@ -1011,22 +1026,47 @@ PlannedRename CPlannedRenames::operator[](std::size_t nPosition) const
     {
         return m_vecGiven[nPosition];
     }
-    CTargetNamer namer(m_strBase, m_nWidth, m_strExtension);
-    return {NodeAt(nPosition)->pszName, namer.Name(static_cast<int>(nPosition + 1))};
+    // The new name composed in its own string, which holds a short one without an allocation.
+    PlannedRename rename;
+    rename.strOldName = NodeAt(nPosition)->pszName;
+    std::string& strNew = rename.strNewName;
+    strNew.resize(m_strBase.size() + static_cast<std::size_t>(std::max(m_nWidth, 10)));
+    strNew.resize(m_strBase.size() + WriteSequenceDigits(static_cast<int>(nPosition + 1), m_nWidth,
+                                                         &strNew[m_strBase.size()]));
+    std::memcpy(&strNew[0], m_strBase.data(), m_strBase.size());
+    strNew += m_strExtension;
+    return rename;
 }
 
-std::size_t SequencePlan::CountMoves() const
+std::size_t CPlannedRenames::CountMoves() const
 {
-    std::size_t nMoves = 0;
-    for (const PlannedRename& rename : vecRenames)
+    if (m_nMoves != kNotCounted)
     {
-        if (rename.strOldName != rename.strNewName)
+        return m_nMoves;
+    }
+    std::size_t nMoves = 0;
+    if (!m_pNumbering)
+    {
+        for (const PlannedRename& rename : m_vecGiven)
         {
-            ++nMoves;
+            nMoves += rename.strOldName != rename.strNewName ? 1 : 0;
         }
     }
+    else
+    {
+        CTargetNamer namer(m_strBase, m_nWidth, m_strExtension);
+        std::size_t nSequence = 1;
+        for (const NameNode* pNode = m_pNumbering->First(); pNode != nullptr;
+             pNode = m_pNumbering->After(pNode), ++nSequence)
+        {
+            nMoves += KeepsName(namer, nSequence, pNode->pszName) ? 0 : 1;
+        }
+    }
+    m_nMoves = nMoves;
     return nMoves;
 }
+
+std::size_t SequencePlan::CountMoves() const { return vecRenames.CountMoves(); }
 
 SequenceReport RunSequencePass(const SequenceRequest& request, const SequenceOptions& options)
 {

@@ -54,6 +54,9 @@ public:
     std::size_t size() const;
     bool empty() const { return size() == 0; }
     PlannedRename operator[](std::size_t nPosition) const;
+    // How many entries change their name, found on the names as they are, without copies, and
+    // kept for the next call.
+    std::size_t CountMoves() const;
     // Lets the names go; the run is empty afterwards.
     void clear() { *this = CPlannedRenames(); }
 
@@ -100,6 +103,9 @@ private:
     // The place read last, from which the next read starts.
     mutable std::size_t m_nReadPosition = 0;
     mutable const NameNode* m_pReadNode = nullptr;
+    // What CountMoves found, once it has counted.
+    static constexpr std::size_t kNotCounted = static_cast<std::size_t>(-1);
+    mutable std::size_t m_nMoves = kNotCounted;
 };
 
 // A renaming that was interrupted (the program was killed, crashed or lost power) and left

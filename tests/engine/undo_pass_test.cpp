@@ -26,12 +26,14 @@ struct Killed
 {};
 
 // Passes every step on to the real file system and stops with Killed before step m_nKillAt
-// (a move, a record written, a file removed), counting from zero.
+// (a move, a record written, a file removed), counting from zero. With bHideListedFiles its
+// folders' listings tell no identities, as those of FAT, FUSE or SMB tell none.
 class CKillingFileSystem : public CFileSystem
 {
 public:
-    explicit CKillingFileSystem(long nKillAt)
+    explicit CKillingFileSystem(long nKillAt, bool bHideListedFiles = false)
         : m_nLeft(nKillAt)
+        , m_bHideListedFiles(bHideListedFiles)
     {}
     std::error_code OpenFolder(const std::string& strPath,
                                std::unique_ptr<CFolder>& pFolder) override
@@ -40,7 +42,8 @@ public:
         const std::error_code ec = m_inner.OpenFolder(strPath, pInner);
         if (!ec)
         {
-            pFolder = std::make_unique<CKillingFolder>(std::move(pInner), m_nLeft);
+            pFolder =
+                std::make_unique<CKillingFolder>(std::move(pInner), m_nLeft, m_bHideListedFiles);
         }
         return ec;
     }
@@ -49,12 +52,17 @@ private:
     class CKillingFolder : public CFolder
     {
     public:
-        CKillingFolder(std::unique_ptr<CFolder> pInner, long& nLeft)
+        CKillingFolder(std::unique_ptr<CFolder> pInner, long& nLeft, bool bHideListedFiles)
             : m_pInner(std::move(pInner))
             , m_nLeft(nLeft)
+            , m_bHideListedFiles(bHideListedFiles)
         {}
         std::error_code ReadNames(const std::string& s, CNameSnapshot& n) override
         {
+            if (m_bHideListedFiles)
+            {
+                n.KeepListedFiles(false);
+            }
             return m_pInner->ReadNames(s, n);
         }
         std::error_code Lock() override { return m_pInner->Lock(); }
@@ -68,7 +76,8 @@ private:
             const std::error_code ec = m_pInner->OpenSubfolder(psz, bCreate, pInner, bCreated);
             if (!ec)
             {
-                p = std::make_unique<CKillingFolder>(std::move(pInner), m_nLeft);
+                p = std::make_unique<CKillingFolder>(std::move(pInner), m_nLeft,
+                                                     m_bHideListedFiles);
             }
             return ec;
         }
@@ -127,10 +136,12 @@ private:
         }
         std::unique_ptr<CFolder> m_pInner;
         long& m_nLeft;
+        bool m_bHideListedFiles;
     };
 
     CLinuxFileSystem m_inner;
     long m_nLeft;
+    bool m_bHideListedFiles;
 };
 
 // A run in a folder of its own, and a journal in another.
@@ -253,6 +264,84 @@ TEST_F(UndoTest, AChangedEntryStopsTheUndoBeforeAnythingMoves)
                   std::string::npos);
         EXPECT_EQ(PlanUndo(Run(), m_options).vecBlocked.size(), 1u);
     }
+}
+
+// The journal keeps each moved entry's identity as the entry has it under its new name: from
+// the folder's listing where the listing tells it, looked up by name where it does not.
+TEST_F(UndoTest, TheJournalHoldsTheIdentityOfEachEntryUnderItsNewName)
+{
+    for (const bool bHideListedFiles : {false, true})
+    {
+        SCOPED_TRACE(bHideListedFiles ? "looked up" : "listed");
+        fs::remove_all(Run());
+        fs::remove_all(m_root / "state");
+        MakeFolder(Run());
+        MakeFolder(m_root / "state");
+        BuildEntries(Run(), {{"img3.jpg"}, {"img7.jpg"}, {"img12.jpg"}});
+        SequenceRequest request;
+        request.strPath = m_root / "run/img7.jpg";
+        request.strBase = "img";
+        request.nWidth = 3;
+        CKillingFileSystem fileSystem(-1, bHideListedFiles);
+        ASSERT_TRUE(
+            RunSequencePass(request, fileSystem, kNativePathSyntax, GetActiveCodePage(), m_options)
+                .IsClean());
+        std::unique_ptr<CFolder> pJournal;
+        ASSERT_FALSE(OpenJournal(GetNativeFileSystem(), m_place, false, pJournal));
+        std::vector<JournalRenaming> vecRenamings;
+        ASSERT_FALSE(
+            ReadJournal(*pJournal, kNativePathSyntax, GetActiveCodePage(), true, vecRenamings));
+        ASSERT_EQ(vecRenamings.size(), 1u);
+        ASSERT_EQ(vecRenamings[0].vecMoves.size(), 3u);
+        for (const JournalMove& move : vecRenamings[0].vecMoves)
+        {
+            const std::string strNew = "img00" + std::to_string(move.nSequence) + ".jpg";
+            struct stat st;
+            ASSERT_EQ(lstat((m_root / ("run/" + strNew)).c_str(), &st), 0) << strNew;
+            EXPECT_EQ(move.identity.nVolume, static_cast<std::uint64_t>(st.st_dev)) << strNew;
+            EXPECT_EQ(move.identity.nFile, static_cast<std::uint64_t>(st.st_ino)) << strNew;
+        }
+        EXPECT_TRUE(UndoLastRenaming(Run(), m_options).IsClean());
+    }
+}
+
+// An entry that another program puts in place of one of the run after the pass read the
+// folder, and that the pass then renames, is not the entry the pass listed: the undo tells it
+// apart as it tells apart one put there after the renaming.
+TEST_F(UndoTest, AnEntryReplacedWhileThePassRanStopsTheUndo)
+{
+    class CReplacer : public CSequenceObserver
+    {
+    public:
+        explicit CReplacer(const CTempFolder& root)
+            : m_root(root)
+        {}
+        bool OnProgress(Phase ePhase, std::size_t, std::size_t) override
+        {
+            if (ePhase == Phase::Parking && !m_bDone)
+            {
+                m_bDone = true;
+                WriteFile(m_root / "another", "another");
+                fs::rename(m_root / "another", m_root / "run/img7.jpg");
+            }
+            return true;
+        }
+
+    private:
+        const CTempFolder& m_root;
+        bool m_bDone = false;
+    };
+    CReplacer replacer(m_root);
+    m_options.pObserver = &replacer;
+    ASSERT_TRUE(Rename().IsClean());
+    m_options.pObserver = nullptr;
+    const Layout renamed = ReadLayout(Run());
+    const SequenceReport report = UndoLastRenaming(Run(), m_options);
+    EXPECT_EQ(report.eRefusal, PassReason::UndoEntriesChanged);
+    ASSERT_EQ(report.vecKept.size(), 1u);
+    EXPECT_EQ(report.vecKept[0].strName, "img002.jpg");
+    EXPECT_EQ(report.vecKept[0].eReason, PassReason::UndoEntryReplaced);
+    EXPECT_EQ(ReadLayout(Run()), renamed);
 }
 
 TEST_F(UndoTest, AnUndoKilledAtAnyStepIsCompletedOrUndoneByTheRecovery)
