@@ -22,7 +22,9 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
         return std::string();
     }
     if (strFile[0] == '/')
+    {
         return strFile;
+    }
     std::string strFolder;
     for (size_t nSize = 256;; nSize *= 2)
     {
@@ -42,6 +44,8 @@ std::string ResolveHandedFile(const std::string& strFile, std::string& rstrError
     // "./img007.jpg" names the same file as "img007.jpg"; the leading "./" would only show.
     std::string strRelative = strFile;
     while (strRelative.compare(0, 2, "./") == 0)
+    {
         strRelative.erase(0, strRelative.find_first_not_of('/', 1));
+    }
     return strFolder + (strFolder.back() == '/' ? "" : "/") + strRelative;
 }

@@ -5,8 +5,8 @@
 #include "app/program_arguments.h"
 #include "app/sequence_app.h"
 #include "engine/message_catalogue.h"
-#include "framework/resources/resource_image.h"
 #include "framework/core/win_constants.h"
+#include "framework/resources/resource_image.h"
 
 // The program's one application object, constructed during static initialisation.
 CSequenceApp theApp;

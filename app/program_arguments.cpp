@@ -32,17 +32,27 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& vecArgs)
             continue;
         }
         if (strArg == "--")
+        {
             bOptionsEnded = true;
+        }
         else if (strArg == "--help")
+        {
             bHelp = true;
+        }
         else if (strArg == "--version")
+        {
             bVersion = true;
+        }
         else
+        {
             return Refusal(FillIn(Translate("unknown option '%1'"), {strArg}));
+        }
     }
     if ((bHelp || bVersion) && (vecArgs.size() != 1))
+    {
         return Refusal(
             FillIn(Translate("%1 takes nothing else"), {bHelp ? "--help" : "--version"}));
+    }
     if (bHelp || bVersion)
     {
         ProgramArguments args;
@@ -50,13 +60,19 @@ ProgramArguments ParseProgramArguments(const std::vector<std::string>& vecArgs)
         return args;
     }
     if (vecFiles.size() > 1)
+    {
         return Refusal(
             FillIn(Translate("one file at most, not %1"), {std::to_string(vecFiles.size())}));
+    }
     ProgramArguments args;
     if (vecFiles.empty())
+    {
         return args;
+    }
     if (vecFiles[0].empty())
+    {
         return Refusal(Translate("the file name is empty"));
+    }
     args.action = ProgramArguments::Action::ChooseFile;
     args.strFile = vecFiles[0];
     return args;

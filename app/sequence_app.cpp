@@ -74,10 +74,9 @@ void CSequenceApp::ReportPass(const SequenceRequest& request, const SequenceRepo
 
 void CSequenceApp::UndoRenaming(const SequenceRequest& request, const std::string& strFolder)
 {
-    const SequenceReport report = RunWithJournal(
-        [&strFolder](const SequenceOptions& options) {
-            return UndoLastRenaming(strFolder, options);
-        });
+    const SequenceReport report = RunWithJournal([&strFolder](const SequenceOptions& options) {
+        return UndoLastRenaming(strFolder, options);
+    });
     if (AfxIsSessionEnding())
     {
         AfxEndForSessionEnd();

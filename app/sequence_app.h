@@ -54,8 +54,8 @@ private:
     // and shows the undo's own report.
     void UndoRenaming(const SequenceRequest& request, const std::string& strFolder);
     // A pass run as the dialog program runs it: on a thread of its own, with the journal.
-    SequenceReport RunWithJournal(
-        const std::function<SequenceReport(const SequenceOptions&)>& fnPass);
+    SequenceReport
+    RunWithJournal(const std::function<SequenceReport(const SequenceOptions&)>& fnPass);
 };
 
 #endif  // APP_SEQUENCE_APP_H

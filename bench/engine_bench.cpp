@@ -563,8 +563,8 @@ struct Figures
 {
     double dPassSeconds = 0;
     double dFloorSeconds = 0;
-    double dYesSeconds = 0;  // kovix-renumber -y, a whole process
-    double dDrySeconds = 0;  // kovix-renumber -n
+    double dYesSeconds = 0;        // kovix-renumber -y, a whole process
+    double dDrySeconds = 0;        // kovix-renumber -n
     double dJournaledSeconds = 0;  // the pass that also writes its entry into the journal
     double dUndoSeconds = 0;       // UndoLastRenaming of that renaming
     double dPassHeap = 0;
@@ -874,8 +874,7 @@ bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetS
             bAllMet &= PrintAgainst("kovix-renumber -y", large.dYesSeconds / small.dYesSeconds, "",
                                     kGrowthTarget);
         }
-        std::printf("  %-40s %8.3f\n", "undo (no target)",
-                    large.dUndoSeconds / small.dUndoSeconds);
+        std::printf("  %-40s %8.3f\n", "undo (no target)", large.dUndoSeconds / small.dUndoSeconds);
         // The file system's own growth, for comparison; no target.
         std::printf("  %-40s %8.3f\n", "floor (the file system's own)",
                     large.dFloorSeconds / small.dFloorSeconds);

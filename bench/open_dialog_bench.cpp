@@ -47,8 +47,12 @@ long PeakResidentKiB()
     std::ifstream status("/proc/self/status");
     std::string strLine;
     while (std::getline(status, strLine))
+    {
         if (strLine.rfind("VmHWM:", 0) == 0)
+        {
             return std::strtol(strLine.c_str() + 6, nullptr, 10);
+        }
+    }
     return -1;
 }
 
@@ -86,9 +90,13 @@ int main(int argc, char** argv)
         QtAsItComes,
     } eDialog = Dialog::AsTheProgramShowsIt;
     if (argc > 1 && std::string(argv[1]) == "--qt-dialog")
+    {
         eDialog = Dialog::QtPrepared;
+    }
     else if (argc > 1 && std::string(argv[1]) == "--qt-default")
+    {
         eDialog = Dialog::QtAsItComes;
+    }
     if (eDialog != Dialog::AsTheProgramShowsIt)
     {
         --argc;
@@ -142,9 +150,13 @@ int main(int argc, char** argv)
         auto* pFileDialog = new QFileDialog(nullptr, QStringLiteral("Open"));
         pDialog.reset(pFileDialog);
         if (eDialog == Dialog::QtAsItComes)
+        {
             pFileDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        }
         else
+        {
             AfxPrepareQtFileDialog(*pFileDialog);
+        }
         pFileDialog->setFileMode(QFileDialog::AnyFile);
         pFileDialog->setNameFilters({QStringLiteral("All Files (*)")});
         pFileDialog->setDirectory(folder);
@@ -169,7 +181,9 @@ int main(int argc, char** argv)
         nLongestStall = std::max(nLongestStall, nNow - nLastTick);
         nLastTick = nNow;
         if (nShownAt < 0 && pDialog->isVisible())
+        {
             nShownAt = nNow;
+        }
         if (isListed())
         {
             nListedAt = nNow;

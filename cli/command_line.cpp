@@ -298,8 +298,7 @@ private:
             if (m_line.eError == UsageError::None && !m_bDone)
             {
                 m_bDone = true;
-                m_line.strOutput =
-                    eId == OptionId::Help ? HelpText() : GetVersionText() + "\n";
+                m_line.strOutput = eId == OptionId::Help ? HelpText() : GetVersionText() + "\n";
             }
             break;
         }

@@ -28,9 +28,10 @@ std::string FolderText(const std::string& strFolder);
 // The plan's lines, one for each entry: first the entries that an interrupted renaming left in
 // the work folder ("rename.tmp/img002.jpg -> img005.jpg"), then every entry of the run in the
 // order it takes its number, "old -> new", or "name (unchanged)" for one that already holds its
-// new name; for a terminal the names as QuotedName shows them, for anything else as they are. A plan of a million entries has a million lines, so they are made one at a time and
-// never kept: CountPlanLines says how many there are, and FormatPlanLine puts line nLine
-// (0 <= nLine < CountPlanLines) in strLine, whose buffer it reuses.
+// new name; for a terminal the names as QuotedName shows them, for anything else as they are. A
+// plan of a million entries has a million lines, so they are made one at a time and never kept:
+// CountPlanLines says how many there are, and FormatPlanLine puts line nLine (0 <= nLine <
+// CountPlanLines) in strLine, whose buffer it reuses.
 std::size_t CountPlanLines(const SequencePlan& plan);
 void FormatPlanLine(const SequencePlan& plan, std::size_t nLine, bool bForTerminal,
                     std::string& strLine);

@@ -64,7 +64,8 @@ std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTot
     strPercent.insert(0, 4 - std::min<std::size_t>(4, strPercent.size()), ' ');
     const std::string strPrefix = std::string(kProgramName) + ": ";
     const std::string strCount = "  " + strDone + "/" + strTotal;
-    const std::string strTime = nSecondsLeft < 0 ? std::string() : "  " + FormatTimeLeft(nSecondsLeft);
+    const std::string strTime =
+        nSecondsLeft < 0 ? std::string() : "  " + FormatTimeLeft(nSecondsLeft);
     const std::string strLong = "  " + PhaseText(ePhase, false);
     const std::string strShort = "  " + PhaseText(ePhase, true);
 
@@ -74,9 +75,13 @@ std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTot
     constexpr std::size_t kMostBar = 40;
     const std::size_t nLimit = static_cast<std::size_t>(std::max(nColumns - 3, 1));
     const std::size_t nFixed = strPrefix.size() + 2 + 1 + strPercent.size();
-    const std::string tails[] = {strCount + strTime + strLong, strTime + strLong,
-                                 strCount + strTime + strShort, strTime + strShort, strTime,
-                                 strShort, std::string()};
+    const std::string tails[] = {strCount + strTime + strLong,
+                                 strTime + strLong,
+                                 strCount + strTime + strShort,
+                                 strTime + strShort,
+                                 strTime,
+                                 strShort,
+                                 std::string()};
     std::string strTail;
     for (const std::string& strCandidate : tails)
     {
@@ -86,7 +91,8 @@ std::string FormatProgressLine(Phase ePhase, std::size_t nDone, std::size_t nTot
             break;
         }
     }
-    const std::size_t nRoom = nLimit > nFixed + strTail.size() ? nLimit - nFixed - strTail.size() : 0;
+    const std::size_t nRoom =
+        nLimit > nFixed + strTail.size() ? nLimit - nFixed - strTail.size() : 0;
     const std::size_t nBar = std::clamp(nRoom, kLeastBar, kMostBar);
     const std::size_t nFilled = nTotal == 0 ? nBar : nBar * nDone / nTotal;
 

@@ -6,9 +6,9 @@
 #include "cli/command_line.h"
 
 // The exit statuses of kovix-renumber.
-inline constexpr int kExitDone = 0;         // everything renamed, or nothing to do
-inline constexpr int kExitNotDone = 1;      // something was not done; the report says what
-inline constexpr int kExitRefused = 2;      // a usage error, or a pass that refused to start
+inline constexpr int kExitDone = 0;     // everything renamed, or nothing to do
+inline constexpr int kExitNotDone = 1;  // something was not done; the report says what
+inline constexpr int kExitRefused = 2;  // a usage error, or a pass that refused to start
 // Interrupted: see InterruptedExitStatus (terminal.h).
 
 // Why kovix-renumber refused a FILE before a renaming was planned, or would not rename without a

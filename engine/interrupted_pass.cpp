@@ -10,8 +10,7 @@
 namespace {
 // Whether every name and target of a record of the third form is one plain name of the folder,
 // within the file system's limit, and no name or target comes twice.
-bool IsSoundTargetList(const PassRecord& record, CFolder& folder, PathSyntax eSyntax,
-                       int nCodePage)
+bool IsSoundTargetList(const PassRecord& record, CFolder& folder, PathSyntax eSyntax, int nCodePage)
 {
     std::size_t nNameLimit = SIZE_MAX;
     if (folder.GetNameLimit(nNameLimit))

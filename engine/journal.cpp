@@ -295,8 +295,7 @@ private:
 };
 }  // namespace
 
-std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming,
-                             CJournalMoveSource& moves)
+std::error_code AddToJournal(CFolder& journal, JournalRenaming& renaming, CJournalMoveSource& moves)
 {
     CNameSnapshot names;
     if (const std::error_code ecRead = journal.ReadNames("*", names))

@@ -47,7 +47,9 @@ const CatalogueEntry* Find(const char* pszEnglish, const char* pszPlural)
                            const std::pair<const char*, const char*>& key) {
         const int nOrder = std::strcmp(entry.pszEnglish, key.first);
         if (nOrder != 0)
+        {
             return nOrder < 0;
+        }
         return std::strcmp(entry.pszEnglishPlural ? entry.pszEnglishPlural : "",
                            key.second ? key.second : "") < 0;
     };
@@ -85,12 +87,18 @@ MessageLanguage ChooseMessageLanguage(const char* pszLanguage, const char* pszLc
         {
             const std::size_t nLength = std::strcspn(pszEntry, ":");
             if (NamesJapanese(pszEntry, nLength))
+            {
                 return MessageLanguage::Japanese;
+            }
             if (NamesEnglish(pszEntry, nLength))
+            {
                 return MessageLanguage::English;
+            }
             pszEntry += nLength;
             if (*pszEntry == ':')
+            {
                 ++pszEntry;
+            }
         }
     }
     return NamesJapanese(pszLocale, std::strlen(pszLocale)) ? MessageLanguage::Japanese
@@ -110,7 +118,9 @@ MessageLanguage GetMessageLanguage()
         nLanguage = static_cast<int>(Shown(GetPlatformMessageLanguage()));
         int nExpected = kUnchosen;
         if (!s_nLanguage.compare_exchange_strong(nExpected, nLanguage))
+        {
             nLanguage = nExpected;
+        }
     }
     return static_cast<MessageLanguage>(nLanguage);
 }
@@ -123,7 +133,9 @@ void SetMessageLanguage(MessageLanguage eLanguage)
 const char* Translate(const char* pszEnglish)
 {
     if (GetMessageLanguage() != MessageLanguage::Japanese)
+    {
         return pszEnglish;
+    }
     const CatalogueEntry* pEntry = Find(pszEnglish, nullptr);
     return pEntry != nullptr ? JapaneseOf(*pEntry) : pszEnglish;
 }
@@ -134,7 +146,9 @@ std::string TranslateCount(std::size_t n, const char* pszOne, const char* pszMan
     if (GetMessageLanguage() == MessageLanguage::Japanese)
     {
         if (const CatalogueEntry* pEntry = Find(pszOne, pszMany))
+        {
             pszText = JapaneseOf(*pEntry);
+        }
     }
     std::string strText = pszText;
     const std::string strCount = FormatCount(n);

@@ -6,10 +6,11 @@
 #include <string>
 
 // The one catalogue of what both programs say to a person: the reports, the progress window's
-// lines, the result box, kovix-renumber's messages and kovix's own command line. A text is written in the code in English, as the call's
-// argument, and that English is also the key under which po/ja.po keeps its Japanese; the build
-// compiles the catalogue into the program (po/compile_catalogue.cpp), so that nothing is read
-// at run time. A text the catalogue lacks is shown in English.
+// lines, the result box, kovix-renumber's messages and kovix's own command line. A text is written
+// in the code in English, as the call's argument, and that English is also the key under which
+// po/ja.po keeps its Japanese; the build compiles the catalogue into the program
+// (po/compile_catalogue.cpp), so that nothing is read at run time. A text the catalogue lacks is
+// shown in English.
 //
 // Texts keep their own placeholders (%F, %W, %n, %1 ...); a translation has the same ones, in
 // the order its language needs, and the caller fills them in after the lookup.

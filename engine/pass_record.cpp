@@ -262,8 +262,9 @@ bool ParseRecord(const std::string& strText, PassRecord& record)
         std::string_view strName;
         std::uint64_t nSequence = 0;
         if (nAt >= nSumAt || !NextRecordField(strText, nAt, strSequence) ||
-            !NextRecordField(strText, nAt, strName) || !ReadRecordDecimal(strSequence, 10, nSequence) ||
-            nSequence < 1 || nSequence > 2147483647u || strName.empty() || nAt > nSumAt)
+            !NextRecordField(strText, nAt, strName) ||
+            !ReadRecordDecimal(strSequence, 10, nSequence) || nSequence < 1 ||
+            nSequence > 2147483647u || strName.empty() || nAt > nSumAt)
         {
             return false;
         }

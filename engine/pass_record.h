@@ -22,8 +22,8 @@
 
 struct RecordEntry
 {
-    int nSequence = 0;         // zero in a record of the third form
-    std::string_view strName;  // points into the text the record was read from
+    int nSequence = 0;           // zero in a record of the third form
+    std::string_view strName;    // points into the text the record was read from
     std::string_view strTarget;  // the name it takes, in a record of the third form alone
 };
 

@@ -21,10 +21,10 @@
 #include <system_error>
 
 #include "engine/file_system.h"
-#include "engine/win32_file_system.h"
 #include "engine/message_catalogue.h"
 #include "engine/naming.h"
 #include "engine/platform.h"
+#include "engine/win32_file_system.h"
 
 namespace {
 // How a folder is held: enough access to list it and read its attributes and security, and

@@ -157,7 +157,8 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
 // a name of another spelling.
 bool IgnoresLetterCase(CFolder& folder, const CNumbering& numbering, int nCodePage)
 {
-    for (const NameNode* pNode = numbering.First(); pNode != nullptr; pNode = numbering.After(pNode))
+    for (const NameNode* pNode = numbering.First(); pNode != nullptr;
+         pNode = numbering.After(pNode))
     {
         std::string strTurned(pNode->pszName);
         if (!TurnAsciiCase(strTurned, nCodePage))
@@ -481,8 +482,8 @@ public:
         plan.eLockReach = m_report.eLockReach;
         plan.nRunCount = m_numbering.GetCount();
         plan.nRunDigest = DigestOfRun(m_numbering);
-        plan.vecRenames = CPlannedRenames(m_pNumbering, m_setup.strBase, m_setup.nWidth,
-                                          m_setup.strExtension);
+        plan.vecRenames =
+            CPlannedRenames(m_pNumbering, m_setup.strBase, m_setup.nWidth, m_setup.strExtension);
         m_options.onPlan(plan);
     }
 

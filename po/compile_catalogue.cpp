@@ -44,7 +44,9 @@ std::string Unquote(const std::string& strLine, std::size_t nAt, const std::stri
 {
     nAt = strLine.find('"', nAt);
     if (nAt == std::string::npos)
+    {
         Fail(strFile, nLine, "a quoted string is expected");
+    }
     std::string strText;
     for (std::size_t i = nAt + 1; i < strLine.size(); ++i)
     {
@@ -52,7 +54,9 @@ std::string Unquote(const std::string& strLine, std::size_t nAt, const std::stri
         if (c == '"')
         {
             if (strLine.find_first_not_of(" \t\r", i + 1) != std::string::npos)
+            {
                 Fail(strFile, nLine, "text after the closing quote");
+            }
             return strText;
         }
         if (c != '\\')
@@ -61,7 +65,9 @@ std::string Unquote(const std::string& strLine, std::size_t nAt, const std::stri
             continue;
         }
         if (++i == strLine.size())
+        {
             break;
+        }
         switch (strLine[i])
         {
         case 'n':
@@ -87,14 +93,18 @@ std::vector<Message> ReadCatalogue(const std::string& strFile)
 {
     std::ifstream in(strFile);
     if (!in)
+    {
         Fail(strFile, 0, "cannot be read");
+    }
     std::vector<Message> vecMessages;
     Message current;
     std::string* pTarget = nullptr;
     bool bPendingFuzzy = false;
     auto finish = [&] {
         if (pTarget != nullptr)
+        {
             vecMessages.push_back(current);
+        }
         current = Message();
         pTarget = nullptr;
     };
@@ -102,7 +112,9 @@ std::vector<Message> ReadCatalogue(const std::string& strFile)
     for (int nLine = 1; std::getline(in, strLine); ++nLine)
     {
         if (!strLine.empty() && strLine.back() == '\r')
+        {
             strLine.pop_back();
+        }
         const std::size_t nFirst = strLine.find_first_not_of(" \t");
         if (nFirst == std::string::npos)
         {
@@ -114,13 +126,17 @@ std::vector<Message> ReadCatalogue(const std::string& strFile)
         if (strLine[nFirst] == '#')
         {
             if (strLine.compare(nFirst, 2, "#,") == 0 && strLine.find("fuzzy") != std::string::npos)
+            {
                 bPendingFuzzy = true;
+            }
             continue;
         }
         if (strLine[nFirst] == '"')
         {
             if (pTarget == nullptr)
+            {
                 Fail(strFile, nLine, "a continued string without a keyword before it");
+            }
             *pTarget += Unquote(strLine, nFirst, strFile, nLine);
         }
         else if (strWord == "msgid")
@@ -156,7 +172,9 @@ std::string ToShiftJis(const std::string& strUtf8, const std::string& strFile, i
 {
     iconv_t cd = iconv_open("CP932", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
+    {
         Fail(strFile, nLine, "the build machine cannot convert to code page 932");
+    }
     std::string strIn = strUtf8;
     std::string strOut(strIn.size() * 2 + 4, '\0');
     char* pIn = strIn.data();
@@ -166,7 +184,9 @@ std::string ToShiftJis(const std::string& strUtf8, const std::string& strFile, i
     const std::size_t nResult = iconv(cd, &pIn, &nIn, &pOut, &nOut);
     iconv_close(cd);
     if (nResult == static_cast<std::size_t>(-1))
+    {
         Fail(strFile, nLine, "a character that Shift-JIS cannot hold");
+    }
     strOut.resize(strOut.size() - nOut);
     return strOut;
 }
@@ -215,7 +235,9 @@ int main(int argc, char** argv)
     {
         if (vecMessages[i].strEnglish == vecMessages[i - 1].strEnglish &&
             vecMessages[i].strPlural == vecMessages[i - 1].strPlural)
+        {
             Fail(strFile, vecMessages[i].nLine, "the message is in the catalogue twice");
+        }
     }
     std::string strOut = "// Made by po/compile_catalogue.cpp from po/ja.po; not to be edited.\n";
     for (const Message& message : vecMessages)

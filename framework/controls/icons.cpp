@@ -1,8 +1,8 @@
 #include "framework/controls/icons.h"
 
+#include "framework/core/win_types.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/resources/resource_image.h"
-#include "framework/core/win_types.h"
 
 #include <cstdint>
 #include <map>
@@ -31,14 +31,20 @@ HICON AfxLoadIconResource(UINT nIDResource)
     auto& map = Icons().mapResourceIcons;
     auto it = map.find(nIDResource);
     if (it != map.end())
+    {
         return it->second;
+    }
     if (nIDResource > 0xFFFF)
+    {
         return nullptr;
+    }
     IconImage image;
     if (!LoadIconImage(
             AfxGetResourceImage(), ResourceId::FromOrdinal(static_cast<uint16_t>(nIDResource)),
             AfxResourceLanguage(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), image))
+    {
         return nullptr;
+    }
     HICON hIcon = AfxCreateIcon(std::move(image));
     map[nIDResource] = hIcon;
     return hIcon;

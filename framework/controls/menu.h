@@ -2,8 +2,8 @@
 #ifndef FRAMEWORK_CONTROLS_MENU_H
 #define FRAMEWORK_CONTROLS_MENU_H
 
-#include "framework/core/cstring.h"
 #include "framework/controls/menu_item.h"
+#include "framework/core/cstring.h"
 #include "framework/core/win_types.h"
 
 #include <string>

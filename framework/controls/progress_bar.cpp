@@ -8,7 +8,9 @@ namespace {
 int Clamp(int nValue, int nLower, int nUpper)
 {
     if (nUpper < nLower)
+    {
         nUpper = nLower;
+    }
     return nValue < nLower ? nLower : (nValue > nUpper ? nUpper : nValue);
 }
 

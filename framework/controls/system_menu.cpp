@@ -21,7 +21,9 @@ void UpdateSystemMenu(HWND hWnd, CMenu& menu)
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pRecord == nullptr)
+    {
         return;
+    }
     const DWORD dwStyle = pRecord->dwStyle;
     const bool bIconic = pSystem && pSystem->IsIconic(hWnd);
     const bool bZoomed = pSystem && pSystem->IsZoomed(hWnd);
@@ -37,9 +39,13 @@ void UpdateSystemMenu(HWND hWnd, CMenu& menu)
 CMenu* AfxGetSystemMenuOf(WindowRecord& record)
 {
     if (!(record.dwStyle & WS_SYSMENU) || record.hParent != nullptr)
+    {
         return nullptr;
+    }
     if (record.pSystemMenu)
+    {
         return record.pSystemMenu.get();
+    }
     record.pSystemMenu = std::make_unique<CMenu>();
     CMenu& menu = *record.pSystemMenu;
     menu.m_hMenu = reinterpret_cast<HMENU>(&menu);
@@ -60,7 +66,9 @@ void AfxSystemMenuChanged(const CMenu& menu)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && AfxFindWindowRecord(menu.m_hWndSystemMenuOf) != nullptr)
+    {
         pSystem->SetSystemMenu(menu.m_hWndSystemMenuOf, menu.GetItems());
+    }
 }
 
 void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt)
@@ -68,10 +76,14 @@ void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt)
     IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pSystem == nullptr || pRecord == nullptr || !pSystem->IsWindowEnabled(hWnd))
+    {
         return;
+    }
     CMenu* pMenu = AfxGetSystemMenuOf(*pRecord);
     if (pMenu == nullptr)
+    {
         return;
+    }
     UpdateSystemMenu(hWnd, *pMenu);
     // A window with a system menu is a top-level one, whose rectangle is in screen coordinates.
     const RECT rc = pSystem->GetWindowRect(hWnd);
@@ -84,10 +96,14 @@ void AfxTrackSystemMenu(HWND hWnd, const POINT* pptAt)
     const POINT ptAt = pptAt != nullptr ? *pptAt : POINT{rc.left, rc.top};
     UINT nID = pSystem->TrackSystemMenu(hWnd, ptAt, onOpen);
     if (nID == 0 || AfxFindWindowRecord(hWnd) == nullptr)
+    {
         return;
+    }
     const UINT nState = pMenu->GetMenuState(nID, MF_BYCOMMAND);
     if (nState == static_cast<UINT>(-1) || (nState & (MF_GRAYED | MF_DISABLED)))
+    {
         return;
+    }
     POINT pt = pSystem->GetCursorPos();
     AfxCallWindowProc(hWnd, WM_SYSCOMMAND, nID,
                       MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));

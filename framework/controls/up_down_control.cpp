@@ -19,19 +19,29 @@ bool ReadBuddyInt(HWND hBuddy, int& rnValue)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(hBuddy) == nullptr)
+    {
         return false;
+    }
     std::string str = AfxFromUtf16(pSystem->GetText(hBuddy));
     const char* p = str.c_str();
     while (*p == ' ' || *p == '\t')
+    {
         ++p;
+    }
     char* pEnd = nullptr;
     long n = std::strtol(p, &pEnd, 10);
     if (pEnd == p)
+    {
         return false;
+    }
     while (*pEnd == ' ' || *pEnd == '\t')
+    {
         ++pEnd;
+    }
     if (*pEnd != '\0')
+    {
         return false;
+    }
     rnValue = n > INT_MAX ? INT_MAX : (n < INT_MIN ? INT_MIN : static_cast<int>(n));
     return true;
 }
@@ -41,7 +51,9 @@ void WriteBuddyInt(const WindowRecord& record, int nValue)
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || !(record.dwStyle & UDS_SETBUDDYINT) ||
         AfxFindWindowRecord(record.upDown.hBuddy) == nullptr)
+    {
         return;
+    }
     char sz[16];
     std::snprintf(sz, sizeof sz, "%d", nValue);
     pSystem->SetText(record.upDown.hBuddy, AfxToUtf16(sz));
@@ -54,9 +66,13 @@ int CurrentPos(const WindowRecord& record, bool* pbError = nullptr)
     {
         int nBuddy = 0;
         if (ReadBuddyInt(record.upDown.hBuddy, nBuddy))
+        {
             nPos = nBuddy;
+        }
         else if (pbError != nullptr)
+        {
             *pbError = true;
+        }
     }
     return nPos;
 }
@@ -78,9 +94,13 @@ int AfxUpDownStep(int nCurrent, int nDelta, int nLower, int nUpper)
     int nMin = nLower < nUpper ? nLower : nUpper;
     int nMax = nLower < nUpper ? nUpper : nLower;
     if (nNext < nMin)
+    {
         return nMin;
+    }
     if (nNext > nMax)
+    {
         return nMax;
+    }
     return static_cast<int>(nNext);
 }
 
@@ -89,13 +109,17 @@ HWND AfxFindArrowKeyUpDown(HWND hBuddy)
     WindowRecord* pBuddy = AfxFindWindowRecord(hBuddy);
     WindowRecord* pDialog = pBuddy ? AfxFindWindowRecord(pBuddy->hParent) : nullptr;
     if (pDialog == nullptr)
+    {
         return nullptr;
+    }
     for (HWND hSibling : pDialog->vecChildren)
     {
         WindowRecord* pSibling = AfxFindWindowRecord(hSibling);
         if (pSibling->kind == WindowKind::UpDown && pSibling->upDown.hBuddy == hBuddy &&
             (pSibling->dwStyle & UDS_ARROWKEYS))
+        {
             return hSibling;
+        }
     }
     return nullptr;
 }

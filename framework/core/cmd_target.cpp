@@ -15,9 +15,13 @@ const MessageMapEntry* CCmdTarget::FindMessageEntry(UINT nMessage, UINT nCode, U
         for (const MessageMapEntry& entry : pMap->entries)
         {
             if (entry.nMessage != nMessage)
+            {
                 continue;
+            }
             if (nMessage == WM_COMMAND && (entry.nCode != nCode || entry.nID != nID))
+            {
                 continue;
+            }
             return &entry;
         }
     }
@@ -28,7 +32,9 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode)
 {
     const MessageMapEntry* pEntry = FindMessageEntry(WM_COMMAND, static_cast<UINT>(nCode), nID);
     if (pEntry == nullptr)
+    {
         return FALSE;
+    }
     pEntry->pfnHandler(this, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(nCode)), 0);
     return TRUE;
 }

@@ -47,11 +47,17 @@ std::string AfxEncodeUtf8(const std::u16string& str)
     std::string strOut;
     AfxForEachCodePoint(str, [&](char32_t ch) {
         if (AfxIsEscapedByte(ch))
+        {
             strOut.push_back(static_cast<char>(ch - AFX_ESCAPE_BASE));
+        }
         else if (AfxIsSurrogate(ch))
+        {
             strOut.push_back('?');
+        }
         else
+        {
             AfxAppendUtf8(ch, strOut);
+        }
     });
     return strOut;
 }
@@ -95,7 +101,9 @@ std::u16string AfxDecodeUtf8(const std::string& str)
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         static const char32_t s_minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
         if (bValid && (ch < s_minimum[nLength] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)))
+        {
             bValid = false;
+        }
         if (!bValid)
         {
             strOut.push_back(AfxEscapeByte(b));

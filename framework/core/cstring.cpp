@@ -8,11 +8,15 @@ BOOL CString::LoadString(UINT nID)
 {
     m_str.clear();
     if (nID > 0xFFFF)
+    {
         return FALSE;
+    }
     std::u16string str;
     if (!LoadResourceString(AfxGetResourceImage(), static_cast<uint16_t>(nID),
                             AfxResourceLanguage(), str))
+    {
         return FALSE;
+    }
     m_str = AfxFromUtf16(str);
     return !m_str.empty();
 }
@@ -43,7 +47,9 @@ CString AfxFormatFrameworkString(UINT nID, const char* pszEnglish,
 {
     CString strFormat;
     if (!strFormat.LoadString(nID))
+    {
         strFormat = pszEnglish;
+    }
     return AfxFormatStrings(strFormat, args.begin(), static_cast<int>(args.size()));
 }
 

@@ -52,7 +52,9 @@ public:
     CString& operator+=(const char* psz)
     {
         if (psz)
+        {
             m_str += psz;
+        }
         return *this;
     }
     CString& operator+=(char ch)

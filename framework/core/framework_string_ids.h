@@ -4,10 +4,10 @@
 #ifndef FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H
 #define FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H
 
-#define AFX_IDP_PARSE_INT           0xF110
-#define AFX_IDP_PARSE_REAL          0xF111
-#define AFX_IDP_PARSE_INT_RANGE     0xF112
-#define AFX_IDP_FAILED_MEMORY_ALLOC 0xF191
+#define AFX_IDP_PARSE_INT             0xF110
+#define AFX_IDP_PARSE_REAL            0xF111
+#define AFX_IDP_PARSE_INT_RANGE       0xF112
+#define AFX_IDP_FAILED_MEMORY_ALLOC   0xF191
 /* A chosen path that the active code page cannot hold exactly; %1 is the path. */
 #define AFX_IDP_NAME_NOT_IN_CODE_PAGE 0xF1A0
 /* The program cannot start its window system; %1 is the reason (one of the AFX_IDS_ below, or

@@ -6,7 +6,9 @@
 int MulDiv(int nNumber, int nNumerator, int nDenominator)
 {
     if (nDenominator == 0)
+    {
         return -1;
+    }
     long long nProduct = static_cast<long long>(nNumber) * nNumerator;
     long long nHalf = std::llabs(static_cast<long long>(nDenominator)) / 2;
     bool bNegative = (nProduct < 0) != (nDenominator < 0);
@@ -14,7 +16,9 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator)
     long long nQuotient = (nAbs + nHalf) / std::llabs(static_cast<long long>(nDenominator));
     long long nResult = bNegative ? -nQuotient : nQuotient;
     if (nResult > INT32_MAX || nResult < INT32_MIN)
+    {
         return -1;
+    }
     return static_cast<int>(nResult);
 }
 

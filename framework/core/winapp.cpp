@@ -1,11 +1,11 @@
 #include "framework/core/winapp.h"
 
-#include "framework/core/executable_path.h"
 #include "framework/controls/icons.h"
+#include "framework/core/executable_path.h"
 #include "framework/core/path_names.h"
-#include "framework/resources/resource_image.h"
 #include "framework/core/window_system.h"
 #include "framework/core/wnd.h"
+#include "framework/resources/resource_image.h"
 
 #include <memory>
 #include <string>
@@ -38,7 +38,9 @@ std::string WithoutExtension(const std::string& strPath)
     size_t nStart = strPath.size() - FileNameOf(strPath).size();
     size_t nDot = strPath.find_last_of('.');
     if (nDot == std::string::npos || nDot < nStart)
+    {
         return strPath;
+    }
     return strPath.substr(0, nDot);
 }
 
@@ -52,13 +54,17 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
         m_pszAppName = m_strAppName.c_str();
     }
     if (g_pApp == nullptr)
+    {
         g_pApp = this;
+    }
 }
 
 CWinApp::~CWinApp()
 {
     if (g_pApp == this)
+    {
         g_pApp = nullptr;
+    }
 }
 
 const MessageMap* CWinApp::GetThisMessageMap()
@@ -79,7 +85,9 @@ int CWinApp::Run()
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && m_pMainWnd != nullptr && m_pMainWnd->m_hWnd != nullptr)
+    {
         pSystem->RunMessageLoop();
+    }
     return ExitInstance();
 }
 
@@ -95,15 +103,23 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT, CWnd* pOwner)
     {
         UINT nButtons = nType & MB_TYPEMASK;
         if (nButtons == MB_OK || nButtons == MB_OKCANCEL)
+        {
             nType |= MB_ICONEXCLAMATION;
+        }
         else if (nButtons == MB_YESNO || nButtons == MB_YESNOCANCEL)
+        {
             nType |= MB_ICONQUESTION;
+        }
     }
     HWND hOwner = nullptr;
     if (pOwner != nullptr && pOwner->m_hWnd != nullptr)
+    {
         hOwner = pOwner->m_hWnd;
+    }
     else if (m_pMainWnd != nullptr)
+    {
         hOwner = m_pMainWnd->m_hWnd;
+    }
     return AfxShowMessageBox(hOwner, lpszPrompt ? lpszPrompt : "", m_pszAppName ? m_pszAppName : "",
                              nType);
 }
@@ -115,7 +131,9 @@ CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
 const char* AfxGetAppName()
 {
     if (g_pApp != nullptr && g_pApp->m_pszAppName != nullptr)
+    {
         return g_pApp->m_pszAppName;
+    }
     return Startup().strAppName.c_str();
 }
 
@@ -141,7 +159,9 @@ BOOL AfxWinInit(int argc, char** argv)
         g_pApp->m_pszHelpFilePath = g_pApp->m_strHelpFilePath.c_str();
     }
     if (AfxGetWindowSystem() != nullptr)
+    {
         return TRUE;
+    }
 
     std::string strError;
     if (!AfxStartWindowSystem(argc, argv, strError))
@@ -161,7 +181,9 @@ BOOL AfxWinInit(int argc, char** argv)
 int AfxWinMain(int argc, char** argv)
 {
     if (!AfxWinInit(argc, argv))
+    {
         return 1;
+    }
     CWinApp* pApp = AfxGetApp();
     if (pApp == nullptr)
     {
@@ -176,11 +198,15 @@ int AfxWinMain(int argc, char** argv)
     try
     {
         if (!pApp->InitApplication())
+        {
             return pApp->ExitInstance();
+        }
         if (!pApp->InitInstance())
         {
             if (pApp->m_pMainWnd != nullptr && pApp->m_pMainWnd->m_hWnd != nullptr)
+            {
                 pApp->m_pMainWnd->DestroyWindow();
+            }
             return pApp->ExitInstance();
         }
         return pApp->Run();
@@ -188,7 +214,9 @@ int AfxWinMain(int argc, char** argv)
     catch (...)
     {
         if (!AfxReportException(std::current_exception()))
+        {
             throw;
+        }
         return 1;
     }
 }
@@ -196,10 +224,14 @@ int AfxWinMain(int argc, char** argv)
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
     if (CWinApp* pApp = AfxGetApp())
+    {
         return pApp->DoMessageBox(lpszText, nType, nIDHelp);
+    }
     if ((nType & MB_ICONMASK) == 0 &&
         ((nType & MB_TYPEMASK) == MB_OK || (nType & MB_TYPEMASK) == MB_OKCANCEL))
+    {
         nType |= MB_ICONEXCLAMATION;
+    }
     return AfxShowMessageBox(nullptr, lpszText ? lpszText : "", AfxGetAppName(), nType);
 }
 

@@ -3,10 +3,10 @@
 // context menu: an edit box's own, the system menu elsewhere).
 #include "framework/core/wnd.h"
 
-#include "framework/core/code_page.h"
 #include "framework/controls/progress_bar.h"
 #include "framework/controls/system_menu.h"
 #include "framework/controls/up_down_control.h"
+#include "framework/core/code_page.h"
 #include "framework/core/winapp.h"
 #include "framework/core/window_registry.h"
 #include "framework/core/window_system.h"
@@ -16,11 +16,15 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_COMMAND)
     {
         if (OnCommand(wParam, lParam))
+        {
             return 0;
+        }
         return DefWindowProc(message, wParam, lParam);
     }
     if (const MessageMapEntry* pEntry = FindMessageEntry(message, 0, 0))
+    {
         return pEntry->pfnHandler(this, wParam, lParam);
+    }
     return DefWindowProc(message, wParam, lParam);
 }
 
@@ -30,7 +34,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
+    {
         return 0;
+    }
     IWindowSystem* pSystem = AfxGetWindowSystem();
 
     if (pRecord->kind == WindowKind::UpDown)
@@ -38,14 +44,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         bool bHandled = false;
         LRESULT lResult = AfxUpDownDefProc(*pRecord, message, wParam, lParam, bHandled);
         if (bHandled)
+        {
             return lResult;
+        }
     }
     if (pRecord->kind == WindowKind::ProgressBar)
     {
         bool bHandled = false;
         LRESULT lResult = AfxProgressBarDefProc(*pRecord, message, wParam, lParam, bHandled);
         if (bHandled)
+        {
             return lResult;
+        }
     }
 
     switch (message)
@@ -66,7 +76,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         HICON hPrevious = hSlot;
         hSlot = hIcon;
         if (pSystem != nullptr)
+        {
             pSystem->SetIcon(m_hWnd, hIcon, bBig);
+        }
         return reinterpret_cast<LRESULT>(hPrevious);
     }
 
@@ -75,13 +87,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
     case WM_ICONERASEBKGND:
         if (pSystem != nullptr && wParam != 0)
+        {
             pSystem->EraseBackground(reinterpret_cast<HDC>(wParam));
+        }
         return TRUE;
 
     case WM_SYSCOMMAND:
     {
         if (pSystem == nullptr || pRecord->hParent != nullptr)
+        {
             return 0;
+        }
         switch (wParam & 0xFFF0)
         {
         case SC_CLOSE:
@@ -89,24 +105,34 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case SC_MINIMIZE:
             if (pRecord->dwStyle & WS_MINIMIZEBOX)
+            {
                 pSystem->ShowWindow(m_hWnd, SW_MINIMIZE);
+            }
             break;
         case SC_MAXIMIZE:
             if (pRecord->dwStyle & WS_MAXIMIZEBOX)
+            {
                 pSystem->ShowWindow(m_hWnd, SW_MAXIMIZE);
+            }
             break;
         case SC_RESTORE:
             if (pSystem->IsIconic(m_hWnd) || pSystem->IsZoomed(m_hWnd))
+            {
                 pSystem->ShowWindow(m_hWnd, SW_RESTORE);
+            }
             break;
         case SC_MOVE:
             if (!pSystem->IsZoomed(m_hWnd))
+            {
                 pSystem->BeginMove(m_hWnd);
+            }
             break;
         case SC_KEYMENU:
             // Alt+Space (or Alt alone): the window menu.
             if (LOWORD(static_cast<UINT_PTR>(lParam)) == ' ' || lParam == 0)
+            {
                 AfxTrackSystemMenu(m_hWnd);
+            }
             break;
         default:
             // A command the framework does not know (the window menu opened with the mouse,
@@ -125,9 +151,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The help command goes to the main window, which routes it on to the application.
         CWnd* pTarget = AfxGetMainWnd();
         if (pTarget == nullptr || pTarget->m_hWnd == nullptr)
+        {
             pTarget = FromHandle(AfxGetDialogOf(m_hWnd));
+        }
         if (pTarget != nullptr)
+        {
             pTarget->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0);
+        }
         return TRUE;
     }
 
@@ -138,7 +168,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             // Delete, Select All. From the keyboard (the Menu key, Shift+F10) it opens at the
             // box's middle.
             if (lParam == static_cast<LPARAM>(static_cast<DWORD>(0xFFFFFFFF)))
+            {
                 pSystem->TrackEditMenu(m_hWnd, nullptr);
+            }
             else
             {
                 const PixelPoint pt{static_cast<short>(LOWORD(static_cast<DWORD>(lParam))),

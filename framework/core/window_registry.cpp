@@ -28,7 +28,9 @@ FrameworkState& State()
 WindowRecord* AfxFindWindowRecord(HWND hWnd)
 {
     if (hWnd == nullptr)
+    {
         return nullptr;
+    }
     auto& map = State().mapWindows;
     auto it = map.find(hWnd);
     return it == map.end() ? nullptr : it->second.get();
@@ -49,7 +51,9 @@ void AfxRemoveWindowRecord(HWND hWnd)
     auto& map = State().mapWindows;
     auto it = map.find(hWnd);
     if (it == map.end())
+    {
         return;
+    }
     std::unique_ptr<WindowRecord> record = std::move(it->second);
     map.erase(it);
 }
@@ -77,6 +81,8 @@ HWND AfxGetDialogOf(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     while (pRecord != nullptr && pRecord->kind != WindowKind::Dialog)
+    {
         pRecord = AfxFindWindowRecord(pRecord->hParent);
+    }
     return pRecord ? pRecord->hWnd : nullptr;
 }

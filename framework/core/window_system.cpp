@@ -4,13 +4,13 @@
 // that does the work.
 #include "framework/core/window_system.h"
 
-#include "framework/dialogs/data_exchange.h"
-#include "framework/dialogs/dialog_keys.h"
-#include "framework/dialogs/dialog_navigation.h"
 #include "framework/controls/up_down_control.h"
 #include "framework/core/winapp.h"
 #include "framework/core/window_registry.h"
 #include "framework/core/wnd.h"
+#include "framework/dialogs/data_exchange.h"
+#include "framework/dialogs/dialog_keys.h"
+#include "framework/dialogs/dialog_navigation.h"
 
 #include <exception>
 #include <functional>
@@ -73,7 +73,9 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
 {
     WindowSystemState& state = WindowSystem();
     if (state.bStarted)
+    {
         return true;
+    }
     if (state.pfnCreate == nullptr)
     {
         rstrError = AfxFormatFrameworkString(AFX_IDS_NO_WINDOW_SYSTEM,
@@ -82,7 +84,9 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
         return false;
     }
     if (!state.pWindowSystem)
+    {
         state.pWindowSystem.reset(state.pfnCreate());
+    }
     state.bStarted = state.pWindowSystem->Start(argc, argv, rstrError);
     return state.bStarted;
 }
@@ -90,7 +94,9 @@ bool AfxStartWindowSystem(int argc, char** argv, std::string& rstrError)
 LRESULT AfxCallWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (AfxFindWindowRecord(hWnd) == nullptr)
+    {
         return 0;
+    }
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     CCurrentMessageScope scope(hWnd, message, wParam, lParam);
     return pWnd->WindowProc(message, wParam, lParam);
@@ -101,14 +107,20 @@ void AfxNotifyButtonClicked(HWND hButton)
     IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = AfxFindWindowRecord(hButton);
     if (pSystem == nullptr || pRecord == nullptr || !pSystem->IsWindowEnabled(hButton))
+    {
         return;
+    }
     if (IsAutoRadio(*pRecord))
+    {
         AfxCheckRadioInGroup(hButton);
+    }
     else if (pRecord->kind == WindowKind::CheckBox)
     {
         DWORD dwType = pRecord->dwStyle & BS_TYPEMASK;
         if (dwType == BS_AUTOCHECKBOX || dwType == BS_AUTO3STATE)
+        {
             pSystem->SetCheck(hButton, !pSystem->GetCheck(hButton));
+        }
     }
     HWND hParent = pRecord->hParent;
     int nID = pRecord->nID;
@@ -122,7 +134,9 @@ void AfxNotifyUpDownStep(HWND hUpDown, int nDelta)
     WindowRecord* pRecord = AfxFindWindowRecord(hUpDown);
     if (pSystem == nullptr || pRecord == nullptr || pRecord->kind != WindowKind::UpDown ||
         !pSystem->IsWindowEnabled(hUpDown))
+    {
         return;
+    }
     AfxStepUpDown(*pRecord, nDelta);
 }
 
@@ -132,7 +146,9 @@ bool AfxHandleDialogKey(HWND hDlg, HWND hFocus, UINT nVirtKey, UINT nModifiers)
     WindowRecord* pDlg = AfxFindWindowRecord(hDlg);
     if (pSystem == nullptr || pDlg == nullptr || pDlg->kind != WindowKind::Dialog ||
         !pSystem->IsWindowEnabled(hDlg))
+    {
         return false;
+    }
     CKeyboardActionScope keyboard;
     return AfxDialogKeyDown(*pSystem, *pDlg, hFocus, nVirtKey, nModifiers);
 }
@@ -141,7 +157,9 @@ void AfxNotifyFocusChanged(HWND hFocus)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hFocus);
     if (pRecord == nullptr || pRecord->hParent == nullptr)
+    {
         return;
+    }
     AfxUpdateDefaultButtonLook(hFocus);
 }
 
@@ -149,10 +167,14 @@ bool AfxFilterEditChar(HWND hEdit, char16_t ch)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hEdit);
     if (pRecord == nullptr || pRecord->kind != WindowKind::Edit || !(pRecord->dwStyle & ES_NUMBER))
+    {
         return true;
+    }
     // Control characters (backspace and the like) are editing, not typing.
     if (ch < 0x20 || ch == 0x7F)
+    {
         return true;
+    }
     return ch >= u'0' && ch <= u'9';
 }
 
@@ -192,6 +214,8 @@ void AfxGuardUserAction(const std::function<void()>& fnAction)
     catch (...)
     {
         if (!AfxReportException(std::current_exception()))
+        {
             throw;
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The window system, as the framework's core sees it: an abstract interface that a backend
-// (framework/backends/qt/ on Qt Widgets, framework/backends/win32/ on the Win32 API) implements, and the entry
-// points through which the backend hands the user's actions back to the core.
+// (framework/backends/qt/ on Qt Widgets, framework/backends/win32/ on the Win32 API) implements,
+// and the entry points through which the backend hands the user's actions back to the core.
 //
 // Handles are made by the core (AfxAllocateHandle) and passed to the backend with each window
 // it creates; the backend keeps its own objects by handle. Texts cross this interface as UTF-16.
@@ -16,9 +16,9 @@
 #ifndef FRAMEWORK_CORE_WINDOW_SYSTEM_H
 #define FRAMEWORK_CORE_WINDOW_SYSTEM_H
 
+#include "framework/controls/menu_item.h"
 #include "framework/core/basic_types.h"
 #include "framework/dialogs/common_dialogs.h"
-#include "framework/controls/menu_item.h"
 
 #include <exception>
 #include <functional>

@@ -1,15 +1,15 @@
 #include "framework/core/wnd.h"
 
+#include "framework/controls/menu.h"
+#include "framework/controls/system_menu.h"
 #include "framework/core/code_page.h"
+#include "framework/core/winapp.h"
+#include "framework/core/window_registry.h"
+#include "framework/core/window_system.h"
 #include "framework/dialogs/common_dialogs.h"
 #include "framework/dialogs/data_exchange.h"
 #include "framework/dialogs/dialog_layout.h"
 #include "framework/dialogs/dialog_navigation.h"
-#include "framework/controls/menu.h"
-#include "framework/controls/system_menu.h"
-#include "framework/core/winapp.h"
-#include "framework/core/window_registry.h"
-#include "framework/core/window_system.h"
 
 #include <new>
 
@@ -23,7 +23,9 @@ IWindowSystem* SystemOfWindow(HWND hWnd, WindowRecord** ppRecord = nullptr)
     IWindowSystem* pSystem = AfxGetWindowSystem();
     WindowRecord* pRecord = pSystem != nullptr ? AfxFindWindowRecord(hWnd) : nullptr;
     if (ppRecord != nullptr)
+    {
         *ppRecord = pRecord;
+    }
     return pRecord != nullptr ? pSystem : nullptr;
 }
 
@@ -31,13 +33,19 @@ void DestroyWindowTree(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pRecord == nullptr || pRecord->bDestroying)
+    {
         return;
+    }
     pRecord->bDestroying = true;
     std::vector<HWND> vecChildren = pRecord->vecChildren;
     for (HWND hChild : vecChildren)
+    {
         DestroyWindowTree(hChild);
+    }
     if (IWindowSystem* pSystem = AfxGetWindowSystem())
+    {
         pSystem->DestroyWindow(hWnd);
+    }
     if (WindowRecord* pParent = AfxFindWindowRecord(pRecord->hParent))
     {
         auto& vec = pParent->vecChildren;
@@ -53,20 +61,28 @@ void DestroyWindowTree(HWND hWnd)
     CWnd* pWnd = pRecord->pWnd;
     std::unique_ptr<CWnd> pTemporary(pRecord->bTemporaryWnd ? pWnd : nullptr);
     if (pWnd != nullptr)
+    {
         pWnd->m_hWnd = nullptr;
+    }
     CWinApp* pApp = AfxGetApp();
     bool bMainWindow = pApp != nullptr && pWnd != nullptr && pApp->m_pMainWnd == pWnd;
     if (bMainWindow)
     {
         pApp->m_pMainWnd = nullptr;
         if (IWindowSystem* pSystem = AfxGetWindowSystem())
+        {
             pSystem->QuitMessageLoop(0);
+        }
     }
     AfxRemoveWindowRecord(hWnd);
     if (pTemporary)
+    {
         pTemporary.reset();
+    }
     else if (pWnd != nullptr)
+    {
         pWnd->PostNcDestroy();
+    }
 }
 
 }  // namespace
@@ -74,7 +90,9 @@ void DestroyWindowTree(HWND hWnd)
 CWnd::~CWnd()
 {
     if (m_hWnd != nullptr)
+    {
         DestroyWindow();
+    }
 }
 
 const MessageMap* CWnd::GetThisMessageMap()
@@ -89,7 +107,9 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pRecord == nullptr)
+    {
         return nullptr;
+    }
     if (pRecord->pWnd == nullptr)
     {
         auto pTemporary = std::make_unique<CWnd>();
@@ -109,10 +129,14 @@ HWND CWnd::GetModalOwner(CWnd* pParentWnd)
     }
     CWnd* pMain = AfxGetMainWnd();
     if (pMain == nullptr || pMain->m_hWnd == nullptr)
+    {
         return nullptr;
+    }
     WindowRecord* pRecord = AfxFindWindowRecord(pMain->m_hWnd);
     if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
+    {
         return nullptr;
+    }
     return pMain->m_hWnd;
 }
 
@@ -120,9 +144,13 @@ BOOL CWnd::Attach(HWND hWnd)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(hWnd);
     if (pRecord == nullptr || m_hWnd != nullptr)
+    {
         return FALSE;
+    }
     if (pRecord->pWnd != nullptr && !pRecord->bTemporaryWnd)
+    {
         return FALSE;
+    }
     if (pRecord->bTemporaryWnd)
     {
         // The wrapper must not destroy the window it stood for.
@@ -154,7 +182,9 @@ HWND CWnd::Detach()
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
     if (pParent == nullptr)
+    {
         return FALSE;
+    }
     CWnd* pItem = pParent->GetDlgItem(static_cast<int>(nID));
     return pItem != nullptr && Attach(pItem->m_hWnd);
 }
@@ -162,7 +192,9 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == nullptr)
+    {
         return FALSE;
+    }
     DestroyWindowTree(m_hWnd);
     m_hWnd = nullptr;
     return TRUE;
@@ -172,12 +204,16 @@ CWnd* CWnd::GetDlgItem(int nID) const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
+    {
         return nullptr;
+    }
     for (HWND hChild : pRecord->vecChildren)
     {
         WindowRecord* pChild = AfxFindWindowRecord(hChild);
         if (pChild != nullptr && pChild->nID == nID)
+        {
             return FromHandle(hChild);
+        }
     }
     return nullptr;
 }
@@ -204,7 +240,9 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
+    {
         return nullptr;
+    }
     return bBigIcon ? pRecord->hIconBig : pRecord->hIconSmall;
 }
 
@@ -225,7 +263,9 @@ void CWnd::GetClientRect(LPRECT lpRect) const
     *lpRect = RECT{0, 0, 0, 0};
     IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
     if (pSystem == nullptr)
+    {
         return;
+    }
     RECT rc = pSystem->GetWindowRect(m_hWnd);
     *lpRect = RECT{0, 0, rc.right - rc.left, rc.bottom - rc.top};
 }
@@ -236,7 +276,9 @@ void CWnd::GetWindowRect(LPRECT lpRect) const
     WindowRecord* pRecord = nullptr;
     IWindowSystem* pSystem = SystemOfWindow(m_hWnd, &pRecord);
     if (pSystem == nullptr)
+    {
         return;
+    }
     CRect rc = pSystem->GetWindowRect(m_hWnd);
     if (pRecord->hParent != nullptr)
     {
@@ -252,10 +294,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     WindowRecord* pRecord = nullptr;
     IWindowSystem* pSystem = SystemOfWindow(m_hWnd, &pRecord);
     if (pSystem == nullptr || pRecord->hParent != nullptr)
+    {
         return;
+    }
     HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : pRecord->hOwner;
     if (hCenter != nullptr && (!pSystem->IsWindowVisible(hCenter) || pSystem->IsIconic(hCenter)))
+    {
         hCenter = nullptr;
+    }
     RECT rcWork = pSystem->GetWorkArea(hCenter ? hCenter : m_hWnd);
     RECT rcCenter = hCenter ? pSystem->GetWindowRect(hCenter) : rcWork;
     RECT rc = AfxCenterRect(pSystem->GetWindowRect(m_hWnd), rcCenter, rcWork);
@@ -266,19 +312,29 @@ DWORD CWnd::GetStyle() const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
+    {
         return 0;
+    }
     DWORD dwStyle = pRecord->dwStyle &
                     ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE);
     if (IWindowSystem* pSystem = AfxGetWindowSystem())
     {
         if (pSystem->IsWindowVisible(m_hWnd))
+        {
             dwStyle |= WS_VISIBLE;
+        }
         if (!pSystem->IsWindowEnabled(m_hWnd))
+        {
             dwStyle |= WS_DISABLED;
+        }
         if (pRecord->hParent == nullptr && pSystem->IsIconic(m_hWnd))
+        {
             dwStyle |= WS_MINIMIZE;
+        }
         if (pRecord->hParent == nullptr && pSystem->IsZoomed(m_hWnd))
+        {
             dwStyle |= WS_MAXIMIZE;
+        }
     }
     return dwStyle;
 }
@@ -295,7 +351,9 @@ LRESULT CWnd::Default()
     for (auto it = vec.rbegin(); it != vec.rend(); ++it)
     {
         if (it->hWnd == m_hWnd)
+        {
             return DefWindowProc(it->message, it->wParam, it->lParam);
+        }
     }
     return 0;
 }
@@ -309,7 +367,9 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr)
+    {
         return nullptr;
+    }
     if (bRevert)
     {
         // The window system's own menu is the standard one again.
@@ -317,7 +377,9 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const
         {
             pRecord->pSystemMenu.reset();
             if (IWindowSystem* pSystem = AfxGetWindowSystem())
+            {
                 pSystem->SetSystemMenu(m_hWnd, {});
+            }
         }
         return nullptr;
     }
@@ -348,10 +410,14 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         CString strMessage;
         strMessage.LoadString(AFX_IDP_FAILED_MEMORY_ALLOC);
         if (CWinApp* pApp = AfxGetApp())
+        {
             pApp->DoMessageBox(strMessage, MB_ICONEXCLAMATION, AFX_IDP_FAILED_MEMORY_ALLOC, this);
+        }
         else
+        {
             AfxShowMessageBox(m_hWnd, strMessage.Str(), AfxGetAppName(),
                               MB_OK | MB_ICONEXCLAMATION);
+        }
         return FALSE;
     }
 }
@@ -381,14 +447,18 @@ void CWnd::SetWindowText(LPCTSTR lpszString)
 void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString)
 {
     if (CWnd* pItem = GetDlgItem(nID))
+    {
         pItem->SetWindowText(lpszString);
+    }
 }
 
 int CWnd::GetDlgItemText(int nID, CString& rString) const
 {
     rString.Empty();
     if (CWnd* pItem = GetDlgItem(nID))
+    {
         pItem->GetWindowText(rString);
+    }
     return rString.GetLength();
 }
 
@@ -396,7 +466,9 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
 {
     IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
     if (pSystem == nullptr)
+    {
         return FALSE;
+    }
     BOOL bWasDisabled = !pSystem->IsWindowEnabled(m_hWnd);
     pSystem->EnableWindow(m_hWnd, bEnable != FALSE);
     return bWasDisabled;
@@ -418,7 +490,9 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 {
     IWindowSystem* pSystem = SystemOfWindow(m_hWnd);
     if (pSystem == nullptr)
+    {
         return FALSE;
+    }
     BOOL bWasVisible = pSystem->IsWindowVisible(m_hWnd);
     pSystem->ShowWindow(m_hWnd, nCmdShow);
     return bWasVisible;
@@ -439,7 +513,9 @@ BOOL AfxPostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr)
+    {
         return FALSE;
+    }
     pSystem->PostToWindow(hWnd, message, wParam, lParam);
     return TRUE;
 }
@@ -454,7 +530,9 @@ void CWnd::CheckDlgButton(int nID, UINT nCheck)
 {
     CWnd* pItem = GetDlgItem(nID);
     if (IWindowSystem* pSystem = AfxGetWindowSystem(); pSystem != nullptr && pItem != nullptr)
+    {
         pSystem->SetCheck(pItem->m_hWnd, nCheck == BST_CHECKED);
+    }
 }
 
 UINT CWnd::IsDlgButtonChecked(int nID) const
@@ -462,6 +540,8 @@ UINT CWnd::IsDlgButtonChecked(int nID) const
     CWnd* pItem = GetDlgItem(nID);
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pItem == nullptr || pSystem == nullptr)
+    {
         return BST_UNCHECKED;
+    }
     return pSystem->GetCheck(pItem->m_hWnd) ? BST_CHECKED : BST_UNCHECKED;
 }

@@ -69,9 +69,8 @@ int AfxShowMessageBox(HWND hOwner, const std::string& strText, const std::string
                       UINT nType);
 
 // The same for a message box with an action button (ICommonDialogs::RunActionMessageBox).
-BOOL AfxShowActionMessageBox(HWND hOwner, const std::string& strText,
-                             const std::string& strCaption, UINT nType,
-                             const std::string& strAction);
+BOOL AfxShowActionMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                             UINT nType, const std::string& strAction);
 
 // Splits a filter text "Name|patterns|...|" into its pairs; a text without '|' gives none.
 std::vector<FileFilter> AfxParseFileFilter(const char* pszFilter);

@@ -1,13 +1,13 @@
 #include "framework/dialogs/dialog.h"
 
+#include "framework/controls/icons.h"
+#include "framework/core/winapp.h"
+#include "framework/core/window_registry.h"
 #include "framework/dialogs/dialog_layout.h"
 #include "framework/dialogs/dialog_navigation.h"
-#include "framework/controls/icons.h"
 #include "framework/dialogs/modal_owner.h"
 #include "framework/resources/dialog_template.h"
 #include "framework/resources/resource_image.h"
-#include "framework/core/winapp.h"
-#include "framework/core/window_registry.h"
 
 namespace {
 
@@ -68,7 +68,9 @@ void AlignUpDown(IWindowSystem& system, WindowRecord& upDown, RECT& rcUpDown)
 {
     HWND hBuddy = upDown.upDown.hBuddy;
     if (hBuddy == nullptr || !(upDown.dwStyle & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)))
+    {
         return;
+    }
     RECT rcBuddy = system.GetWindowRect(hBuddy);
     LONG cx = rcUpDown.right - rcUpDown.left;
     if (upDown.dwStyle & UDS_ALIGNRIGHT)
@@ -94,7 +96,9 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 CDialog::~CDialog()
 {
     if (m_hWnd != nullptr)
+    {
         DestroyWindow();
+    }
 }
 
 const MessageMap* CDialog::GetThisMessageMap()
@@ -112,10 +116,14 @@ BOOL CDialog::InitModalIndirect(const void* pData, size_t nSize, CWnd* pParentWn
     DialogTemplate tmpl;
     const uint8_t* pBytes = static_cast<const uint8_t*>(pData);
     if (pBytes == nullptr || !ParseDialogTemplate(pBytes, nSize, tmpl))
+    {
         return FALSE;
+    }
     m_vecIndirectTemplate.assign(pBytes, pBytes + nSize);
     if (pParentWnd != nullptr)
+    {
         m_pParentWnd = pParentWnd;
+    }
     return TRUE;
 }
 
@@ -159,7 +167,9 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
     info.font = font;
     system.MakeWindow(info);
     if (tmpl.dwStyle & DS_CENTER)
+    {
         CenterWindow(nullptr);
+    }
 
     HWND hPrevious = nullptr;
     bool bDefaultSeen = false;
@@ -186,7 +196,9 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
         RECT rcCtrl =
             AfxDialogUnitsToPixels(DialogUnitRect(item.x, item.y, item.cx, item.cy), base);
         if (!item.idTitle.bIsOrdinal)
+        {
             child.strText = item.idTitle.strName;
+        }
         else if (ctrl.kind == WindowKind::StaticIcon)
         {
             child.hIcon = AfxLoadIconResource(item.idTitle.nOrdinal);
@@ -199,15 +211,23 @@ bool CDialog::CreateModalWindow(const DialogTemplate& tmpl, HWND hOwner)
             bDefaultSeen = true;
         }
         if (ctrl.kind == WindowKind::UpDown && (item.dwStyle & UDS_AUTOBUDDY))
+        {
             ctrl.upDown.hBuddy = hPrevious;
+        }
         if (ctrl.kind == WindowKind::UpDown)
+        {
             AlignUpDown(system, ctrl, rcCtrl);
+        }
         child.rc = rcCtrl;
         system.MakeWindow(child);
         if (item.dwStyle & WS_DISABLED)
+        {
             system.EnableWindow(hCtrl, false);
+        }
         if (item.dwStyle & WS_VISIBLE)
+        {
             system.ShowWindow(hCtrl, SW_SHOW);
+        }
         hPrevious = hCtrl;
     }
     return true;
@@ -217,12 +237,16 @@ INT_PTR CDialog::DoModal()
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || m_hWnd != nullptr)
+    {
         return -1;
+    }
     DialogTemplate tmpl;
     if (!m_vecIndirectTemplate.empty())
     {
         if (!ParseDialogTemplate(m_vecIndirectTemplate.data(), m_vecIndirectTemplate.size(), tmpl))
+        {
             return -1;
+        }
     }
     else if (m_nIDTemplate > 0xFFFF ||
              !LoadDialogTemplate(AfxGetResourceImage(),
@@ -248,7 +272,9 @@ INT_PTR CDialog::DoModal()
             if (dlg.m_hWnd != nullptr)
             {
                 if (IWindowSystem* p = AfxGetWindowSystem())
+                {
                     p->ShowWindow(dlg.m_hWnd, SW_HIDE);
+                }
                 dlg.DestroyWindow();
             }
         }
@@ -256,7 +282,9 @@ INT_PTR CDialog::DoModal()
     CModalOwnerGuard ownerGuard(hOwner);
     RunScope scope{*this};
     if (!CreateModalWindow(tmpl, hOwner))
+    {
         return -1;
+    }
     m_bModalRunning = true;
     RECT rcCreated = pSystem->GetWindowRect(m_hWnd);
 
@@ -268,11 +296,15 @@ INT_PTR CDialog::DoModal()
         lFocus = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(hFirst), 0);
     });
     if (m_hWnd == nullptr)
+    {
         return m_nModalResult;
+    }
     if (!m_bEnded && lFocus)
     {
         if (HWND hTabStop = AfxGetNextTabStop(m_hWnd, nullptr, false))
+        {
             AfxDialogSetFocus(hTabStop);
+        }
     }
 
     // A dialog still hidden and where its template put it, at 0,0 without a centring style,
@@ -291,12 +323,16 @@ INT_PTR CDialog::DoModal()
         // A dialog opened from the keyboard shows its focus from the start: the person is
         // using the keyboard already.
         if (AfxInKeyboardAction())
+        {
             AfxShowFocusCues(m_hWnd);
+        }
         if (HWND hFocus = pSystem->GetFocus();
             hFocus == nullptr || AfxGetDialogOf(hFocus) != m_hWnd)
         {
             if (HWND hTabStop = AfxGetNextTabStop(m_hWnd, nullptr, false))
+            {
                 AfxDialogSetFocus(hTabStop);
+            }
         }
     }
     if (!m_bEnded && m_hWnd != nullptr && AfxModalHook())
@@ -306,7 +342,9 @@ INT_PTR CDialog::DoModal()
         hook(*this);
     }
     if (!m_bEnded && m_hWnd != nullptr)
+    {
         pSystem->RunModalLoop(m_hWnd);
+    }
     return m_nModalResult;
 }
 
@@ -317,7 +355,9 @@ void CDialog::EndDialog(int nResult)
     if (m_bModalRunning && m_hWnd != nullptr)
     {
         if (IWindowSystem* pSystem = AfxGetWindowSystem())
+        {
             pSystem->EndModalLoop(m_hWnd);
+        }
     }
 }
 
@@ -330,7 +370,9 @@ BOOL CDialog::OnInitDialog()
 void CDialog::OnOK()
 {
     if (!UpdateData(TRUE))
+    {
         return;
+    }
     EndDialog(IDOK);
 }
 
@@ -339,7 +381,9 @@ void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 BOOL CDialog::OnCmdMsg(UINT nID, int nCode)
 {
     if (CWnd::OnCmdMsg(nID, nCode))
+    {
         return TRUE;
+    }
     CWinApp* pApp = AfxGetApp();
     return pApp != nullptr && pApp->OnCmdMsg(nID, nCode);
 }
@@ -348,7 +392,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord* pRecord = AfxFindWindowRecord(m_hWnd);
     if (pRecord == nullptr || pRecord->kind != WindowKind::Dialog)
+    {
         return CWnd::DefWindowProc(message, wParam, lParam);
+    }
     switch (message)
     {
     case WM_INITDIALOG:
@@ -358,7 +404,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The close box and Alt+F4 act as Cancel, unless a Cancel button is there and disabled.
         CWnd* pCancel = GetDlgItem(IDCANCEL);
         if (pCancel != nullptr && !pCancel->IsWindowEnabled())
+        {
             return 0;
+        }
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(pCancel ? pCancel->m_hWnd : nullptr));
         return 0;

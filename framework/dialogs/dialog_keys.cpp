@@ -2,11 +2,11 @@
 // window-menu keys and mnemonics do in a dialog.
 #include "framework/dialogs/dialog_keys.h"
 
-#include "framework/dialogs/dialog_layout.h"
-#include "framework/dialogs/dialog_navigation.h"
 #include "framework/controls/up_down_control.h"
 #include "framework/core/window_registry.h"
 #include "framework/core/wnd.h"
+#include "framework/dialogs/dialog_layout.h"
+#include "framework/dialogs/dialog_navigation.h"
 
 namespace {
 
@@ -28,7 +28,9 @@ HWND FindChildById(const WindowRecord& dlg, int nID)
     {
         WindowRecord* pChild = AfxFindWindowRecord(hChild);
         if (pChild != nullptr && pChild->nID == nID)
+        {
             return hChild;
+        }
     }
     return nullptr;
 }
@@ -50,7 +52,9 @@ void PressEnter(HWND hDlg, WindowRecord& dlg, HWND hFocus)
                   : IDOK;
     HWND hButton = FindChildById(dlg, nID);
     if (hButton != nullptr && !pSystem->IsWindowEnabled(hButton))
+    {
         return;
+    }
     SendCommand(hDlg, nID, hButton);
 }
 
@@ -64,15 +68,23 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
     {
         WindowRecord* pCtrl = AfxFindWindowRecord(vec[i]);
         if (pCtrl == nullptr || !pSystem->IsWindowVisible(vec[i]))
+        {
             continue;
+        }
         if (pCtrl->kind == WindowKind::StaticText && (pCtrl->dwStyle & SS_NOPREFIX))
+        {
             continue;
+        }
         if (AfxFindMnemonic(pCtrl->strMnemonicText) != chKey)
+        {
             continue;
+        }
         if (IsButtonKind(pCtrl->kind))
         {
             if (!pSystem->IsWindowEnabled(vec[i]))
+            {
                 return true;
+            }
             AfxDialogSetFocus(vec[i]);
             AfxNotifyButtonClicked(vec[i]);
             return true;
@@ -80,11 +92,15 @@ bool UseMnemonic(WindowRecord& dlg, char16_t chKey)
         if (pCtrl->kind == WindowKind::StaticText || pCtrl->kind == WindowKind::GroupBox)
         {
             if (HWND hNext = AfxGetNextTabStop(pCtrl->hParent, vec[i], false))
+            {
                 AfxDialogSetFocus(hNext);
+            }
             return true;
         }
         if (pSystem->IsWindowEnabled(vec[i]))
+        {
             AfxDialogSetFocus(vec[i]);
+        }
         return true;
     }
     return false;
@@ -101,23 +117,31 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
     const bool bAlt = (nModifiers & AFX_KEY_ALT) != 0;
     WindowRecord* pFocus = AfxFindWindowRecord(hFocus);
     if (pFocus != nullptr && pFocus->hParent != hDlg && hFocus != hDlg)
+    {
         pFocus = nullptr;
+    }
 
     switch (nVirtKey)
     {
     case VK_RETURN:
         if (bAlt || bControl)
+        {
             return false;
+        }
         PressEnter(hDlg, dlg, hFocus);
         return true;
 
     case VK_ESCAPE:
     {
         if (nModifiers != 0)
+        {
             return false;
+        }
         HWND hCancel = FindChildById(dlg, IDCANCEL);
         if (hCancel != nullptr && !system.IsWindowEnabled(hCancel))
+        {
             return true;
+        }
         SendCommand(hDlg, IDCANCEL, hCancel);
         return true;
     }
@@ -125,17 +149,23 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
     case VK_TAB:
     {
         if (bAlt || bControl)
+        {
             return false;
+        }
         AfxShowFocusCues(hDlg);
         HWND hFrom = pFocus != nullptr && pFocus->hParent == hDlg ? hFocus : nullptr;
         if (HWND hNext = AfxGetNextTabStop(hDlg, hFrom, bShift))
+        {
             AfxDialogSetFocus(hNext);
+        }
         return true;
     }
 
     case VK_F1:
         if (nModifiers != 0)
+        {
             return false;
+        }
         AfxCallWindowProc(hDlg, WM_HELP, 0, 0);
         return true;
 
@@ -178,7 +208,9 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
     case VK_RIGHT:
     {
         if (nModifiers != 0 || pFocus == nullptr)
+        {
             return false;
+        }
         const bool bBack = nVirtKey == VK_UP || nVirtKey == VK_LEFT;
         if ((nVirtKey == VK_UP || nVirtKey == VK_DOWN) && pFocus->kind == WindowKind::Edit)
         {
@@ -190,7 +222,9 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
             return false;
         }
         if (!IsButtonKind(pFocus->kind))
+        {
             return false;
+        }
         AfxShowFocusCues(hDlg);
         HWND hNext = AfxGetNextGroupItem(hFocus, bBack);
         if (hNext != hFocus)
@@ -199,7 +233,9 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
             WindowRecord* pNext = AfxFindWindowRecord(hNext);
             if (pNext->kind == WindowKind::RadioButton &&
                 (pNext->dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            {
                 AfxNotifyButtonClicked(hNext);
+            }
         }
         return true;
     }
@@ -217,7 +253,9 @@ bool AfxDialogKeyDown(IWindowSystem& system, WindowRecord& dlg, HWND hFocus, UIN
         (bAlt || (pFocus == nullptr || pFocus->kind != WindowKind::Edit)))
     {
         if (bAlt)
+        {
             AfxShowFocusCues(hDlg);
+        }
         return UseMnemonic(dlg, static_cast<char16_t>(nVirtKey)) || bAlt;
     }
     return false;

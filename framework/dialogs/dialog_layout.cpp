@@ -27,13 +27,21 @@ RECT AfxCenterRect(const RECT& rcWindow, const RECT& rcCenter, const RECT& rcWor
     LONG x = rcCenter.left + ((rcCenter.right - rcCenter.left) - cx) / 2;
     LONG y = rcCenter.top + ((rcCenter.bottom - rcCenter.top) - cy) / 2;
     if (x + cx > rcWork.right)
+    {
         x = rcWork.right - cx;
+    }
     if (x < rcWork.left)
+    {
         x = rcWork.left;
+    }
     if (y + cy > rcWork.bottom)
+    {
         y = rcWork.bottom - cy;
+    }
     if (y < rcWork.top)
+    {
         y = rcWork.top;
+    }
     return RECT{x, y, x + cx, y + cy};
 }
 
@@ -42,7 +50,9 @@ char16_t AfxFindMnemonic(const std::u16string& strText)
     for (size_t i = 0; i + 1 < strText.size(); ++i)
     {
         if (strText[i] != u'&')
+        {
             continue;
+        }
         char16_t ch = strText[i + 1];
         if (ch == u'&')
         {
@@ -50,7 +60,9 @@ char16_t AfxFindMnemonic(const std::u16string& strText)
             continue;
         }
         if (ch >= u'a' && ch <= u'z')
+        {
             ch = static_cast<char16_t>(ch - u'a' + u'A');
+        }
         return ch;
     }
     return 0;

@@ -1,9 +1,9 @@
 #include "framework/dialogs/file_dialog.h"
 
-#include "framework/dialogs/modal_owner.h"
 #include "framework/core/path_names.h"
 #include "framework/core/window_registry.h"
 #include "framework/core/wnd.h"
+#include "framework/dialogs/modal_owner.h"
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
                          DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
@@ -28,7 +28,9 @@ INT_PTR CFileDialog::DoModal()
     }
     // The path and its terminating zero byte must fit the buffer.
     if (!bChosen || strPath.empty() || strPath.size() + 1 > AFX_FILE_DIALOG_PATH_BUFFER)
+    {
         return IDCANCEL;
+    }
     m_strPathName = strPath;
     return IDOK;
 }

@@ -2,9 +2,9 @@
 #ifndef FRAMEWORK_DIALOGS_FILE_DIALOG_H
 #define FRAMEWORK_DIALOGS_FILE_DIALOG_H
 
-#include "framework/dialogs/common_dialogs.h"
 #include "framework/core/cstring.h"
 #include "framework/core/win_types.h"
+#include "framework/dialogs/common_dialogs.h"
 
 #include <limits.h>
 

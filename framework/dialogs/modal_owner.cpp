@@ -19,9 +19,15 @@ CModalOwnerGuard::~CModalOwnerGuard()
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem == nullptr || AfxFindWindowRecord(m_hOwner) == nullptr)
+    {
         return;
+    }
     if (m_bDisabled)
+    {
         pSystem->EnableWindow(m_hOwner, true);
+    }
     if (pSystem->IsWindowVisible(m_hOwner))
+    {
         pSystem->ActivateWindow(m_hOwner);
+    }
 }

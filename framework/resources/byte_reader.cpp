@@ -15,7 +15,9 @@ bool CByteReader::Need(size_t nBytes)
 bool CByteReader::ReadU8(uint8_t& n)
 {
     if (!Need(1))
+    {
         return false;
+    }
     n = m_pData[m_nPos++];
     return true;
 }
@@ -23,7 +25,9 @@ bool CByteReader::ReadU8(uint8_t& n)
 bool CByteReader::ReadU16(uint16_t& n)
 {
     if (!Need(2))
+    {
         return false;
+    }
     n = GetU16(m_pData + m_nPos);
     m_nPos += 2;
     return true;
@@ -33,7 +37,9 @@ bool CByteReader::ReadI16(int16_t& n)
 {
     uint16_t u = 0;
     if (!ReadU16(u))
+    {
         return false;
+    }
     n = static_cast<int16_t>(u);
     return true;
 }
@@ -41,7 +47,9 @@ bool CByteReader::ReadI16(int16_t& n)
 bool CByteReader::ReadU32(uint32_t& n)
 {
     if (!Need(4))
+    {
         return false;
+    }
     n = GetU32(m_pData + m_nPos);
     m_nPos += 4;
     return true;
@@ -61,7 +69,9 @@ bool CByteReader::ReadString(std::u16string& str)
         char16_t ch = static_cast<char16_t>(GetU16(m_pData + nPos));
         nPos += 2;
         if (ch == 0)
+        {
             break;
+        }
         strRead.push_back(ch);
     }
     m_nPos = nPos;
@@ -78,7 +88,9 @@ bool CByteReader::ReadChars(size_t nCount, std::u16string& str)
     }
     std::u16string strRead(nCount, u'\0');
     for (size_t i = 0; i < nCount; ++i)
+    {
         strRead[i] = static_cast<char16_t>(GetU16(m_pData + m_nPos + 2 * i));
+    }
     m_nPos += nCount * 2;
     str = std::move(strRead);
     return true;
@@ -89,12 +101,16 @@ bool CByteReader::ReadIdOrString(ResourceId& id, bool bAllowNone)
     uint16_t nFirst = 0;
     size_t nStart = m_nPos;
     if (!ReadU16(nFirst))
+    {
         return false;
+    }
     if (nFirst == 0xFFFF)
     {
         uint16_t nOrdinal = 0;
         if (!ReadU16(nOrdinal))
+        {
             return false;
+        }
         id = ResourceId::FromOrdinal(nOrdinal);
         return true;
     }
@@ -106,7 +122,9 @@ bool CByteReader::ReadIdOrString(ResourceId& id, bool bAllowNone)
     m_nPos = nStart;
     std::u16string strName;
     if (!ReadString(strName))
+    {
         return false;
+    }
     id = ResourceId::FromName(std::move(strName));
     return true;
 }
@@ -114,7 +132,9 @@ bool CByteReader::ReadIdOrString(ResourceId& id, bool bAllowNone)
 bool CByteReader::Skip(size_t nBytes)
 {
     if (!Need(nBytes))
+    {
         return false;
+    }
     m_nPos += nBytes;
     return true;
 }

@@ -12,12 +12,18 @@ static bool EqualsAsciiNoCase(const std::u16string& str, const char* psz)
     for (; psz[i] != '\0'; ++i)
     {
         if (i >= str.size())
+        {
             return false;
+        }
         char16_t ch = str[i];
         if (ch >= u'A' && ch <= u'Z')
+        {
             ch = static_cast<char16_t>(ch - u'A' + u'a');
+        }
         if (ch != static_cast<char16_t>(psz[i]))
+        {
             return false;
+        }
     }
     return i == str.size();
 }
@@ -49,16 +55,21 @@ DialogControlClass DialogItemTemplate::GetControlClass() const
         const char* pszName;
         DialogControlClass kind;
     } s_names[] = {
-        {"button", DialogControlClass::Button},          {"edit", DialogControlClass::Edit},
-        {"static", DialogControlClass::Static},          {"listbox", DialogControlClass::ListBox},
-        {"scrollbar", DialogControlClass::ScrollBar},    {"combobox", DialogControlClass::ComboBox},
+        {"button", DialogControlClass::Button},
+        {"edit", DialogControlClass::Edit},
+        {"static", DialogControlClass::Static},
+        {"listbox", DialogControlClass::ListBox},
+        {"scrollbar", DialogControlClass::ScrollBar},
+        {"combobox", DialogControlClass::ComboBox},
         {"msctls_updown32", DialogControlClass::UpDown},
         {"msctls_progress32", DialogControlClass::ProgressBar},
     };
     for (const auto& name : s_names)
     {
         if (EqualsAsciiNoCase(idClass.strName, name.pszName))
+        {
             return name.kind;
+        }
     }
     return DialogControlClass::Other;
 }
@@ -67,12 +78,18 @@ static bool ReadCreationData(CByteReader& reader, DialogItemTemplate& item)
 {
     uint16_t nCount = 0;
     if (!reader.ReadU16(nCount))
+    {
         return false;
+    }
     if (nCount == 0)
+    {
         return true;
+    }
     const uint8_t* p = reader.GetCurrent();
     if (!reader.Skip(nCount))
+    {
         return false;
+    }
     item.vecCreationData.assign(p, p + nCount);
     return true;
 }
@@ -82,7 +99,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
 {
     auto fail = [pstrError](const char* pszWhat) {
         if (pstrError)
+        {
             *pstrError = pszWhat;
+        }
         return false;
     };
 
@@ -100,7 +119,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     else
     {
         if (nSize >= 4 && GetU16(pData + 2) == 0xFFFF)
+        {
             return fail("dialog template of an unknown version");
+        }
         reader.ReadU32(result.dwStyle);
         reader.ReadU32(result.dwExStyle);
     }
@@ -113,7 +134,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
     reader.ReadIdOrString(result.idClass, true);
     reader.ReadString(result.strCaption);
     if (reader.IsFailed())
+    {
         return fail("dialog template header is truncated");
+    }
 
     if (result.dwStyle & kDsSetFont)
     {
@@ -129,7 +152,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
         }
         reader.ReadString(result.strFaceName);
         if (reader.IsFailed())
+        {
             return fail("dialog template font is truncated");
+        }
     }
 
     result.vecItems.reserve(nItems);
@@ -166,7 +191,9 @@ bool ParseDialogTemplate(const uint8_t* pData, size_t nSize, DialogTemplate& tmp
         reader.ReadIdOrString(item.idTitle, true);
         ReadCreationData(reader, item);
         if (reader.IsFailed())
+        {
             return fail("dialog control is truncated");
+        }
         result.vecItems.push_back(std::move(item));
     }
 

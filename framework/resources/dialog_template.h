@@ -33,7 +33,7 @@ enum class DialogControlClass
     ComboBox,
     UpDown,       // "msctls_updown32"
     ProgressBar,  // "msctls_progress32"
-    Other,   // any other class name; see DialogItemTemplate::idClass
+    Other,        // any other class name; see DialogItemTemplate::idClass
 };
 
 struct DialogItemTemplate

@@ -8,13 +8,19 @@ int IconGroupEntry::GetDepth() const
 {
     int nDepth = nPlanes * nBitCount;
     if (nDepth != 0)
+    {
         return nDepth;
+    }
     // Colour counts of paletted images: 2, 16, 256 (stored as 0 when 256 or more).
     if (nColorCount == 0)
+    {
         return 8;
+    }
     int nBits = 0;
     while ((1 << nBits) < nColorCount)
+    {
         ++nBits;
+    }
     return nBits;
 }
 
@@ -26,7 +32,9 @@ bool ParseIconGroup(const uint8_t* pData, size_t nSize, std::vector<IconGroupEnt
     reader.ReadU16(nType);
     reader.ReadU16(nCount);
     if (reader.IsFailed() || nReserved != 0 || nType != 1)
+    {
         return false;
+    }
     std::vector<IconGroupEntry> vecRead;
     for (uint16_t i = 0; i < nCount; ++i)
     {
@@ -41,7 +49,9 @@ bool ParseIconGroup(const uint8_t* pData, size_t nSize, std::vector<IconGroupEnt
         reader.ReadU32(entry.dwBytesInRes);
         reader.ReadU16(entry.nIconId);
         if (reader.IsFailed())
+        {
             return false;
+        }
         entry.nWidth = nWidth == 0 ? 256 : nWidth;
         entry.nHeight = nHeight == 0 ? 256 : nHeight;
         vecRead.push_back(entry);
@@ -63,11 +73,17 @@ int ChooseIconImage(const std::vector<IconGroupEntry>& vecEntries, int cx, int c
         const IconGroupEntry& entry = vecEntries[i];
         int nRank;
         if (entry.nWidth == cx && entry.nHeight == cy)
+        {
             nRank = 0;
+        }
         else if (entry.nWidth >= cx && entry.nHeight >= cy)
+        {
             nRank = 1;
+        }
         else
+        {
             nRank = 2;
+        }
         long nDistance = static_cast<long>(entry.nWidth - cx) * (entry.nWidth - cx) +
                          static_cast<long>(entry.nHeight - cy) * (entry.nHeight - cy);
         int nDepth = entry.GetDepth();
@@ -90,11 +106,15 @@ static bool IsPng(const uint8_t* pData, size_t nSize)
 {
     static const uint8_t s_signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (nSize < 8)
+    {
         return false;
+    }
     for (int i = 0; i < 8; ++i)
     {
         if (pData[i] != s_signature[i])
+        {
             return false;
+        }
     }
     return true;
 }
@@ -112,11 +132,15 @@ static bool DecodePng(const uint8_t* pData, size_t nSize, IconImage& image)
 {
     // Signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
     if (nSize < 24 || pData[12] != 'I' || pData[13] != 'H' || pData[14] != 'D' || pData[15] != 'R')
+    {
         return false;
+    }
     uint32_t nWidth = GetU32BigEndian(pData + 16);
     uint32_t nHeight = GetU32BigEndian(pData + 20);
     if (nWidth == 0 || nHeight == 0 || nWidth > kMaxIconSide || nHeight > kMaxIconSide)
+    {
         return false;
+    }
     IconImage result;
     result.nWidth = static_cast<int>(nWidth);
     result.nHeight = static_cast<int>(nHeight);
@@ -130,7 +154,9 @@ static constexpr uint32_t kBiRgb = 0;
 bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
 {
     if (IsPng(pData, nSize))
+    {
         return DecodePng(pData, nSize, image);
+    }
 
     CByteReader reader(pData, nSize);
     uint32_t dwHeaderSize = 0, dwCompression = 0, dwColorsUsed = 0;
@@ -145,24 +171,32 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     reader.Skip(4 + 8);  // image size (often 0) and resolution
     reader.ReadU32(dwColorsUsed);
     if (reader.IsFailed() || dwHeaderSize < 40 || dwHeaderSize > nSize || dwCompression != kBiRgb)
+    {
         return false;
+    }
     int32_t nWidth = static_cast<int32_t>(dwWidth);
     int32_t nStoredHeight = static_cast<int32_t>(dwHeight);
     // The stored height covers the colour bitmap and the mask below it, both bottom-up.
     if (nWidth <= 0 || nWidth > kMaxIconSide || nStoredHeight <= 0 || nStoredHeight % 2 != 0 ||
         nStoredHeight / 2 > kMaxIconSide)
+    {
         return false;
+    }
     int nHeight = nStoredHeight / 2;
     int nBits = nBitCount * (nPlanes == 0 ? 1 : nPlanes);
     if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 24 && nBits != 32)
+    {
         return false;
+    }
 
     size_t nPaletteCount = 0;
     if (nBits <= 8)
     {
         nPaletteCount = dwColorsUsed != 0 ? dwColorsUsed : (size_t{1} << nBits);
         if (nPaletteCount > (size_t{1} << nBits))
+        {
             return false;
+        }
     }
     size_t nPaletteOffset = dwHeaderSize;
     size_t nColorOffset = nPaletteOffset + nPaletteCount * 4;
@@ -171,11 +205,15 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     size_t nMaskStride = ((static_cast<size_t>(nWidth) + 31) / 32) * 4;
     size_t nEnd = nMaskOffset + nMaskStride * nHeight;
     if (nMaskOffset > nSize)
+    {
         return false;
+    }
     // A 32-bit image with real alpha may come without its mask; every other image needs it.
     bool bHasMask = nEnd <= nSize;
     if (!bHasMask && nBits != 32)
+    {
         return false;
+    }
 
     IconImage result;
     result.nWidth = nWidth;
@@ -193,7 +231,9 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
                 size_t nBit = static_cast<size_t>(x) * nBits;
                 unsigned nIndex = (pRow[nBit / 8] >> (8 - nBits - nBit % 8)) & ((1u << nBits) - 1);
                 if (nIndex >= nPaletteCount)
+                {
                     nIndex = 0;
+                }
                 const uint8_t* pColor = pData + nPaletteOffset + nIndex * 4;
                 nArgb = 0xFF000000u | (uint32_t{pColor[2]} << 16) | (uint32_t{pColor[1]} << 8) |
                         pColor[0];
@@ -220,7 +260,9 @@ bool DecodeIconImage(const uint8_t* pData, size_t nSize, IconImage& image)
     if (!bAnyAlpha)
     {
         if (!bHasMask)
+        {
             return false;
+        }
         for (int y = 0; y < nHeight; ++y)
         {
             const uint8_t* pRow = pData + nMaskOffset + nMaskStride * (nHeight - 1 - y);
@@ -243,10 +285,14 @@ bool LoadIconImage(const CResourceImage& resources, const ResourceId& idGroup, u
         resources.Find(ResourceId::FromOrdinal(RT_GROUP_ICON), idGroup, nLanguage);
     std::vector<IconGroupEntry> vecEntries;
     if (!pGroup || !ParseIconGroup(pGroup->pData, pGroup->nSize, vecEntries))
+    {
         return false;
+    }
     int nChosen = ChooseIconImage(vecEntries, cx, cy);
     if (nChosen < 0)
+    {
         return false;
+    }
     const ResourceEntry* pIcon =
         resources.Find(RT_ICON, vecEntries[nChosen].nIconId, pGroup->nLanguage);
     return pIcon && DecodeIconImage(pIcon->pData, pIcon->nSize, image);

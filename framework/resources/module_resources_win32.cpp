@@ -15,7 +15,9 @@ bool IsOrdinal(LPCWSTR psz) { return (reinterpret_cast<ULONG_PTR>(psz) >> 16) ==
 ResourceId IdOf(LPCWSTR psz)
 {
     if (IsOrdinal(psz))
+    {
         return ResourceId::FromOrdinal(static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(psz)));
+    }
     return ResourceId::FromName(std::u16string(reinterpret_cast<const char16_t*>(psz)));
 }
 
@@ -49,7 +51,9 @@ BOOL CALLBACK OnLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD wLanguage, LONG_PTR lPa
 LPCWSTR PointerOf(const ResourceId& id)
 {
     if (id.bIsOrdinal)
+    {
         return MAKEINTRESOURCEW(id.nOrdinal);
+    }
     return reinterpret_cast<LPCWSTR>(id.strName.c_str());
 }
 
@@ -76,7 +80,9 @@ void AfxLoadModuleResources(CResourceImage& image)
                 HGLOBAL hData = hInfo ? LoadResource(hModule, hInfo) : nullptr;
                 const void* pData = hData ? LockResource(hData) : nullptr;
                 if (pData == nullptr)
+                {
                     continue;
+                }
                 // The module stays loaded for the whole process, and so do its resources.
                 ResourceEntry entry;
                 entry.idType = idType;

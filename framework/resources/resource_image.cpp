@@ -29,15 +29,23 @@ static char16_t FoldAsciiCase(char16_t ch)
 bool ResourceId::operator==(const ResourceId& other) const
 {
     if (bIsOrdinal != other.bIsOrdinal)
+    {
         return false;
+    }
     if (bIsOrdinal)
+    {
         return nOrdinal == other.nOrdinal;
+    }
     if (strName.size() != other.strName.size())
+    {
         return false;
+    }
     for (size_t i = 0; i < strName.size(); ++i)
     {
         if (FoldAsciiCase(strName[i]) != FoldAsciiCase(other.strName[i]))
+        {
             return false;
+        }
     }
     return true;
 }
@@ -63,11 +71,17 @@ bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
         size_t nRecord = reader.GetPos();
         uint32_t dwDataSize = 0, dwHeaderSize = 0;
         if (!reader.ReadU32(dwDataSize) || !reader.ReadU32(dwHeaderSize))
+        {
             return fail("truncated resource header", nRecord);
+        }
         if (dwHeaderSize < kMinHeaderSize || dwHeaderSize > nSize - nRecord)
+        {
             return fail("resource header size out of range", nRecord);
+        }
         if (dwDataSize > nSize - nRecord - dwHeaderSize)
+        {
             return fail("resource data runs past the end of the image", nRecord);
+        }
 
         CByteReader header(vecBuffer.data() + nRecord, dwHeaderSize);
         ResourceEntry entry;
@@ -81,27 +95,35 @@ bool CResourceImage::Load(const unsigned char* pData, size_t nSize)
         header.ReadU32(entry.dwVersion);
         header.ReadU32(entry.dwCharacteristics);
         if (header.IsFailed())
+        {
             return fail("resource type or name runs past its header", nRecord);
+        }
 
         entry.pData = vecBuffer.data() + nRecord + dwHeaderSize;
         entry.nSize = dwDataSize;
         // The image opens with an empty record of type 0 that only marks the format.
         bool bMarker = entry.idType.bIsOrdinal && entry.idType.nOrdinal == 0 && dwDataSize == 0;
         if (!bMarker)
+        {
             vecNew.push_back(std::move(entry));
+        }
 
         size_t nNext = nRecord + dwHeaderSize + dwDataSize;
         nNext += (4 - nNext % 4) % 4;
         // Padding after the last record may be missing.
         if (nNext > nSize)
+        {
             nNext = nSize;
+        }
         reader.Seek(nNext);
     }
 
     // The entries point into vecBuffer's heap block, which moving it into the list keeps.
     m_listBuffers.push_back(std::move(vecBuffer));
     for (ResourceEntry& entry : vecNew)
+    {
         m_vecEntries.push_back(std::move(entry));
+    }
     return true;
 }
 
@@ -116,20 +138,34 @@ const ResourceEntry* CResourceImage::Find(const ResourceId& idType, const Resour
     for (const ResourceEntry& entry : m_vecEntries)
     {
         if (entry.idType != idType || entry.idName != idName)
+        {
             continue;
+        }
         if (entry.nLanguage == nLanguage)
+        {
             return &entry;
+        }
         if (!pPrimary && PrimaryLangId(entry.nLanguage) == PrimaryLangId(nLanguage))
+        {
             pPrimary = &entry;
+        }
         if (!pNeutral && entry.nLanguage == 0)
+        {
             pNeutral = &entry;
+        }
         if (!pAny)
+        {
             pAny = &entry;
+        }
     }
     if (pPrimary)
+    {
         return pPrimary;
+    }
     if (pNeutral)
+    {
         return pNeutral;
+    }
     return pAny;
 }
 

@@ -6,17 +6,25 @@ bool ReadStringTableEntry(const uint8_t* pData, size_t nSize, unsigned nIndex, s
 {
     str.clear();
     if (nIndex > 15)
+    {
         return false;
+    }
     CByteReader reader(pData, nSize);
     for (unsigned i = 0; i <= nIndex; ++i)
     {
         uint16_t nLength = 0;
         if (!reader.ReadU16(nLength))
+        {
             return false;
+        }
         if (i == nIndex)
+        {
             return nLength != 0 && reader.ReadChars(nLength, str);
+        }
         if (!reader.Skip(size_t{nLength} * 2))
+        {
             return false;
+        }
     }
     return false;
 }

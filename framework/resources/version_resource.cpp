@@ -11,7 +11,9 @@ const std::u16string* VersionInfo::FindString(const std::u16string& strName) con
     {
         auto it = table.mapStrings.find(strName);
         if (it != table.mapStrings.end())
+        {
             return &it->second;
+        }
     }
     return nullptr;
 }
@@ -40,18 +42,26 @@ bool ReadBlock(const uint8_t* pData, size_t nLimit, size_t nPos, VersionBlock& b
     uint16_t nLength = 0;
     if (!reader.Seek(nPos) || !reader.ReadU16(nLength) || !reader.ReadU16(block.nValueLength) ||
         !reader.ReadU16(block.nType))
+    {
         return false;
+    }
     if (nLength < 6 || nLength > nLimit - nPos)
+    {
         return false;
+    }
     block.nEnd = nPos + nLength;
     block.nNext = AlignUp(block.nEnd);
     CByteReader inside(pData, block.nEnd);
     if (!inside.Seek(nPos + 6) || !inside.ReadString(block.strKey))
+    {
         return false;
+    }
     block.nValuePos = std::min(AlignUp(inside.GetPos()), block.nEnd);
     size_t nValueBytes = block.nType == 1 ? size_t{block.nValueLength} * 2 : block.nValueLength;
     if (block.nType != 1 && nValueBytes > block.nEnd - block.nValuePos)
+    {
         return false;
+    }
     block.nChildrenPos = std::min(AlignUp(block.nValuePos + nValueBytes), block.nEnd);
     return true;
 }
@@ -65,7 +75,9 @@ bool ForEachChild(const uint8_t* pData, const VersionBlock& parent, Visit visit)
     {
         VersionBlock child;
         if (!ReadBlock(pData, parent.nEnd, nPos, child) || !visit(child))
+        {
             return false;
+        }
         nPos = child.nNext;
     }
     return true;
@@ -77,7 +89,9 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
 {
     VersionBlock root;
     if (!ReadBlock(pData, nSize, 0, root) || root.strKey != u"VS_VERSION_INFO")
+    {
         return false;
+    }
 
     VersionInfo result;
     if (root.nValueLength >= kFixedInfoSize && root.nType == 0)
@@ -93,9 +107,13 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
             &fixed.dwFileDateLS,
         };
         for (uint32_t* pField : apFields)
+        {
             reader.ReadU32(*pField);
+        }
         if (reader.IsFailed())
+        {
             return false;
+        }
         result.bHasFixedInfo = true;
     }
 
@@ -114,7 +132,9 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
                     reader.Seek(entry.nValuePos);
                     uint16_t ch = 0;
                     while (entry.nValueLength != 0 && reader.ReadU16(ch) && ch != 0)
+                    {
                         strValue.push_back(static_cast<char16_t>(ch));
+                    }
                     table.mapStrings[entry.strKey] = std::move(strValue);
                     return true;
                 });
@@ -126,14 +146,18 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
         {
             return ForEachChild(pData, section, [&](const VersionBlock& var) {
                 if (var.strKey != u"Translation")
+                {
                     return true;
+                }
                 CByteReader reader(pData, var.nEnd);
                 reader.Seek(var.nValuePos);
                 for (size_t i = 0; i + 4 <= var.nValueLength; i += 4)
                 {
                     uint16_t nLanguage = 0, nCodePage = 0;
                     if (!reader.ReadU16(nLanguage) || !reader.ReadU16(nCodePage))
+                    {
                         return false;
+                    }
                     result.vecTranslations.emplace_back(nLanguage, nCodePage);
                 }
                 return true;
@@ -142,7 +166,9 @@ bool ParseVersionResource(const uint8_t* pData, size_t nSize, VersionInfo& info)
         return true;
     });
     if (!bOk)
+    {
         return false;
+    }
     info = std::move(result);
     return true;
 }

@@ -1,8 +1,8 @@
 #include "framework/testing/hooks.h"
 
-#include "framework/dialogs/dialog.h"
 #include "framework/core/window_registry.h"
 #include "framework/core/window_system.h"
+#include "framework/dialogs/dialog.h"
 
 #include <cstdio>
 #include <utility>
@@ -33,7 +33,9 @@ void AfxRunDialogLoop(CDialog& dlg)
 {
     IWindowSystem* pSystem = AfxGetWindowSystem();
     if (pSystem != nullptr && !dlg.IsEnded() && dlg.m_hWnd != nullptr)
+    {
         pSystem->RunModalLoop(dlg.m_hWnd);
+    }
 }
 
 void AfxSetPopupMenuHook(std::function<void(CMenu&)> hook) { AfxPopupMenuHook() = std::move(hook); }

@@ -18,11 +18,15 @@ BOOL CScriptedCommonDialogs::RunFileDialog(const OpenFileRequest& request, std::
                             !pSystem->IsWindowEnabled(request.hOwner);
     m_openDialogs.push_back(record);
     if (m_queue.empty())
+    {
         return FALSE;
+    }
     std::optional<std::string> answer = m_queue.front();
     m_queue.pop_front();
     if (!answer)
+    {
         return FALSE;
+    }
     rstrPath = *answer;
     return TRUE;
 }
@@ -57,7 +61,9 @@ void CScriptedCommonDialogs::Record(HWND hOwner, const std::string& strText,
         hOwner != nullptr && pSystem != nullptr && !pSystem->IsWindowEnabled(hOwner);
     m_messages.push_back(record);
     if (m_onMessageBox)
+    {
         m_onMessageBox(m_messages.back());
+    }
 }
 
 CScopedCommonDialogs::CScopedCommonDialogs()

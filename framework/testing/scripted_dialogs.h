@@ -3,8 +3,8 @@
 #ifndef FRAMEWORK_TESTING_SCRIPTED_DIALOGS_H
 #define FRAMEWORK_TESTING_SCRIPTED_DIALOGS_H
 
-#include "framework/dialogs/common_dialogs.h"
 #include "framework/core/win_types.h"
+#include "framework/dialogs/common_dialogs.h"
 
 #include <deque>
 #include <functional>
@@ -40,9 +40,8 @@ public:
     int RunMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
                       UINT nType) override;
     // Recorded like a message box, with its action's label; answers m_bChooseAction.
-    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
-                             const std::string& strCaption, UINT nType,
-                             const std::string& strAction) override;
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                             UINT nType, const std::string& strAction) override;
 
     std::vector<RecordedMessageBox> m_messages;
     std::vector<RecordedOpenDialog> m_openDialogs;
@@ -52,8 +51,8 @@ public:
     bool m_bChooseAction = false;
 
 private:
-    void Record(HWND hOwner, const std::string& strText, const std::string& strCaption,
-                UINT nType, const std::string& strAction);
+    void Record(HWND hOwner, const std::string& strText, const std::string& strCaption, UINT nType,
+                const std::string& strAction);
 
     std::deque<std::optional<std::string>> m_queue;
 };

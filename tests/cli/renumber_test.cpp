@@ -71,9 +71,8 @@ const std::string& TestStateHome()
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& vecEnvironment)
 {
     std::vector<std::string> vecEnv = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    if (std::none_of(vecEnvironment.begin(), vecEnvironment.end(), [](const std::string& str) {
-            return str.rfind("XDG_STATE_HOME=", 0) == 0;
-        }))
+    if (std::none_of(vecEnvironment.begin(), vecEnvironment.end(),
+                     [](const std::string& str) { return str.rfind("XDG_STATE_HOME=", 0) == 0; }))
     {
         vecEnv.push_back("XDG_STATE_HOME=" + TestStateHome());
     }
@@ -645,11 +644,8 @@ TEST(RenumberJsonTest, EveryOutcomeIsOneDocument)
     }
     // A usage error too, wherever --json stands.
     const std::vector<std::string> usageErrors[] = {
-        {"--json", "-w", "abc", "shots/img007.jpg"},
-        {"-x", "--json"},
-        {"--json"},
-        {"--json", "shots/img007.jpg", "shots/img010.jpg"},
-        {"--json", "--recover"},
+        {"--json", "-w", "abc", "shots/img007.jpg"},        {"-x", "--json"},        {"--json"},
+        {"--json", "shots/img007.jpg", "shots/img010.jpg"}, {"--json", "--recover"},
     };
     for (const std::vector<std::string>& vecArguments : usageErrors)
     {
@@ -810,8 +806,11 @@ const RefusalCase kRefusalCases[] = {
     {"WorkFolderIsALink", "work-folder-is-a-link"},
     {"WorkFolderWritableByOthers", "work-folder-writable-by-others"},
     {"AnotherRenamingRuns", "another-renaming-runs"},
-    {"NewNamesTooLongForTheFileSystem", "new-names-too-long-for-file-system",
-     "shots/" + kLongBase + "1.jpg", {"-w", "9"}, {kLongBase + "1.jpg", kLongBase + "3.jpg"}},
+    {"NewNamesTooLongForTheFileSystem",
+     "new-names-too-long-for-file-system",
+     "shots/" + kLongBase + "1.jpg",
+     {"-w", "9"},
+     {kLongBase + "1.jpg", kLongBase + "3.jpg"}},
     {"MissingFolder", "folder-cannot-be-opened", "nowhere/img007.jpg"},
 };
 

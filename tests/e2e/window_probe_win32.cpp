@@ -27,7 +27,9 @@ namespace {
 std::string Utf8(const std::wstring& str)
 {
     if (str.empty())
+    {
         return {};
+    }
     const int n = WideCharToMultiByte(CP_UTF8, 0, str.c_str(), static_cast<int>(str.size()),
                                       nullptr, 0, nullptr, nullptr);
     std::string strOut(static_cast<size_t>(n), '\0');
@@ -73,7 +75,9 @@ BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam)
     DWORD dwProcess = 0;
     GetWindowThreadProcessId(hWnd, &dwProcess);
     if (dwProcess == pWindows->dwProcess && IsWindowVisible(hWnd))
+    {
         pWindows->vecWindows.push_back(hWnd);
+    }
     return TRUE;
 }
 
@@ -103,7 +107,9 @@ int Run(const std::wstring& strProgram)
     for (int i = 0; i < 600 && vecWindows.empty(); ++i)
     {
         if (WaitForSingleObject(pi.hProcess, 100) == WAIT_OBJECT_0)
+        {
             break;
+        }
         vecWindows = WindowsOf(pi.dwProcessId);
     }
     if (!vecWindows.empty())
@@ -124,12 +130,16 @@ int Run(const std::wstring& strProgram)
             if (i % 10 == 0)
             {
                 for (HWND hWnd : WindowsOf(pi.dwProcessId))
+                {
                     PostMessageW(hWnd, WM_CLOSE, 0, 0);
+                }
             }
         }
     }
     if (nStatus == 2 || nStatus == 3)
+    {
         TerminateProcess(pi.hProcess, 99);
+    }
     CloseHandle(pi.hProcess);
     return nStatus;
 }
@@ -140,16 +150,20 @@ int About(const std::wstring& strProgram)
     const DWORD dwSize = GetFileVersionInfoSizeW(strProgram.c_str(), &dwHandle);
     std::vector<BYTE> info(dwSize);
     if (dwSize == 0 || !GetFileVersionInfoW(strProgram.c_str(), 0, dwSize, info.data()))
+    {
         return 1;
+    }
     VS_FIXEDFILEINFO* pFixed = nullptr;
     UINT nLength = 0;
     if (VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&pFixed), &nLength) &&
         pFixed != nullptr)
+    {
         std::printf("FileVersion\t%u.%u.%u.%u\n",
                     static_cast<unsigned>(HIWORD(pFixed->dwFileVersionMS)),
                     static_cast<unsigned>(LOWORD(pFixed->dwFileVersionMS)),
                     static_cast<unsigned>(HIWORD(pFixed->dwFileVersionLS)),
                     static_cast<unsigned>(LOWORD(pFixed->dwFileVersionLS)));
+    }
     // The string table of the version's first translation.
     struct Translation
     {
@@ -165,7 +179,9 @@ int About(const std::wstring& strProgram)
                  pTranslation->wCodePage);
         wchar_t* pszName = nullptr;
         if (VerQueryValueW(info.data(), szKey, reinterpret_cast<void**>(&pszName), &nLength))
+        {
             std::printf("ProductName\t%s\n", Utf8(pszName).c_str());
+        }
     }
     std::printf("Icons\t%u\n", ExtractIconExW(strProgram.c_str(), -1, nullptr, nullptr, 0));
     return 0;
@@ -183,7 +199,9 @@ int main()
     {
         HWND hWnd = FindVisible(argv[2]);
         if (hWnd == nullptr)
+        {
             return 1;
+        }
         EnumChildWindows(hWnd, PrintControl, 0);
         return 0;
     }
@@ -193,15 +211,21 @@ int main()
         for (int i = 0; i < nTenths; ++i)
         {
             if (FindVisible(argv[2]) != nullptr)
+            {
                 return 0;
+            }
             Sleep(100);
         }
         return 1;
     }
     if (strCommand == L"run" && argc == 3)
+    {
         return Run(argv[2]);
+    }
     if (strCommand == L"about" && argc == 3)
+    {
         return About(argv[2]);
+    }
     std::fprintf(stderr, "usage: e2e_window_probe texts <title> | wait <title> <seconds> | "
                          "run <program> | about <program>\n");
     return 64;

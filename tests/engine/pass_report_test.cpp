@@ -509,10 +509,12 @@ TEST(PassReport, ARenamingSaysHowManyFilesWhereAndTheirFirstAndLastNewNames)
         {0, 4, ""},
         {1, 0, "Renamed 1 file in /photos/: img01.jpg."},
         {150, 0, "Renamed 150 files in /photos/: img01.jpg to img150.jpg."},
-        {1, 1, "Renamed 1 of 2 files in /photos/: img01.jpg to img02.jpg; 1 already had its new "
-               "name."},
-        {299998, 2, "Renamed 299,998 of 300,000 files in /photos/: img01.jpg to img300000.jpg; 2 "
-                    "already had their new names."},
+        {1, 1,
+         "Renamed 1 of 2 files in /photos/: img01.jpg to img02.jpg; 1 already had its new "
+         "name."},
+        {299998, 2,
+         "Renamed 299,998 of 300,000 files in /photos/: img01.jpg to img300000.jpg; 2 "
+         "already had their new names."},
     };
     for (const Case& c : cases)
     {
@@ -686,8 +688,7 @@ TEST(PassReport, ASystemsIdeographicFullStopEndsTheReport)
     report.ecFlush = std::error_code(1, category);
     const std::string strText = FormatPassReport(Request(), report);
     const std::string strMessage = ErrorMessage(report.ecFlush);
-    EXPECT_NE(strText.find("The system reported: " + strMessage), std::string::npos)
-        << strText;
+    EXPECT_NE(strText.find("The system reported: " + strMessage), std::string::npos) << strText;
     EXPECT_EQ(strText.substr(strText.size() - strMessage.size()), strMessage) << strText;
 }
 
@@ -719,9 +720,8 @@ TEST(PassReport, EveryReasonHasItsOwnWords)
         else
         {
             report = Started();
-            report.bUndone =
-                eReason <= PassReason::UndoEntryCannotBeExamined ||
-                eReason == PassReason::RecordNotWritten;
+            report.bUndone = eReason <= PassReason::UndoEntryCannotBeExamined ||
+                             eReason == PassReason::RecordNotWritten;
             if (eReason <= PassReason::UndoEntryCannotBeExamined)
             {
                 report.vecKept = {{"img1.jpg", strPhrase, {}, eReason}};

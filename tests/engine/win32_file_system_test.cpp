@@ -3,9 +3,9 @@
 // itself, with names in the active code page.
 
 #include "engine/file_system.h"
-#include "engine/win32_file_system.h"
 #include "engine/naming.h"
 #include "engine/sequence_pass.h"
+#include "engine/win32_file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,9 @@ void FrameworkTest::SetUpTestSuite()
 {
     static bool bStarted = false;
     if (bStarted)
+    {
         return;
+    }
     std::setlocale(LC_ALL, "");
     static char szArgv0[] = "/opt/tools/framework_tests.bin";
     static char* argv[] = {szArgv0, nullptr};
@@ -45,13 +47,17 @@ INT_PTR RunModal(CDialog& dlg, std::function<void(CDialog&)> action,
             action(d);
         }
         else if (nestedAction)
+        {
             nestedAction(d);
+        }
     });
     INT_PTR nResult = dlg.DoModal();
     AfxSetModalHook(nullptr);
     if (!bActionRan)
+    {
         ADD_FAILURE() << "dialog " << dlg.GetTemplateID()
                       << " never reached its action (DoModal gave " << nResult << ")";
+    }
     return nResult;
 }
 

@@ -3,10 +3,10 @@
 #ifndef TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
 #define TESTS_FRAMEWORK_FRAMEWORK_TEST_SUPPORT_H
 
+#include "framework/controls/icons.h"
 #include "framework/core/afx.h"
 #include "framework/core/code_page.h"
 #include "framework/dialogs/dialog_layout.h"
-#include "framework/controls/icons.h"
 #include "framework/resources/icon_resource.h"
 #include "framework/testing/hooks.h"
 #include "framework/testing/scripted_dialogs.h"
@@ -32,7 +32,9 @@ public:
     {
         ++m_nInitInstance;
         if (m_bThrowInInitInstance)
+        {
             throw std::runtime_error("init failed");
+        }
         return m_bInitInstanceResult;
     }
     int Run() override

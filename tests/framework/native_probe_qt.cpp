@@ -35,25 +35,45 @@ NativeKind NativeKindOf(HWND hWnd)
 {
     QWidget* pWidget = AfxQtWidgetOf(hWnd);
     if (pWidget == nullptr)
+    {
         return NativeKind::None;
+    }
     if (qobject_cast<CQtDialogWidget*>(pWidget))
+    {
         return NativeKind::Dialog;
+    }
     if (qobject_cast<QLineEdit*>(pWidget))
+    {
         return NativeKind::Edit;
+    }
     if (qobject_cast<QPushButton*>(pWidget))
+    {
         return NativeKind::PushButton;
+    }
     if (qobject_cast<CQtRadioButton*>(pWidget))
+    {
         return NativeKind::RadioButton;
+    }
     if (qobject_cast<CQtCheckBox*>(pWidget))
+    {
         return NativeKind::CheckBox;
+    }
     if (qobject_cast<QGroupBox*>(pWidget))
+    {
         return NativeKind::GroupBox;
+    }
     if (qobject_cast<QLabel*>(pWidget))
+    {
         return NativeKind::Static;
+    }
     if (qobject_cast<CQtUpDownWidget*>(pWidget))
+    {
         return NativeKind::UpDown;
+    }
     if (qobject_cast<QProgressBar*>(pWidget))
+    {
         return NativeKind::ProgressBar;
+    }
     return NativeKind::Other;
 }
 
@@ -91,7 +111,9 @@ PixelPoint NativeIconSize(HWND hWnd)
 {
     auto* pLabel = qobject_cast<QLabel*>(AfxQtWidgetOf(hWnd));
     if (pLabel == nullptr || pLabel->pixmap().isNull())
+    {
         return PixelPoint{0, 0};
+    }
     return PixelPoint{pLabel->pixmap().width(), pLabel->pixmap().height()};
 }
 
@@ -111,11 +133,17 @@ std::u16string NativeText(HWND hWnd)
 {
     QWidget* pWidget = AfxQtWidgetOf(hWnd);
     if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+    {
         return AfxFromQString(pEdit->text());
+    }
     if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+    {
         return AfxFromQString(pButton->text());
+    }
     if (auto* pLabel = qobject_cast<QLabel*>(pWidget))
+    {
         return AfxFromQString(pLabel->text());
+    }
     return pWidget ? AfxFromQString(pWidget->windowTitle()) : std::u16string();
 }
 
@@ -131,7 +159,9 @@ NativeProgress NativeProgressOf(HWND hWnd)
 {
     auto* pBar = qobject_cast<QProgressBar*>(AfxQtWidgetOf(hWnd));
     if (pBar == nullptr)
+    {
         return {};
+    }
     return NativeProgress{pBar->minimum(), pBar->maximum(), pBar->value()};
 }
 
@@ -149,7 +179,9 @@ bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl)
 {
     QWidget* pControl = AfxQtWidgetOf(hControl);
     if (pControl == nullptr)
+    {
         return false;
+    }
     // A control's own menu would wait for a choice: one left open is closed.
     bool bOwnMenu = false;
     QTimer::singleShot(0, [&bOwnMenu]() {
@@ -169,36 +201,48 @@ bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl)
 void NativeClick(HWND hButton)
 {
     if (auto* pButton = qobject_cast<QAbstractButton*>(AfxQtWidgetOf(hButton)))
+    {
         pButton->click();
+    }
 }
 
 void NativeClickUpDownArrow(HWND hUpDown, bool bUp)
 {
     QWidget* pWidget = AfxQtWidgetOf(hUpDown);
     if (pWidget == nullptr)
+    {
         return;
+    }
     const auto buttons = pWidget->findChildren<QToolButton*>();
     if (buttons.size() == 2)
+    {
         buttons[bUp ? 0 : 1]->click();
+    }
 }
 
 void NativeClickCloseBox(HWND hDlg)
 {
     if (QWidget* pWidget = AfxQtWidgetOf(hDlg))
+    {
         pWidget->close();
+    }
 }
 
 void NativeRightClick(HWND hDlg, PixelPoint ptClient)
 {
     QWidget* pWidget = AfxQtWidgetOf(hDlg);
     if (pWidget == nullptr)
+    {
         return;
+    }
     // To the widget under the pointer, as Qt delivers it; one that does not take it passes it
     // on to its parent.
     const QPoint pt(ptClient.x, ptClient.y);
     QWidget* pTarget = pWidget->childAt(pt);
     if (pTarget == nullptr)
+    {
         pTarget = pWidget;
+    }
     const QPoint ptGlobal = pWidget->mapToGlobal(pt);
     QContextMenuEvent event(QContextMenuEvent::Mouse, pTarget->mapFromGlobal(ptGlobal), ptGlobal);
     QApplication::sendEvent(pTarget, &event);
@@ -212,7 +256,9 @@ bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuIte
     QTimer::singleShot(0, [&]() {
         auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (pMenu == nullptr)
+        {
             return;
+        }
         bOpened = true;
         QAction* pChosen = nullptr;
         for (QAction* pAction : pMenu->actions())
@@ -221,12 +267,16 @@ bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuIte
             item.bSeparator = pAction->isSeparator();
             item.bEnabled = pAction->isEnabled();
             if (!item.bSeparator)
+            {
                 item.strText =
                     std::u16string(reinterpret_cast<const char16_t*>(pAction->text().utf16()),
                                    static_cast<size_t>(pAction->text().size()));
+            }
             if (chChoose != 0 && !item.bSeparator &&
                 AfxFindMnemonic(item.strText) == static_cast<char16_t>(chChoose))
+            {
                 pChosen = pAction;
+            }
             rvecItems.push_back(item);
         }
         if (pChosen == nullptr)
@@ -239,7 +289,9 @@ bool NativeReadOwnMenu(const std::function<void()>& open, std::vector<OwnMenuIte
                         QString(QChar(chChoose - 'A' + 'a')));
         QApplication::sendEvent(pMenu, &press);
         if (QApplication::activePopupWidget() == pMenu)
+        {
             pMenu->close();
+        }
     });
     open();
     QApplication::processEvents();

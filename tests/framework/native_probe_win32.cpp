@@ -26,7 +26,9 @@ std::u16string ClassOf(HWND hNative)
     const int n = GetClassNameW(hNative, sz, 64);
     std::u16string str;
     for (int i = 0; i < n; ++i)
+    {
         str.push_back(static_cast<char16_t>(sz[i] >= L'a' && sz[i] <= L'z' ? sz[i] - 32 : sz[i]));
+    }
     return str;
 }
 
@@ -47,19 +49,31 @@ NativeKind NativeKindOf(HWND hWnd)
 {
     HWND hNative = Native(hWnd);
     if (hNative == nullptr)
+    {
         return NativeKind::None;
+    }
     const std::u16string strClass = ClassOf(hNative);
     const DWORD dwStyle = StyleOf(hNative);
     if (GetParent(hNative) == nullptr || !(dwStyle & WS_CHILD))
+    {
         return NativeKind::Dialog;
+    }
     if (strClass == u"EDIT")
+    {
         return NativeKind::Edit;
+    }
     if (strClass == u"MSCTLS_UPDOWN32")
+    {
         return NativeKind::UpDown;
+    }
     if (strClass == u"MSCTLS_PROGRESS32")
+    {
         return NativeKind::ProgressBar;
+    }
     if (strClass == u"STATIC")
+    {
         return NativeKind::Static;
+    }
     if (strClass == u"BUTTON")
     {
         switch (dwStyle & BS_TYPEMASK)
@@ -91,7 +105,9 @@ std::u16string NativeFontFamily(HWND hWnd)
         hNative ? reinterpret_cast<HFONT>(SendMessageW(hNative, WM_GETFONT, 0, 0)) : nullptr;
     LOGFONTW lf{};
     if (hFont == nullptr || GetObjectW(hFont, sizeof lf, &lf) == 0)
+    {
         return {};
+    }
     return std::u16string(reinterpret_cast<const char16_t*>(lf.lfFaceName));
 }
 
@@ -107,7 +123,9 @@ bool NativeHasFrame(HWND hWnd)
     // extended style.
     HWND hNative = Native(hWnd);
     if (hNative == nullptr)
+    {
         return false;
+    }
     RECT rcWindow, rcClient;
     GetWindowRect(hNative, &rcWindow);
     GetClientRect(hNative, &rcClient);
@@ -126,18 +144,26 @@ std::u16string NativeShownText(HWND hWnd)
 {
     HWND hNative = Native(hWnd);
     if (hNative == nullptr)
+    {
         return {};
+    }
     const std::u16string strText = TextOf(hNative);
     if (StyleOf(hNative) & SS_NOPREFIX)
+    {
         return strText;
+    }
     // The system draws "&&" as "&" and takes every other '&' as the mark of a mnemonic.
     std::u16string strShown;
     for (size_t i = 0; i < strText.size(); ++i)
     {
         if (strText[i] == u'&' && i + 1 < strText.size())
+        {
             ++i;
+        }
         else if (strText[i] == u'&')
+        {
             continue;
+        }
         strShown.push_back(strText[i]);
     }
     return strShown;
@@ -150,13 +176,19 @@ PixelPoint NativeIconSize(HWND hWnd)
         hNative ? reinterpret_cast<HICON>(SendMessageW(hNative, STM_GETICON, 0, 0)) : nullptr;
     ICONINFO info{};
     if (hIcon == nullptr || !GetIconInfo(hIcon, &info))
+    {
         return PixelPoint{0, 0};
+    }
     BITMAP bm{};
     GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
     if (info.hbmColor)
+    {
         DeleteObject(info.hbmColor);
+    }
     if (info.hbmMask)
+    {
         DeleteObject(info.hbmMask);
+    }
     return PixelPoint{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
 }
 
@@ -171,13 +203,17 @@ std::u16string NativeSelectedText(HWND hWnd)
 {
     HWND hNative = Native(hWnd);
     if (hNative == nullptr)
+    {
         return {};
+    }
     DWORD dwStart = 0, dwEnd = 0;
     SendMessageW(hNative, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
                  reinterpret_cast<LPARAM>(&dwEnd));
     const std::u16string strText = TextOf(hNative);
     if (dwStart >= dwEnd || dwEnd > strText.size())
+    {
         return {};
+    }
     return strText.substr(dwStart, dwEnd - dwStart);
 }
 
@@ -198,7 +234,9 @@ bool NativeKeepsFocusCueState()
     HWND hScratch = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                     nullptr, nullptr);
     if (hScratch == nullptr)
+    {
         return false;
+    }
     SendMessageW(hScratch, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
     const bool bKept = (SendMessageW(hScratch, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) != 0;
     DestroyWindow(hScratch);
@@ -209,7 +247,9 @@ NativeProgress NativeProgressOf(HWND hWnd)
 {
     HWND hNative = Native(hWnd);
     if (hNative == nullptr)
+    {
         return {};
+    }
     PBRANGE range{};
     SendMessageW(hNative, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
     return NativeProgress{range.iLow, range.iHigh,
@@ -220,7 +260,9 @@ void NativeGiveFocus(HWND hWnd)
 {
     // The system sets the focus of a clicked control itself, as SetFocus does.
     if (HWND hNative = Native(hWnd))
+    {
         SetFocus(hNative);
+    }
 }
 
 namespace {
@@ -251,7 +293,9 @@ bool NativeKeyboardContextMenuOpensOwnMenu(HWND hControl)
 {
     HWND hNative = Native(hControl);
     if (hNative == nullptr)
+    {
         return false;
+    }
     g_bMenuOpened = false;
     HHOOK hHook = SetWindowsHookExW(WH_CBT, NoteMenus, nullptr, GetCurrentThreadId());
     // What the system sends once the Menu key is released: a context menu at no position.
@@ -264,14 +308,18 @@ void NativeClick(HWND hButton)
 {
     // BM_CLICK is the button's own click: the mouse button pressed and released over it.
     if (HWND hNative = Native(hButton))
+    {
         SendMessageW(hNative, BM_CLICK, 0, 0);
+    }
 }
 
 void NativeClickUpDownArrow(HWND hUpDown, bool bUp)
 {
     HWND hNative = Native(hUpDown);
     if (hNative == nullptr)
+    {
         return;
+    }
     RECT rc;
     GetClientRect(hNative, &rc);
     const LPARAM lPoint = MAKELPARAM(rc.right / 2, bUp ? rc.bottom / 4 : rc.bottom * 3 / 4);
@@ -283,14 +331,18 @@ void NativeClickCloseBox(HWND hDlg)
 {
     // What the frame's close box sends once clicked.
     if (HWND hNative = Native(hDlg))
+    {
         SendMessageW(hNative, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
 }
 
 void NativeRightClick(HWND hDlg, PixelPoint ptClient)
 {
     HWND hNative = Native(hDlg);
     if (hNative == nullptr)
+    {
         return;
+    }
     POINT pt{ptClient.x, ptClient.y};
     // The window under the mouse, found as the system finds it but among the dialog's own
     // windows only (the tests' programs run side by side on one desktop): the control there,
@@ -300,7 +352,9 @@ void NativeRightClick(HWND hDlg, PixelPoint ptClient)
     if (hTarget == nullptr ||
         (hTarget != hNative &&
          SendMessageW(hTarget, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)) == HTTRANSPARENT))
+    {
         hTarget = hNative;
+    }
     POINT ptTarget = pt;
     ScreenToClient(hTarget, &ptTarget);
     const LPARAM lPoint = MAKELPARAM(ptTarget.x, ptTarget.y);
@@ -339,7 +393,9 @@ char16_t MnemonicOf(const std::u16string& strText)
     for (size_t i = 0; i + 1 < strText.size(); ++i)
     {
         if (strText[i] != u'&')
+        {
             continue;
+        }
         const char16_t ch = strText[i + 1];
         if (ch == u'&')
         {
@@ -361,7 +417,9 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
                       : nullptr;
     // A timer that fires once its read is over (queued before it was killed) reads nothing.
     if (hMenu == nullptr || g_ownMenu.bOpened || g_ownMenu.pvecItems == nullptr)
+    {
         return;
+    }
     KillTimer(nullptr, nTimer);
     g_ownMenu.bOpened = true;
     bool bChoice = false;
@@ -377,19 +435,27 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR nTimer, DWORD)
             wchar_t szText[128] = {};
             const int n = GetMenuStringW(hMenu, static_cast<UINT>(i), szText, 128, MF_BYPOSITION);
             for (int j = 0; j < n; ++j)
+            {
                 item.strText.push_back(static_cast<char16_t>(szText[j]));
+            }
         }
         if (g_ownMenu.chChoose != 0 &&
             MnemonicOf(item.strText) == static_cast<char16_t>(g_ownMenu.chChoose) && item.bEnabled)
+        {
             bChoice = true;
+        }
         g_ownMenu.pvecItems->push_back(item);
     }
     // The menu's loop takes the keys of the thread's queue: the mnemonic as the character it
     // types, or Esc.
     if (bChoice)
+    {
         PostMessageW(hMenuWindow, WM_CHAR, static_cast<WPARAM>(g_ownMenu.chChoose - 'A' + 'a'), 1);
+    }
     else
+    {
         PostMessageW(hMenuWindow, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ TEST(AboutEntry, EveryCommandWordOfTheEntryOpensTheAboutBoxModally)
 TEST(AboutEntry, AltSpaceThenAOpensTheAboutBoxAndEscClosesIt)
 {
     if (RunsUnderWine())
+    {
         GTEST_SKIP() << "Wine's system menu has an item of its own with the mnemonic A (About "
                         "Wine), so that A only selects, as with any mnemonic two items share";
+    }
     CDialogRunner runner;
     CPresetDlg dlg;
     int nAboutRuns = 0;

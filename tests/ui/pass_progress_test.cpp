@@ -193,7 +193,9 @@ public:
     bool OnProgress(Phase ePhase, std::size_t nDone, std::size_t nTotal) override
     {
         if (ePhase == Phase::Parking && nDone == nTotal)
+        {
             m_points.Reach(1);
+        }
         return m_inner.OnProgress(ePhase, nDone, nTotal);
     }
 

@@ -53,7 +53,9 @@ TEST(ProgramArguments, UsageNamesEveryAcceptedForm)
 {
     const std::string strUsage = GetProgramUsageText();
     for (const char* pszForm : {"kovix [FILE]", "kovix --help", "kovix --version"})
+    {
         EXPECT_NE(strUsage.find(pszForm), std::string::npos) << pszForm;
+    }
     EXPECT_EQ(GetProgramHelpText().rfind(strUsage.substr(0, strUsage.find('\n')), 0), 0u);
     EXPECT_EQ(GetProgramVersionText().rfind("kovix ", 0), 0u);
 }

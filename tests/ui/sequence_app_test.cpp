@@ -33,8 +33,7 @@ private:
 };
 
 // The information box after a renaming, the only box shown, with an Undo button when bUndo.
-void ExpectRenamedBox(const CScriptedCommonDialogs& dialogs, const std::string& strText,
-                      bool bUndo)
+void ExpectRenamedBox(const CScriptedCommonDialogs& dialogs, const std::string& strText, bool bUndo)
 {
     ASSERT_EQ(dialogs.m_messages.size(), 1u);
     const RecordedMessageBox& box = dialogs.m_messages[0];
@@ -90,7 +89,9 @@ TEST(SequenceApp, UndoInTheResultBoxGivesEveryFileItsOldNameBack)
     std::map<std::string, std::string> renamed;
     runner.Dialogs().m_onMessageBox = [&](const RecordedMessageBox& box) {
         if (!box.strAction.empty())
+        {
             renamed = ReadLayout(folder.GetPath());
+        }
     };
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
 
@@ -120,7 +121,9 @@ TEST(SequenceApp, UndoThatCannotBeDoneSaysWhyAndLeavesTheNewNames)
     // While the result box shows, another program takes an old name back.
     runner.Dialogs().m_onMessageBox = [&](const RecordedMessageBox& box) {
         if (!box.strAction.empty())
+        {
             WriteFile(folder / "img9.jpg", "another");
+        }
     };
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) { AfxClickButton(&dlg, IDOK); });
 
@@ -146,10 +149,8 @@ TEST(SequenceApp, WithoutAJournalTheResultBoxHasNoUndo)
 
     EXPECT_FALSE(RunInitInstance());
 
-    ExpectRenamedBox(runner.Dialogs(), "Renamed 1 file in " + (folder / "") + ": img1.jpg.",
-                     false);
-    EXPECT_EQ(runner.Dialogs().m_messages[0].nType,
-              static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    ExpectRenamedBox(runner.Dialogs(), "Renamed 1 file in " + (folder / "") + ": img1.jpg.", false);
+    EXPECT_EQ(runner.Dialogs().m_messages[0].nType, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
 }
 
 TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
@@ -157,8 +158,10 @@ TEST(SequenceApp, NamesInAnotherEncodingKeepTheirBytesThroughTheDialog)
     // Latin-1 names in a UTF-8 locale: the Base and File boxes must give back the very bytes
     // they were shown, or the pass would look for a base no entry has.
     if (kWindowsBuild)
+    {
         GTEST_SKIP() << "on Windows every name is in the ANSI code page: a name in another "
                         "encoding cannot be made";
+    }
     CTempFolder folder;
     for (const char* pszName : {"f\xE9te3.jpg", "f\xE9te7.jpg"})
     {
@@ -183,14 +186,18 @@ TEST(SequenceApp, ShiftJisNamesWhoseTrailByteIsABackslashKeepTheirBase)
     // 表 is 0x95 0x5C in code page 932: the dialog must not take its trail byte for the
     // separator before the file name, in the folder's name or in the base.
     if (GetActiveCharset() != "CP932")
+    {
         GTEST_SKIP() << "the active code page is not Shift-JIS (932): only Windows has names "
                         "whose trail byte is a backslash";
+    }
     const std::string strTable = "\x95\x5c";
     CTempFolder parent;
     const std::string strFolder = parent / strTable;
     MakeFolder(strFolder);
     for (const std::string& strName : {strTable + "3.jpg", strTable + "10.jpg"})
+    {
         WriteFile(strFolder + "\\" + strName, strName);
+    }
     CDialogRunner runner;
     runner.Dialogs().QueueOpenFile(strFolder + "\\" + strTable + "10.jpg");
     runner.OnDialog(IDD_MAIN, [&](CDialog& dlg) {

@@ -94,8 +94,10 @@ TEST(SequenceDlg, BrowseShowsTheAnalysisOfTheChosenFile)
 TEST(SequenceDlg, TheCLocaleShowsUtf8NamesAndTheMenuEntry)
 {
     if (kWindowsBuild)
+    {
         GTEST_SKIP() << "on Windows the code page is the system's ANSI code page, whatever the "
                         "locale of the C library";
+    }
     struct CLocaleScope
     {
         std::string strSaved = std::setlocale(LC_CTYPE, nullptr);

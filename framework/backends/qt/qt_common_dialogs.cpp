@@ -36,7 +36,9 @@ std::string FolderOf(const std::string& strPath)
 {
     const std::size_t nSlash = strPath.rfind('/');
     if (nSlash == std::string::npos)
+    {
         return std::string();
+    }
     return nSlash == 0 ? std::string("/") : strPath.substr(0, nSlash);
 }
 
@@ -54,7 +56,9 @@ public:
         const BOOL bChosen = AfxQtDesktopHasFileDialog() ? RunDesktopsDialog(request, rstrPath)
                                                          : RunOwnChooser(request, rstrPath);
         if (bChosen)
+        {
             m_strLastFolder = FolderOf(rstrPath);
+        }
         return bChosen;
     }
 
@@ -86,16 +90,20 @@ private:
         settings.bFileMustExist = (request.dwFlags & OFN_FILEMUSTEXIST) != 0;
         settings.bConfirmOverwrite = (request.dwFlags & OFN_OVERWRITEPROMPT) != 0;
         for (const FileFilter& filter : request.vecFilters)
+        {
             settings.vecFilters.push_back(
                 {AfxBytesToQString(filter.strName) + QStringLiteral(" (") +
                      ToQtPatterns(filter.strPatterns) + QStringLiteral(")"),
                  FileNameBytes(filter.strPatterns)});
+        }
         settings.strDefaultExtension = FileNameBytes(request.strDefExt);
         settings.strFolder = m_strLastFolder;
         settings.strInitialName = FileNameBytes(request.strFileName);
         CQtFileChooser chooser(AfxQtWidgetOf(request.hOwner), std::move(settings));
         if (chooser.exec() != QDialog::Accepted || chooser.ChosenPath().empty())
+        {
             return FALSE;
+        }
         rstrPath = chooser.ChosenPath();
         return TRUE;
     }
@@ -113,12 +121,18 @@ private:
                          !(request.dwFlags & OFN_OVERWRITEPROMPT));
         QStringList filters;
         for (const FileFilter& filter : request.vecFilters)
+        {
             filters << AfxBytesToQString(filter.strName) + QStringLiteral(" (") +
                            ToQtPatterns(filter.strPatterns) + QStringLiteral(")");
+        }
         if (!filters.isEmpty())
+        {
             dialog.setNameFilters(filters);
+        }
         if (!request.strDefExt.empty())
+        {
             dialog.setDefaultSuffix(AfxBytesToQString(request.strDefExt));
+        }
         // The dialog starts in the folder of the file chosen last, as the platform's own Open
         // dialog does, or in the current folder (given, since Qt would take the folder that
         // its last dialog showed, the one AfxQtDesktopHasFileDialog made among them); an
@@ -127,12 +141,18 @@ private:
                                 ? QDir::currentPath()
                                 : QFile::decodeName(QByteArray::fromStdString(m_strLastFolder)));
         if (!request.strFileName.empty())
+        {
             dialog.selectFile(AfxBytesToQString(request.strFileName));
+        }
         if (dialog.exec() != QDialog::Accepted)
+        {
             return FALSE;
+        }
         QStringList files = dialog.selectedFiles();
         if (files.isEmpty())
+        {
             return FALSE;
+        }
         rstrPath = AfxQtFileNameBytes(files.first());
         return TRUE;
     }

@@ -93,7 +93,9 @@ bool IsFolder(const std::string& strPath)
 std::string Join(const std::string& strFolder, const std::string& strName)
 {
     if (strFolder.empty() || strFolder.back() == '/')
+    {
         return strFolder + strName;
+    }
     return strFolder + "/" + strName;
 }
 
@@ -101,7 +103,9 @@ std::string ParentOf(const std::string& strPath)
 {
     const std::size_t nSlash = strPath.rfind('/');
     if (nSlash == std::string::npos || nSlash == 0)
+    {
         return "/";
+    }
     return strPath.substr(0, nSlash);
 }
 
@@ -115,7 +119,9 @@ std::string CurrentFolder()
 {
     char szPath[PATH_MAX];
     if (::getcwd(szPath, sizeof szPath) != nullptr)
+    {
         return szPath;
+    }
     return "/";
 }
 
@@ -124,7 +130,9 @@ std::optional<std::string> FindEntryShownAs(const std::string& strFolder, const 
 {
     DIR* pDir = ::opendir(strFolder.c_str());
     if (pDir == nullptr)
+    {
         return std::nullopt;
+    }
     std::optional<std::string> found;
     int nFound = 0;
     while (const dirent* pEntry = ::readdir(pDir))
@@ -142,16 +150,24 @@ std::optional<std::string> FindEntryShownAs(const std::string& strFolder, const 
 bool StartsWithFolded(std::string_view name, std::string_view prefix)
 {
     if (name.size() < prefix.size())
+    {
         return false;
+    }
     for (std::size_t i = 0; i < prefix.size(); ++i)
     {
         auto a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(prefix[i]);
         if (a >= 'A' && a <= 'Z')
+        {
             a = static_cast<unsigned char>(a - 'A' + 'a');
+        }
         if (b >= 'A' && b <= 'Z')
+        {
             b = static_cast<unsigned char>(b - 'A' + 'a');
+        }
         if (a != b)
+        {
             return false;
+        }
     }
     return true;
 }
@@ -178,7 +194,9 @@ public:
     QVariant data(const QModelIndex& index, int nRole) const override
     {
         if (!index.isValid() || index.row() >= rowCount())
+        {
             return QVariant();
+        }
         const FolderEntry& entry = Entry(index.row());
         switch (nRole)
         {
@@ -195,7 +213,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         if (!index.isValid())
+        {
             return Qt::NoItemFlags;
+        }
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
 
@@ -207,13 +227,17 @@ public:
         const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
         if (nRole != Qt::DisplayRole || how != Qt::MatchStartsWith ||
             (flags & Qt::MatchCaseSensitive))
+        {
             return QAbstractListModel::match(start, nRole, value, nHits, flags);
+        }
         QModelIndexList found;
         const int nRow =
             FirstRowStartingWith(NameBytes(value.toString()), start.isValid() ? start.row() : 0,
                                  (flags & Qt::MatchWrap) != 0);
         if (nRow >= 0)
+        {
             found << index(nRow);
+        }
         return found;
     }
 
@@ -239,8 +263,12 @@ public:
     int RowOf(const std::string& strName) const
     {
         for (std::size_t i = 0; i < m_vecShown.size(); ++i)
+        {
             if (m_vecEntries[m_vecShown[i]].strName == strName)
+            {
                 return static_cast<int>(i);
+            }
+        }
         return -1;
     }
 
@@ -253,9 +281,13 @@ public:
         {
             const int nRow = nFrom + i;
             if (nRow >= nRows && !bWrap)
+            {
                 break;
+            }
             if (StartsWithFolded(Entry(nRow % nRows).strName, strPrefix))
+            {
                 return nRow % nRows;
+            }
         }
         return -1;
     }
@@ -317,9 +349,13 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     m_pFilter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     pFilterLabel->setBuddy(m_pFilter);
     for (const FileChooserFilter& filter : m_settings.vecFilters)
+    {
         m_pFilter->addItem(filter.strShown);
+    }
     if (m_settings.vecFilters.empty())
+    {
         m_pFilter->addItem(QtText(Translate("All Files")) + QStringLiteral(" (*)"));
+    }
 
     m_pOpen = new QPushButton(
         m_settings.bSave ? QtText(Translate("&Save")) : QtText(Translate("&Open")), this);
@@ -363,20 +399,26 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     for (QWidget* pPart : {static_cast<QWidget*>(m_pLookIn), static_cast<QWidget*>(m_pUp),
                            static_cast<QWidget*>(m_pName), static_cast<QWidget*>(m_pFilter),
                            static_cast<QWidget*>(m_pOpen), static_cast<QWidget*>(m_pCancel)})
+    {
         pPart->installEventFilter(this);
+    }
 
     m_pProgress = new QTimer(this);
     m_pProgress->setInterval(100);
     connect(m_pProgress, &QTimer::timeout, this, &CQtFileChooser::OnProgress);
 
     if (!m_settings.vecFilters.empty())
+    {
         m_patterns = CNamePatterns(m_settings.vecFilters.front().strPatterns);
+    }
 
     // Where to start: the given folder (or the current one); an initial name that is a path
     // starts in its folder, or in itself when it names a folder.
     std::string strStart = m_settings.strFolder.empty() ? CurrentFolder() : m_settings.strFolder;
     if (!IsFolder(strStart))
+    {
         strStart = CurrentFolder();
+    }
     std::string strName = m_settings.strInitialName;
     if (!strName.empty())
     {
@@ -412,7 +454,9 @@ CQtFileChooser::~CQtFileChooser()
     std::lock_guard<std::mutex> lock(m_pRelay->mutex);
     m_pRelay->pReceiver = nullptr;
     if (m_pReading)
+    {
         m_pReading->bCancel = true;
+    }
 }
 
 QString CQtFileChooser::Shown(const std::string& strBytes) const { return ShownName(strBytes); }
@@ -429,32 +473,46 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
     {
         std::size_t nEnd = strAbsolute.find('/', i);
         if (nEnd == std::string::npos)
+        {
             nEnd = strAbsolute.size();
+        }
         const std::string strPart = strAbsolute.substr(i, nEnd - i);
         if (strPart == "..")
         {
             if (!vecParts.empty())
+            {
                 vecParts.pop_back();
+            }
         }
         else if (!strPart.empty() && strPart != ".")
+        {
             vecParts.push_back(strPart);
+        }
         i = nEnd + 1;
     }
     std::string strClean;
     for (const std::string& strPart : vecParts)
+    {
         strClean += "/" + strPart;
+    }
     if (strClean.empty())
+    {
         strClean = "/";
+    }
 
     if (m_pReading)
+    {
         m_pReading->bCancel = true;
+    }
     m_strFolder = strClean;
     m_pLookIn->setText(Shown(m_strFolder));
     m_pUp->setEnabled(m_strFolder != "/");
     m_pModel->SetListing({}, {});
     // A name picked in the folder left is no name of the folder shown.
     if (!m_strPickedShown.isEmpty() && m_pName->text() == m_strPickedShown)
+    {
         m_pName->clear();
+    }
     m_strPickedShown.clear();
     m_strPickedBytes.clear();
 
@@ -470,14 +528,18 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
         pListing->nError = AfxReadFolderEntries(strFolder, pListing->vecEntries, &pReading->bCancel,
                                                 &pReading->nRead);
         if (pReading->bCancel)
+        {
             return;
+        }
         std::sort(pListing->vecEntries.begin(), pListing->vecEntries.end(), AfxFolderEntryBefore);
         pListing->vecShown = AfxShownFolderEntries(pListing->vecEntries, patterns);
         pListing->nPatterns = nPatterns;
         std::lock_guard<std::mutex> lock(pRelay->mutex);
         CQtFileChooser* pChooser = pRelay->pReceiver;
         if (pChooser == nullptr || pReading->bCancel)
+        {
             return;
+        }
         QMetaObject::invokeMethod(
             pChooser,
             [pChooser, nGeneration, pListing]() {
@@ -490,13 +552,17 @@ void CQtFileChooser::GoToFolder(const std::string& strFolder)
 void CQtFileChooser::OnListingDone(unsigned nGeneration, FolderListing& listing)
 {
     if (nGeneration != m_nGeneration)
+    {
         return;
+    }
     m_pReading->bDone = true;
     m_pProgress->stop();
     m_pModel->SetListing(std::move(listing.vecEntries), std::move(listing.vecShown));
     // A filter chosen while the folder was read.
     if (listing.nPatterns != m_nPatterns)
+    {
         m_pModel->SetPatterns(m_patterns);
+    }
     if (listing.nError != 0)
     {
         m_pStatus->setText(QtText(Translate("This folder cannot be read.")));
@@ -508,12 +574,18 @@ void CQtFileChooser::OnListingDone(unsigned nGeneration, FolderListing& listing)
     }
     int nRow = -1;
     if (!m_strSelectInFolder.empty())
+    {
         nRow = m_pModel->RowOf(m_strSelectInFolder);
+    }
     else if (!m_strPickedBytes.empty() && m_pName->text() == m_strPickedShown)
+    {
         nRow = m_pModel->RowOf(m_strPickedBytes);
+    }
     m_strSelectInFolder.clear();
     if (nRow >= 0)
+    {
         SelectRow(nRow);
+    }
     else if (m_pModel->rowCount() > 0)
     {
         // The first entry is the list's current one, for the keyboard, but not selected.
@@ -557,14 +629,18 @@ void CQtFileChooser::SelectRow(int nRow)
 void CQtFileChooser::OnCurrentChanged(const QModelIndex& current)
 {
     if (m_bSelecting || !current.isValid())
+    {
         return;
+    }
     const FolderEntry& entry = m_pModel->Entry(current.row());
     if (entry.bFolder)
     {
         // A folder's name does not go into the field; a file's name that a pick put there goes,
         // so that Open now opens the folder.
         if (!m_strPickedShown.isEmpty() && m_pName->text() == m_strPickedShown)
+        {
             m_pName->clear();
+        }
         m_strPickedShown.clear();
         m_strPickedBytes.clear();
         return;
@@ -582,7 +658,9 @@ void CQtFileChooser::OnNameEdited(const QString& strText)
     // img007 that is not there), and the next key typed replaces the completion. A key that
     // takes text away completes nothing, so that the completion can be erased.
     if (strText.isEmpty() || strText.contains(u'/') || m_pModel->rowCount() == 0)
+    {
         return;
+    }
     const int nRow = m_pModel->FirstRowStartingWith(NameBytes(strText), 0, false);
     if (nRow < 0)
     {
@@ -592,10 +670,14 @@ void CQtFileChooser::OnNameEdited(const QString& strText)
     SelectRow(nRow);
     const FolderEntry& entry = m_pModel->Entry(nRow);
     if (m_bErasing || entry.bFolder || m_pName->cursorPosition() != strText.size())
+    {
         return;
+    }
     const QString strShown = Shown(entry.strName);
     if (strShown.size() <= strText.size() || !strShown.startsWith(strText, Qt::CaseInsensitive))
+    {
         return;
+    }
     m_strPickedBytes = entry.strName;
     m_strPickedShown = strShown;
     m_pName->setText(strShown);
@@ -606,7 +688,9 @@ void CQtFileChooser::OnNameEdited(const QString& strText)
 void CQtFileChooser::OnFilterChosen(int nFilter)
 {
     if (nFilter >= 0 && nFilter < static_cast<int>(m_settings.vecFilters.size()))
+    {
         SetPatterns(CNamePatterns(m_settings.vecFilters[nFilter].strPatterns));
+    }
 }
 
 void CQtFileChooser::SetPatterns(CNamePatterns patterns)
@@ -619,19 +703,27 @@ void CQtFileChooser::SetPatterns(CNamePatterns patterns)
 void CQtFileChooser::OnListActivated(const QModelIndex& index)
 {
     if (!index.isValid())
+    {
         return;
+    }
     const FolderEntry& entry = m_pModel->Entry(index.row());
     const std::string strPath = Join(m_strFolder, entry.strName);
     if (entry.bFolder)
+    {
         GoToFolder(strPath);
+    }
     else
+    {
         ChooseFile(strPath);
+    }
 }
 
 void CQtFileChooser::GoUp()
 {
     if (m_strFolder == "/")
+    {
         return;
+    }
     m_strSelectInFolder = LastComponent(m_strFolder);
     GoToFolder(ParentOf(m_strFolder));
 }
@@ -683,16 +775,22 @@ void CQtFileChooser::OnOpen()
     if (strText.isEmpty())
     {
         if (current.isValid() && m_pModel->Entry(current.row()).bFolder)
+        {
             OnListActivated(current);
+        }
         return;
     }
     if (!m_strPickedShown.isEmpty() && strText == m_strPickedShown)
     {
         const std::string strPath = Join(m_strFolder, m_strPickedBytes);
         if (IsFolder(strPath))
+        {
             GoToFolder(strPath);
+        }
         else
+        {
             ChooseFile(strPath);
+        }
         return;
     }
     // A pattern typed as the name filters the list, as the platform's Open dialog does.
@@ -715,7 +813,9 @@ void CQtFileChooser::OnOpen()
     }
     if (!m_settings.strDefaultExtension.empty() && !Exists(strPath) &&
         LastComponent(strPath).find('.') == std::string::npos)
+    {
         strPath += "." + m_settings.strDefaultExtension;
+    }
     ChooseFile(strPath);
 }
 
@@ -755,7 +855,9 @@ void CQtFileChooser::ChooseFile(std::string strPath)
     if (bExists && m_settings.bSave && m_settings.bConfirmOverwrite &&
         !Ask(QtText(Translate("%1 already exists.\nDo you want to replace it?"))
                  .arg(Shown(LastComponent(strPath)))))
+    {
         return;
+    }
     m_strChosen = std::move(strPath);
     accept();
 }
@@ -782,7 +884,9 @@ std::string CQtFileChooser::ResolveTyped(const QString& strTyped) const
     for (const QString& part : parts)
     {
         if (part == QStringLiteral("."))
+        {
             continue;
+        }
         if (part == QStringLiteral(".."))
         {
             strPath = ParentOf(strPath);
@@ -792,9 +896,13 @@ std::string CQtFileChooser::ResolveTyped(const QString& strTyped) const
         if (bMatching && !Exists(strNext))
         {
             if (std::optional<std::string> strEntry = FindEntryShownAs(strPath, part))
+            {
                 strNext = Join(strPath, *strEntry);
+            }
             else
+            {
                 bMatching = false;
+            }
         }
         strPath = strNext;
     }
@@ -806,7 +914,9 @@ void CQtFileChooser::Warn(const QString& strText)
     QMessageBox box(QMessageBox::Warning, windowTitle(), strText, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     for (QAbstractButton* pButton : box.buttons())
+    {
         pButton->setIcon(QIcon());
+    }
     box.exec();
 }
 
@@ -819,6 +929,8 @@ bool CQtFileChooser::Ask(const QString& strText)
     box.button(QMessageBox::Yes)->setText(QtText(Translate("&Yes")));
     box.button(QMessageBox::No)->setText(QtText(Translate("&No")));
     for (QAbstractButton* pButton : box.buttons())
+    {
         pButton->setIcon(QIcon());
+    }
     return box.exec() == QMessageBox::Yes;
 }

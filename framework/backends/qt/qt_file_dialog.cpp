@@ -46,7 +46,9 @@ bool HasPlatformThemePlugin()
     {
         const QDir themes(strPath + QStringLiteral("/platformthemes"));
         if (!themes.entryList(QDir::Files).isEmpty())
+        {
             return true;
+        }
     }
     return false;
 }
@@ -54,7 +56,9 @@ bool HasPlatformThemePlugin()
 bool AskQtForDesktopFileDialog()
 {
     if (QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs) || !HasPlatformThemePlugin())
+    {
         return false;
+    }
     // A QFileDialog makes its widgets, the file system model among them, only where no helper
     // takes its place. Made in the root folder, so that Qt's own, if that is what it makes,
     // reads no more than that.

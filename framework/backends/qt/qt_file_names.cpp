@@ -22,7 +22,9 @@ std::optional<std::string> FindEntryShownAs(const std::string& strFolder, const 
 {
     DIR* pDir = ::opendir(strFolder.empty() ? "/" : strFolder.c_str());
     if (pDir == nullptr)
+    {
         return std::nullopt;
+    }
     std::optional<std::string> found;
     int nFound = 0;
     while (const dirent* pEntry = ::readdir(pDir))
@@ -44,7 +46,9 @@ std::string AfxQtFileNameBytes(const QString& qstrPath)
     const QByteArray bytes = QFile::encodeName(qstrPath);
     std::string strPath(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (!qstrPath.startsWith(u'/') || EntryExists(strPath))
+    {
         return strPath;
+    }
     // Qt shows every byte its decoding refuses as U+FFFD, so a name in another encoding comes
     // back with other bytes than it has. Each component that does not exist as given is looked
     // up among its folder's entries by the name Qt shows; a component no entry answers to (a
@@ -60,7 +64,9 @@ std::string AfxQtFileNameBytes(const QString& qstrPath)
             if (!strEntry)
             {
                 for (qsizetype k = i; k < components.size(); ++k)
+                {
                     strResolved += "/" + QFile::encodeName(components[k]).toStdString();
+                }
                 return strResolved;
             }
             strNext = strResolved + "/" + *strEntry;

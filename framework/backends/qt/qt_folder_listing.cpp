@@ -23,7 +23,9 @@ std::size_t CharacterLength(std::string_view s, std::size_t i)
     std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     std::size_t k = 1;
     while (k < n && i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80)
+    {
         ++k;
+    }
     return k;
 }
 
@@ -54,12 +56,16 @@ bool MatchesPattern(std::string_view pattern, std::string_view name)
             continue;
         }
         if (nStarP == std::string_view::npos)
+        {
             return false;
+        }
         p = nStarP + 1;
         n = ++nStarN;
     }
     while (p < pattern.size() && pattern[p] == '*')
+    {
         ++p;
+    }
     return p == pattern.size();
 }
 
@@ -78,32 +84,50 @@ int AfxCompareFileNames(std::string_view a, std::string_view b)
             // the first digit that differs decides.
             std::size_t si = i, sj = j;
             while (si < a.size() && a[si] == '0')
+            {
                 ++si;
+            }
             while (sj < b.size() && b[sj] == '0')
+            {
                 ++sj;
+            }
             std::size_t ei = si, ej = sj;
             while (ei < a.size() && IsDigit(static_cast<unsigned char>(a[ei])))
+            {
                 ++ei;
+            }
             while (ej < b.size() && IsDigit(static_cast<unsigned char>(b[ej])))
+            {
                 ++ej;
+            }
             if (ei - si != ej - sj)
+            {
                 return ei - si < ej - sj ? -1 : 1;
+            }
             if (const int n = std::memcmp(a.data() + si, b.data() + sj, ei - si); n != 0)
+            {
                 return n;
+            }
             i = ei;
             j = ej;
             continue;
         }
         const unsigned char fa = FoldCase(ca), fb = FoldCase(cb);
         if (fa != fb)
+        {
             return fa < fb ? -1 : 1;
+        }
         ++i;
         ++j;
     }
     if (i < a.size())
+    {
         return 1;
+    }
     if (j < b.size())
+    {
         return -1;
+    }
     // Equal to a reader ("img01" and "img1", "A" and "a"): the bytes decide, so that the order
     // is total and the same on every run.
     return a.compare(b);
@@ -112,7 +136,9 @@ int AfxCompareFileNames(std::string_view a, std::string_view b)
 bool AfxFolderEntryBefore(const FolderEntry& a, const FolderEntry& b)
 {
     if (a.bFolder != b.bFolder)
+    {
         return a.bFolder;
+    }
     return AfxCompareFileNames(a.strName, b.strName) < 0;
 }
 
@@ -122,7 +148,9 @@ int AfxReadFolderEntries(const std::string& strFolder, std::vector<FolderEntry>&
     const int fd =
         ::open(strFolder.empty() ? "/" : strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
+    {
         return errno;
+    }
     DIR* pDir = ::fdopendir(fd);
     if (pDir == nullptr)
     {
@@ -134,9 +162,13 @@ int AfxReadFolderEntries(const std::string& strFolder, std::vector<FolderEntry>&
     while (const dirent* pEntry = ::readdir(pDir))
     {
         if (pEntry->d_name[0] == '.')
+        {
             continue;
+        }
         if (pCancel != nullptr && pCancel->load(std::memory_order_relaxed))
+        {
             break;
+        }
         FolderEntry entry;
         entry.strName = pEntry->d_name;
         switch (pEntry->d_type)
@@ -157,10 +189,14 @@ int AfxReadFolderEntries(const std::string& strFolder, std::vector<FolderEntry>&
         }
         rvecEntries.push_back(std::move(entry));
         if (pnRead != nullptr && (++nRead & 1023) == 0)
+        {
             pnRead->store(nRead, std::memory_order_relaxed);
+        }
     }
     if (pnRead != nullptr)
+    {
         pnRead->store(rvecEntries.size(), std::memory_order_relaxed);
+    }
     ::closedir(pDir);
     return 0;
 }
@@ -175,24 +211,38 @@ CNamePatterns::CNamePatterns(std::string_view patterns)
         const std::string_view pattern =
             patterns.substr(i, nEnd == std::string_view::npos ? std::string_view::npos : nEnd - i);
         if (pattern == "*" || pattern == "*.*")
+        {
             m_bEveryName = true;
+        }
         else if (!pattern.empty())
+        {
             m_vecPatterns.emplace_back(pattern);
+        }
         if (nEnd == std::string_view::npos)
+        {
             break;
+        }
         i = nEnd + 1;
     }
     if (m_vecPatterns.empty())
+    {
         m_bEveryName = true;
+    }
 }
 
 bool CNamePatterns::Matches(std::string_view name) const
 {
     if (m_bEveryName)
+    {
         return true;
+    }
     for (const std::string& pattern : m_vecPatterns)
+    {
         if (MatchesPattern(pattern, name))
+        {
             return true;
+        }
+    }
     return false;
 }
 
@@ -202,8 +252,12 @@ std::vector<uint32_t> AfxShownFolderEntries(const std::vector<FolderEntry>& vecE
     std::vector<uint32_t> vecShown;
     vecShown.reserve(vecEntries.size());
     for (std::size_t i = 0; i < vecEntries.size(); ++i)
+    {
         if (vecEntries[i].bFolder || patterns.Matches(vecEntries[i].strName))
+        {
             vecShown.push_back(static_cast<uint32_t>(i));
+        }
+    }
     vecShown.shrink_to_fit();
     return vecShown;
 }

@@ -25,9 +25,13 @@ std::u16string AfxQtMapDialogFace(const std::u16string& strFace, bool bGothicIns
     static const std::u16string strGothic = u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF";
     static const std::u16string strPGothic = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";
     if (strFace == strGothic || strFace == u"MS Gothic")
+    {
         return bGothicInstalled ? std::u16string(AFX_QT_GOTHIC_FAMILY) : std::u16string();
+    }
     if (strFace == strPGothic || strFace == u"MS PGothic")
+    {
         return bPGothicInstalled ? std::u16string(AFX_QT_PGOTHIC_FAMILY) : std::u16string();
+    }
     return strFace;
 }
 
@@ -40,7 +44,9 @@ QFont AfxQtMakeFont(const FontRequest& fontRequest)
                                  HasFontFamily(AFX_QT_PGOTHIC_FAMILY));
     QFont font = strFace.empty() ? QApplication::font() : QFont(AfxToQString(strFace));
     if (fontRequest.nPixelHeight > 0)
+    {
         font.setPixelSize(fontRequest.nPixelHeight);
+    }
     font.setWeight(static_cast<QFont::Weight>(fontRequest.nWeight > 0 ? fontRequest.nWeight : 400));
     font.setItalic(fontRequest.bItalic);
     return font;

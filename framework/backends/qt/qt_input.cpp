@@ -51,7 +51,9 @@ UINT VirtualKeyOf(int nKey)
         return VK_APPS;
     default:
         if ((nKey >= Qt::Key_A && nKey <= Qt::Key_Z) || (nKey >= Qt::Key_0 && nKey <= Qt::Key_9))
+        {
             return static_cast<UINT>(nKey);
+        }
         return 0;
     }
 }
@@ -117,11 +119,17 @@ Qt::KeyboardModifiers QtModifiersOf(UINT nModifiers)
 {
     Qt::KeyboardModifiers mods;
     if (nModifiers & AFX_KEY_SHIFT)
+    {
         mods |= Qt::ShiftModifier;
+    }
     if (nModifiers & AFX_KEY_CONTROL)
+    {
         mods |= Qt::ControlModifier;
+    }
     if (nModifiers & AFX_KEY_ALT)
+    {
         mods |= Qt::AltModifier;
+    }
     return mods;
 }
 
@@ -129,11 +137,17 @@ UINT ModifiersOf(const QKeyEvent& event)
 {
     UINT n = 0;
     if (event.modifiers() & Qt::ShiftModifier || event.key() == Qt::Key_Backtab)
+    {
         n |= AFX_KEY_SHIFT;
+    }
     if (event.modifiers() & Qt::ControlModifier)
+    {
         n |= AFX_KEY_CONTROL;
+    }
     if (event.modifiers() & Qt::AltModifier)
+    {
         n |= AFX_KEY_ALT;
+    }
     return n;
 }
 
@@ -147,12 +161,16 @@ void CQtWindowSystem::BeginMove(HWND hWnd)
 {
     QWidget* pWidget = WidgetOf(hWnd);
     if (pWidget == nullptr || !pWidget->isWindow() || m_hMoving != nullptr)
+    {
         return;
+    }
     // A Wayland compositor places the windows itself, and only it can move one.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
     {
         if (pWidget->windowHandle() != nullptr)
+        {
             pWidget->windowHandle()->startSystemMove();
+        }
         return;
     }
     // Elsewhere the move is the framework's own, as the system's Move chosen from the window
@@ -171,11 +189,15 @@ void CQtWindowSystem::EndKeyboardMove(bool bRestore)
     QWidget* pWidget = WidgetOf(m_hMoving);
     m_hMoving = nullptr;
     if (pWidget == nullptr)
+    {
         return;
+    }
     pWidget->releaseMouse();
     pWidget->releaseKeyboard();
     if (bRestore)
+    {
         pWidget->move(m_ptMoveFrom);
+    }
 }
 
 bool CQtWindowSystem::FilterKeyboardMove(QEvent* pEvent)
@@ -263,7 +285,9 @@ bool CQtWindowSystem::FilterKeyboardMove(QEvent* pEvent)
     case QEvent::WindowDeactivate:
         // Another window took the input (the window manager's doing): the move ends there.
         if (pWidget->isActiveWindow())
+        {
             return false;
+        }
         EndKeyboardMove(false);
         return false;
     default:
@@ -281,14 +305,20 @@ void CQtWindowSystem::SendKey(HWND hWnd, UINT nVirtKey, UINT nModifiers)
 {
     QWidget* pTarget = hWnd ? WidgetOf(hWnd) : QApplication::activePopupWidget();
     if (pTarget == nullptr)
+    {
         return;
+    }
     QString strText;
     int nKey = QtKeyOf(nVirtKey, strText, (nModifiers & AFX_KEY_SHIFT) != 0);
     if (nKey == 0)
+    {
         return;
+    }
     // As the X server gives it: Alt keeps the key's text, Ctrl turns it into a control code.
     if (nModifiers & AFX_KEY_CONTROL)
+    {
         strText.clear();
+    }
     QPointer<QWidget> pGuard = pTarget;
     QKeyEvent press(QEvent::KeyPress, nKey, QtModifiersOf(nModifiers), strText);
     QApplication::sendEvent(pTarget, &press);
@@ -303,14 +333,22 @@ void CQtWindowSystem::SendChar(HWND hWnd, char16_t ch)
 {
     QWidget* pTarget = WidgetOf(hWnd);
     if (pTarget == nullptr)
+    {
         return;
+    }
     int nKey = Qt::Key_unknown;
     if ((ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z'))
+    {
         nKey = ch;
+    }
     else if (ch >= u'a' && ch <= u'z')
+    {
         nKey = ch - u'a' + u'A';
+    }
     else if (ch == u' ')
+    {
         nKey = Qt::Key_Space;
+    }
     QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, QString(QChar(ch)));
     QApplication::sendEvent(pTarget, &press);
 }
@@ -318,7 +356,9 @@ void CQtWindowSystem::SendChar(HWND hWnd, char16_t ch)
 bool CQtWindowSystem::IsInputBlocked(QWidget* pWidget) const
 {
     if (pWidget == nullptr)
+    {
         return false;
+    }
     auto* pDialog = qobject_cast<CQtDialogWidget*>(pWidget->window());
     return pDialog != nullptr && !pDialog->m_bEnabled;
 }
@@ -326,7 +366,9 @@ bool CQtWindowSystem::IsInputBlocked(QWidget* pWidget) const
 bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
     if ((m_hMoving != nullptr || m_bEatMouseRelease) && FilterKeyboardMove(pEvent))
+    {
         return true;
+    }
     switch (pEvent->type())
     {
     case QEvent::MouseButtonPress:
@@ -336,23 +378,33 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::KeyRelease:
         // A disabled window (the owner of an open modal window) takes no input.
         if (pWatched->isWidgetType() && IsInputBlocked(static_cast<QWidget*>(pWatched)))
+        {
             return true;
+        }
         break;
     case QEvent::ContextMenu:
     {
         if (!pWatched->isWidgetType())
+        {
             break;
+        }
         auto* pWidget = static_cast<QWidget*>(pWatched);
         if (IsInputBlocked(pWidget))
+        {
             return true;
+        }
         if (qobject_cast<CQtDialogWidget*>(pWidget->window()) == nullptr)
+        {
             break;
+        }
         // The Menu key also comes as a context-menu event of its own; in a dialog the key is
         // the dialog manager's (an edit box's menu there, the system menu elsewhere), so no
         // control opens a menu of its own for that event.
         const auto* pContext = static_cast<QContextMenuEvent*>(pEvent);
         if (pContext->reason() != QContextMenuEvent::Mouse)
+        {
             return true;
+        }
         // A right click in an edit box: its own menu, the one the keys open there too.
         if (qobject_cast<QLineEdit*>(pWidget) != nullptr)
         {
@@ -372,7 +424,9 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
         // follows. Only a control's own widget counts, not the parts of one.
         const QVariant handle = pWatched->property(AFX_QT_HANDLE_PROPERTY);
         if (!handle.isValid())
+        {
             break;
+        }
         const HWND hFocus = reinterpret_cast<HWND>(handle.value<quintptr>());
         AfxGuardUserAction([hFocus]() { AfxNotifyFocusChanged(hFocus); });
         break;
@@ -380,18 +434,26 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::KeyPress:
     {
         if (!pWatched->isWidgetType())
+        {
             break;
+        }
         auto* pWidget = static_cast<QWidget*>(pWatched);
         if (IsInputBlocked(pWidget))
+        {
             return true;
+        }
         auto* pDialog = qobject_cast<CQtDialogWidget*>(pWidget->window());
         if (pDialog == nullptr)
+        {
             break;
+        }
         // A key that the focused control did not take goes on to the dialog widget; the dialog
         // manager has already had it from the control, with the control as its focus.
         if (pWidget == pDialog && pDialog->focusWidget() != nullptr &&
             pDialog->focusWidget() != pDialog)
+        {
             break;
+        }
         HWND hDlg = HandleOf(pDialog);
         HWND hFocus = HandleOf(pWidget);
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
@@ -401,7 +463,9 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             for (QChar ch : pKey->text())
             {
                 if (!AfxFilterEditChar(hFocus, ch.unicode()))
+                {
                     return true;
+                }
             }
         }
         UINT nVirtKey = VirtualKeyOf(pKey->key());
@@ -412,13 +476,17 @@ bool CQtWindowSystem::eventFilter(QObject* pWatched, QEvent* pEvent)
             AfxGuardUserAction(
                 [&]() { bUsed = AfxHandleDialogKey(hDlg, hFocus, nVirtKey, nModifiers); });
             if (bUsed)
+            {
                 return true;
+            }
         }
         // A key pressed with Alt is a mnemonic key, the dialog manager's or nobody's: it never
         // types into an edit box. Ctrl+Alt is left alone, since some keyboards type with it.
         if (qobject_cast<QLineEdit*>(pWidget) != nullptr && !pKey->text().isEmpty() &&
             (pKey->modifiers() & Qt::AltModifier) && !(pKey->modifiers() & Qt::ControlModifier))
+        {
             return true;
+        }
         break;
     }
     default:

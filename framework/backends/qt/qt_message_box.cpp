@@ -83,7 +83,9 @@ QString AfxBreakPathsAtSeparators(const QString& strText)
     {
         qsizetype nEnd = nWord;
         while (nEnd < strText.size() && !strText[nEnd].isSpace())
+        {
             ++nEnd;
+        }
         const QStringView word = QStringView(strText).mid(nWord, nEnd - nWord);
         if (!word.contains(u'/'))
         {
@@ -95,7 +97,9 @@ QString AfxBreakPathsAtSeparators(const QString& strText)
             {
                 strShown += word[i];
                 if (i + 1 == word.size() || word[i].isHighSurrogate())
+                {
                     continue;
+                }
                 // A zero-width space after a separator, a word joiner elsewhere.
                 strShown += word[i] == u'/' ? QChar(0x200B) : QChar(0x2060);
             }
@@ -103,7 +107,9 @@ QString AfxBreakPathsAtSeparators(const QString& strText)
         // The white space up to the next word, as it is.
         nWord = nEnd;
         while (nWord < strText.size() && strText[nWord].isSpace())
+        {
             strShown += strText[nWord++];
+        }
     }
     return strShown;
 }
@@ -118,7 +124,9 @@ int AfxRunQtMessageBox(HWND hOwner, const std::string& strText, const std::strin
     box.setTextFormat(Qt::PlainText);
     QPushButton* pAction = nullptr;
     if (!strAction.empty())
+    {
         pAction = box.addButton(AfxBytesToQString(strAction), QMessageBox::ActionRole);
+    }
     if (buttons == QMessageBox::Ok)
     {
         box.setDefaultButton(QMessageBox::Ok);
@@ -127,10 +135,14 @@ int AfxRunQtMessageBox(HWND hOwner, const std::string& strText, const std::strin
     // Some platform themes give a dialog's standard buttons icons; the program's own buttons
     // have none.
     for (QAbstractButton* pButton : box.buttons())
+    {
         pButton->setIcon(QIcon());
+    }
     const int nResult = box.exec();
     if (pAction != nullptr && box.clickedButton() == pAction)
+    {
         return IDRETRY;
+    }
     switch (nResult)
     {
     case QMessageBox::Cancel:

@@ -27,13 +27,19 @@ QPixmap CQtWindowSystem::PixmapOf(HICON hIcon)
 {
     auto it = m_mapPixmaps.find(hIcon);
     if (it != m_mapPixmaps.end())
+    {
         return it->second;
+    }
     const IconImage* pImage = AfxGetIconImage(hIcon);
     if (pImage == nullptr)
+    {
         return QPixmap();
+    }
     QImage image;
     if (!pImage->png.empty())
+    {
         image = QImage::fromData(pImage->png.data(), static_cast<int>(pImage->png.size()), "PNG");
+    }
     else if (pImage->nWidth > 0 && pImage->nHeight > 0 &&
              pImage->argb.size() ==
                  static_cast<size_t>(pImage->nWidth) * static_cast<size_t>(pImage->nHeight))
@@ -43,9 +49,11 @@ QPixmap CQtWindowSystem::PixmapOf(HICON hIcon)
         {
             auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < pImage->nWidth; ++x)
+            {
                 pLine[x] =
                     pImage->argb[static_cast<size_t>(y) * static_cast<size_t>(pImage->nWidth) +
                                  static_cast<size_t>(x)];
+            }
         }
     }
     QPixmap pixmap = QPixmap::fromImage(image);
@@ -65,12 +73,16 @@ HDC CQtWindowSystem::BeginPaint(HWND hWnd)
 {
     QWidget* pWidget = WidgetOf(hWnd);
     if (pWidget == nullptr)
+    {
         return nullptr;
+    }
     PaintContext context;
     context.hWnd = hWnd;
     context.pWidget = pWidget;
     if (!m_vecWidgetPaints.empty() && m_vecWidgetPaints.back().first == hWnd)
+    {
         context.pPainter = m_vecWidgetPaints.back().second;
+    }
     else
     {
         // Outside the widget's own paint: paint into an image of the client area, which is then
@@ -96,7 +108,9 @@ void CQtWindowSystem::EraseBackground(HDC hDC)
 {
     auto it = m_mapPaints.find(reinterpret_cast<uintptr_t>(hDC));
     if (it == m_mapPaints.end() || it->second.pPainter == nullptr)
+    {
         return;
+    }
     QWidget* pWidget = it->second.pWidget;
     it->second.pPainter->fillRect(QRect(QPoint(0, 0), pWidget->size()),
                                   pWidget->palette().window());
@@ -106,10 +120,14 @@ bool CQtWindowSystem::DrawIcon(HDC hDC, int x, int y, HICON hIcon)
 {
     auto it = m_mapPaints.find(reinterpret_cast<uintptr_t>(hDC));
     if (it == m_mapPaints.end() || it->second.pPainter == nullptr)
+    {
         return false;
+    }
     QPixmap pixmap = PixmapOf(hIcon);
     if (pixmap.isNull())
+    {
         return false;
+    }
     it->second.pPainter->drawPixmap(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
                                     pixmap);
     return true;

@@ -5,9 +5,9 @@
 // and which leaves out the items that a read-only box cannot use.
 #include "framework/backends/qt/qt_window_system.h"
 
+#include "framework/backends/qt/qt_text.h"
 #include "framework/core/cstring.h"
 #include "framework/core/framework_string_ids.h"
-#include "framework/backends/qt/qt_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -29,14 +29,18 @@ QString FrameworkText(UINT nID, const char* pszEnglish)
 void CQtWindowSystem::SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& vecItems)
 {
     if (WidgetOf(hWnd) != nullptr)
+    {
         m_mapSystemMenus[hWnd] = vecItems;
+    }
 }
 
 UINT CQtWindowSystem::TrackSystemMenu(HWND hWnd, POINT pt, const std::function<void()>& onOpen)
 {
     auto it = m_mapSystemMenus.find(hWnd);
     if (it == m_mapSystemMenus.end() || it->second.empty())
+    {
         return 0;
+    }
     const std::vector<MenuItem> vecItems = it->second;
     QMenu menu(WidgetOf(hWnd));
     for (const MenuItem& item : vecItems)
@@ -56,7 +60,9 @@ UINT CQtWindowSystem::TrackSystemMenu(HWND hWnd, POINT pt, const std::function<v
         QTimer::singleShot(0, &menu, [&menu, &onOpen]() {
             onOpen();
             if (menu.isVisible())
+            {
                 menu.close();
+            }
         });
     }
     QAction* pChosen = menu.exec(QPoint(pt.x, pt.y));
@@ -67,7 +73,9 @@ void CQtWindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
 {
     QPointer<QLineEdit> pEdit = qobject_cast<QLineEdit*>(WidgetOf(hEdit));
     if (pEdit == nullptr)
+    {
         return;
+    }
     // As the system's edit control sets them: what the box's state does not allow is greyed.
     const bool bReadOnly = pEdit->isReadOnly();
     const bool bSelection = pEdit->hasSelectedText();
@@ -97,17 +105,31 @@ void CQtWindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
         pptAt != nullptr ? QPoint(pptAt->x, pptAt->y) : pEdit->mapToGlobal(pEdit->rect().center());
     QAction* pChosen = menu.exec(ptAt);
     if (pChosen == nullptr || pEdit == nullptr)
+    {
         return;
+    }
     if (pChosen == pUndo)
+    {
         pEdit->undo();
+    }
     else if (pChosen == pCut)
+    {
         pEdit->cut();
+    }
     else if (pChosen == pCopy)
+    {
         pEdit->copy();
+    }
     else if (pChosen == pPaste)
+    {
         pEdit->paste();
+    }
     else if (pChosen == pDelete)
+    {
         pEdit->del();
+    }
     else if (pChosen == pSelectAll)
+    {
         pEdit->selectAll();
+    }
 }

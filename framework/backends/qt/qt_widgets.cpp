@@ -24,13 +24,21 @@ CQtDialogWidget::CQtDialogWidget(HWND hWnd, QWidget* pOwner, DWORD dwStyle, CQtW
 {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (dwStyle & WS_CAPTION)
+    {
         flags |= Qt::WindowTitleHint;
+    }
     if (dwStyle & WS_SYSMENU)
+    {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
     if (dwStyle & WS_MINIMIZEBOX)
+    {
         flags |= Qt::WindowMinimizeButtonHint;
+    }
     if (dwStyle & WS_MAXIMIZEBOX)
+    {
         flags |= Qt::WindowMaximizeButtonHint;
+    }
     setWindowFlags(flags);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -40,7 +48,9 @@ void CQtDialogWidget::closeEvent(QCloseEvent* pEvent)
     // The close box: the window system's Close command; the framework decides what happens.
     pEvent->ignore();
     if (!m_bEnabled)
+    {
         return;
+    }
     QPoint pt = QCursor::pos();
     HWND hWnd = m_hWnd;
     AfxGuardUserAction([hWnd, pt]() {
@@ -82,7 +92,9 @@ void CQtPushButton::paintEvent(QPaintEvent* pEvent)
 {
     QPushButton::paintEvent(pEvent);
     if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+    {
         return;
+    }
     QPainter painter(this);
     QPen pen(palette().color(QPalette::ButtonText));
     pen.setStyle(Qt::DotLine);
@@ -105,7 +117,9 @@ void CQtGroupBox::paintEvent(QPaintEvent*)
 
     const QString strTitle = title();
     if (strTitle.isEmpty())
+    {
         return;
+    }
     // The title starts about one character in from the left edge, on the dialog's background,
     // which breaks the frame's top line around it.
     const int xTitle = metrics.averageCharWidth() + 2;

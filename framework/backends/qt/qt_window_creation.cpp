@@ -2,9 +2,9 @@
 // hidden in the dialog's Z order, and its destruction.
 #include "framework/backends/qt/qt_window_system.h"
 
-#include "framework/dialogs/dialog_layout.h"
 #include "framework/backends/qt/qt_text.h"
 #include "framework/backends/qt/qt_widgets.h"
+#include "framework/dialogs/dialog_layout.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -65,11 +65,17 @@ QWidget* CreateEdit(const WindowCreateInfo& info, QWidget* pParent)
                     (info.dwExStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
     pEdit->setReadOnly(info.dwStyle & ES_READONLY);
     if (info.dwStyle & ES_PASSWORD)
+    {
         pEdit->setEchoMode(QLineEdit::Password);
+    }
     if (info.dwStyle & ES_CENTER)
+    {
         pEdit->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
     else if (info.dwStyle & ES_RIGHT)
+    {
         pEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     return pEdit;
 }
 
@@ -84,9 +90,13 @@ QWidget* CreateStaticText(const WindowCreateInfo& info, QWidget* pParent)
     DWORD dwType = info.dwStyle & SS_TYPEMASK;
     Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
     if (dwType == SS_CENTER)
+    {
         align = Qt::AlignTop | Qt::AlignHCenter;
+    }
     else if (dwType == SS_RIGHT)
+    {
         align = Qt::AlignTop | Qt::AlignRight;
+    }
     pLabel->setAlignment(align);
     pLabel->setWordWrap(dwType == SS_LEFT || dwType == SS_CENTER || dwType == SS_RIGHT);
     pLabel->setProperty(AFX_QT_TEXT_PROPERTY, strText);
@@ -108,8 +118,10 @@ QWidget* CreateStaticIcon(const QPixmap& pixmap, QWidget* pParent)
 {
     auto* pLabel = new QLabel(pParent);
     if (!pixmap.isNull())
+    {
         pLabel->setPixmap(pixmap.scaled(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     return pLabel;
 }
 
@@ -169,10 +181,14 @@ void CQtWindowSystem::MakeWindow(const WindowCreateInfo& info)
     pWidget->setFont(AfxQtMakeFont(info.font));
     m_mapWidgets[info.hWnd] = pWidget;
     if (info.kind == WindowKind::StaticIcon)
+    {
         pWidget->setGeometry(info.rc.left, info.rc.top, GetSystemMetrics(SM_CXICON),
                              GetSystemMetrics(SM_CYICON));
+    }
     else
+    {
         SetWindowRect(info.hWnd, info.rc);
+    }
     if (info.hParent != nullptr)
     {
         // Template order is Z order from the top: each new control goes below the earlier ones.
@@ -185,16 +201,22 @@ void CQtWindowSystem::DestroyWindow(HWND hWnd)
 {
     auto it = m_mapWidgets.find(hWnd);
     if (it == m_mapWidgets.end())
+    {
         return;
+    }
     if (m_hMoving == hWnd)
+    {
         EndKeyboardMove(false);
+    }
     QPointer<QWidget> pWidget = it->second;
     m_mapWidgets.erase(it);
     m_mapBigIcons.erase(hWnd);
     m_mapSmallIcons.erase(hWnd);
     m_mapSystemMenus.erase(hWnd);
     for (auto itActive = m_vecActive.begin(); itActive != m_vecActive.end();)
+    {
         itActive = *itActive == hWnd ? m_vecActive.erase(itActive) : itActive + 1;
+    }
     EndModalLoop(hWnd);
     if (pWidget)
     {

@@ -30,7 +30,9 @@ CQtWindowSystem::CQtWindowSystem() { g_pQtSystem = this; }
 CQtWindowSystem::~CQtWindowSystem()
 {
     if (g_pQtSystem == this)
+    {
         g_pQtSystem = nullptr;
+    }
 }
 
 IWindowSystem* AfxCreateQtWindowSystem() { return new CQtWindowSystem; }
@@ -44,17 +46,25 @@ bool CQtWindowSystem::Start(int argc, char** argv, std::string& rstrError)
         // Held until Qt has made its own connection to the display.
         CQtDisplayProbe probe;
         if (!probe.Check(rstrError))
+        {
             return false;
+        }
         // QApplication keeps references to the argument count and vector for its lifetime.
         static int s_argc = 0;
         static std::vector<char*> s_argv;
         static std::vector<std::string> s_args;
         for (int i = 0; i < argc; ++i)
+        {
             s_args.emplace_back(argv[i] ? argv[i] : "");
+        }
         if (s_args.empty())
+        {
             s_args.emplace_back(AfxGetAppName());
+        }
         for (std::string& str : s_args)
+        {
             s_argv.push_back(str.data());
+        }
         s_argv.push_back(nullptr);
         s_argc = static_cast<int>(s_args.size());
         new QApplication(s_argc, s_argv.data());
@@ -62,7 +72,9 @@ bool CQtWindowSystem::Start(int argc, char** argv, std::string& rstrError)
     QApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
     if (!m_pCommonDialogs)
+    {
         m_pCommonDialogs = AfxCreateQtCommonDialogs();
+    }
     return true;
 }
 
@@ -78,7 +90,9 @@ HWND CQtWindowSystem::HandleOf(const QObject* pObject) const
     {
         QVariant v = pObject->property(AFX_QT_HANDLE_PROPERTY);
         if (v.isValid())
+        {
             return reinterpret_cast<HWND>(v.value<quintptr>());
+        }
     }
     return nullptr;
 }
@@ -97,7 +111,9 @@ void CQtWindowSystem::PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARA
         this,
         [this, hWnd, message, wParam, lParam]() {
             if (WidgetOf(hWnd) == nullptr)
+            {
                 return;
+            }
             AfxGuardUserAction([hWnd, message, wParam, lParam]() {
                 AfxCallWindowProc(hWnd, message, wParam, lParam);
             });
@@ -108,7 +124,9 @@ void CQtWindowSystem::PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LPARA
 void CQtWindowSystem::RunModalLoop(HWND hWnd)
 {
     if (WidgetOf(hWnd) == nullptr)
+    {
         return;
+    }
     QEventLoop loop;
     m_mapModalLoops[hWnd] = &loop;
     loop.exec(QEventLoop::DialogExec);
@@ -119,7 +137,9 @@ void CQtWindowSystem::EndModalLoop(HWND hWnd)
 {
     auto it = m_mapModalLoops.find(hWnd);
     if (it != m_mapModalLoops.end())
+    {
         it->second->quit();
+    }
 }
 
 int CQtWindowSystem::RunMessageLoop()
@@ -134,7 +154,9 @@ int CQtWindowSystem::RunMessageLoop()
 void CQtWindowSystem::QuitMessageLoop(int nExitCode)
 {
     if (m_pMainLoop != nullptr)
+    {
         m_pMainLoop->exit(nExitCode);
+    }
 }
 
 ICommonDialogs& CQtWindowSystem::GetCommonDialogs() { return *m_pCommonDialogs; }

@@ -6,5 +6,5 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "framework/dialogs/common_dialogs.h"
 #include "framework/core/window_system.h"
+#include "framework/dialogs/common_dialogs.h"

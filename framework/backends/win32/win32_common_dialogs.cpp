@@ -11,6 +11,9 @@
 #include "framework/core/framework_string_ids.h"
 #include "framework/resources/resource_image.h"
 #include "framework/resources/string_table.h"
+
+// After the resource reader's headers: <windows.h>, which these include, defines RT_ICON and the
+// other resource types as macros, over the reader's constants of the same names.
 #include "framework/backends/win32/win32_text.h"
 #include "framework/backends/win32/win32_window_system.h"
 
@@ -22,7 +25,9 @@ BOOL AfxWin32PathFromSystem(const std::u16string& strWide, std::string& rstrPath
 {
     rstrPath.clear();
     if (strWide.empty())
+    {
         return TRUE;
+    }
     // UTF-8 has no best fit and refuses no character but an unpaired surrogate.
     const bool bUtf8 = GetACP() == CP_UTF8;
     const DWORD dwFlags = bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
@@ -33,12 +38,16 @@ BOOL AfxWin32PathFromSystem(const std::u16string& strWide, std::string& rstrPath
     const int nBytes =
         WideCharToMultiByte(CP_ACP, dwFlags, pszWide, nWide, nullptr, 0, nullptr, pDefaulted);
     if (nBytes <= 0 || bDefaulted)
+    {
         return FALSE;
+    }
     std::string strBytes(static_cast<size_t>(nBytes), '\0');
     WideCharToMultiByte(CP_ACP, dwFlags, pszWide, nWide, strBytes.data(), nBytes, nullptr,
                         pDefaulted);
     if (bDefaulted)
+    {
         return FALSE;
+    }
     rstrPath = std::move(strBytes);
     return TRUE;
 }
@@ -97,10 +106,14 @@ public:
             const BOOL bChosen =
                 request.bOpenFileDialog ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
             if (!bChosen)
+            {
                 return FALSE;
+            }
             const std::u16string strChosen = AfxFromWide(szFile, wcslen(szFile));
             if (AfxWin32PathFromSystem(strChosen, rstrPath))
+            {
                 return TRUE;
+            }
             ShowUnwritableName(hOwner, strChosen);
             // Shown again where the user was, with the name cleared: it cannot be taken.
             const std::wstring strChosenWide(szFile);
@@ -120,9 +133,8 @@ public:
                            nType);
     }
 
-    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText,
-                             const std::string& strCaption, UINT nType,
-                             const std::string& strAction) override
+    BOOL RunActionMessageBox(HWND hOwner, const std::string& strText, const std::string& strCaption,
+                             UINT nType, const std::string& strAction) override
     {
         // The system's box with OK and Cancel, whose Cancel button becomes the action's: its
         // label and its id (IDNO, which the box also ends on) are changed once the box has
@@ -130,13 +142,15 @@ public:
         // box still give IDCANCEL, that is, OK.
         const std::u16string strWideAction = AfxToUtf16(strAction);
         g_pszAction = AfxWide(strWideAction);
-        g_hActionHook = SetWindowsHookExW(WH_CALLWNDPROCRET, OnActionBoxMessage, nullptr,
-                                          GetCurrentThreadId());
+        g_hActionHook =
+            SetWindowsHookExW(WH_CALLWNDPROCRET, OnActionBoxMessage, nullptr, GetCurrentThreadId());
         const int nResult =
             RunMessageBox(hOwner, strText, strCaption,
                           (nType & ~(MB_TYPEMASK | MB_DEFMASK)) | MB_OKCANCEL | MB_DEFBUTTON1);
         if (g_hActionHook != nullptr)
+        {
             UnhookWindowsHookEx(g_hActionHook);
+        }
         g_hActionHook = nullptr;
         return nResult == IDNO;
     }
@@ -169,10 +183,14 @@ private:
                            AfxResourceLanguage(), strText);
         const size_t nAt = strText.find(u"%1");
         if (nAt != std::u16string::npos)
+        {
             strText.replace(nAt, 2, strPath);
+        }
         wchar_t szCaption[256] = {};
         if (hOwner != nullptr)
+        {
             GetWindowTextW(hOwner, szCaption, 256);
+        }
         MessageBoxW(hOwner, AfxWide(strText), szCaption, MB_OK | MB_ICONEXCLAMATION);
     }
 

@@ -30,7 +30,9 @@ HFONT CWin32WindowSystem::FontOf(const FontRequest& font) const
     const auto key = std::make_tuple(strFace, font.nPixelHeight, font.nWeight, font.bItalic);
     auto it = m_mapFonts.find(key);
     if (it != m_mapFonts.end())
+    {
         return it->second;
+    }
     LOGFONTW lf{};
     // A negative height asks for the character height, internal leading excluded. The core counts
     // pixels of a 96 DPI display; the program is DPI aware (its manifest says so), so the system
@@ -44,7 +46,9 @@ HFONT CWin32WindowSystem::FontOf(const FontRequest& font) const
     lf.lfQuality = DEFAULT_QUALITY;
     const size_t nLength = strFace.size() < LF_FACESIZE - 1 ? strFace.size() : LF_FACESIZE - 1;
     for (size_t i = 0; i < nLength; ++i)
+    {
         lf.lfFaceName[i] = static_cast<wchar_t>(strFace[i]);
+    }
     HFONT hFont = CreateFontIndirectW(&lf);
     // Kept for the whole process: every window of a template shares its font.
     m_mapFonts[key] = hFont;
@@ -58,15 +62,21 @@ void CWin32WindowSystem::MeasureFont(const FontRequest& font, int& rnAlphabetWid
     rnHeight = 0;
     HDC hDC = GetDC(nullptr);
     if (hDC == nullptr)
+    {
         return;
+    }
     HGDIOBJ hOld = SelectObject(hDC, FontOf(font));
     static const wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size{0, 0};
     if (GetTextExtentPoint32W(hDC, kAlphabet, static_cast<int>(std::wcslen(kAlphabet)), &size))
+    {
         rnAlphabetWidth = size.cx;
+    }
     TEXTMETRICW tm{};
     if (GetTextMetricsW(hDC, &tm))
+    {
         rnHeight = tm.tmHeight;
+    }
     SelectObject(hDC, hOld);
     ReleaseDC(nullptr, hDC);
 }

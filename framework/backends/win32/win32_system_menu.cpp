@@ -4,8 +4,8 @@
 // the framework gives them their states, and the items a program appended after them follow.
 #include "framework/backends/win32/win32_window_system.h"
 
-#include "framework/core/code_page.h"
 #include "framework/backends/win32/win32_text.h"
+#include "framework/core/code_page.h"
 
 namespace {
 
@@ -24,30 +24,40 @@ void CWin32WindowSystem::ApplySystemMenu(HWND hNative, const std::vector<MenuIte
     GetSystemMenu(hNative, TRUE);
     HMENU hMenu = GetSystemMenu(hNative, FALSE);
     if (hMenu == nullptr || vecItems.empty())
+    {
         return;
+    }
     // The standard items are those the system's menu holds as well; they end with the last of
     // them in the framework's list.
     size_t nAppended = 0;
     for (size_t i = 0; i < vecItems.size(); ++i)
     {
         if (!IsSeparator(vecItems[i]) && HoldsCommand(hMenu, vecItems[i].nID))
+        {
             nAppended = i + 1;
+        }
     }
     for (size_t i = 0; i < nAppended; ++i)
     {
         const MenuItem& item = vecItems[i];
         if (!IsSeparator(item) && HoldsCommand(hMenu, item.nID))
+        {
             EnableMenuItem(hMenu, item.nID,
                            MF_BYCOMMAND | (item.nFlags & (MF_GRAYED | MF_DISABLED)));
+        }
     }
     for (size_t i = nAppended; i < vecItems.size(); ++i)
     {
         const MenuItem& item = vecItems[i];
         if (IsSeparator(item))
+        {
             AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+        }
         else
+        {
             AppendMenuW(hMenu, MF_STRING | (item.nFlags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)),
                         item.nID, AfxWide(AfxToUtf16(item.strText)));
+        }
     }
 }
 
@@ -55,7 +65,9 @@ void CWin32WindowSystem::SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& v
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative != nullptr && IsTopLevel(hWnd))
+    {
         ApplySystemMenu(hNative, vecItems);
+    }
 }
 
 UINT CWin32WindowSystem::TrackSystemMenu(HWND hWnd, PixelPoint pt,
@@ -64,7 +76,9 @@ UINT CWin32WindowSystem::TrackSystemMenu(HWND hWnd, PixelPoint pt,
     HWND hNative = NativeOf(hWnd);
     HMENU hMenu = hNative != nullptr ? GetSystemMenu(hNative, FALSE) : nullptr;
     if (hMenu == nullptr || m_hMenuOwner != nullptr)
+    {
         return 0;
+    }
     m_hMenuOwner = hNative;
     m_onMenuOpen = onOpen;
     // The chosen command comes back here rather than as the system's WM_SYSCOMMAND: the

@@ -13,7 +13,9 @@ LRESULT CALLBACK ControlWindowProc(HWND hNative, UINT message, WPARAM wParam, LP
 {
     auto* pSystem = dynamic_cast<CWin32WindowSystem*>(AfxGetWindowSystem());
     if (pSystem == nullptr)
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     return pSystem->ControlProc(hNative, message, wParam, lParam);
 }
 
@@ -37,14 +39,20 @@ NativeControl NativeControlOf(const WindowCreateInfo& info)
     case WindowKind::RadioButton:
         // The framework checks an auto radio button and unchecks its group itself.
         if (dwType == BS_AUTORADIOBUTTON)
+        {
             dwStyle = (dwStyle & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_RADIOBUTTON;
+        }
         return {WC_BUTTONW, dwStyle};
     case WindowKind::CheckBox:
         // Likewise an auto check box.
         if (dwType == BS_AUTOCHECKBOX)
+        {
             dwStyle = (dwStyle & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_CHECKBOX;
+        }
         else if (dwType == BS_AUTO3STATE)
+        {
             dwStyle = (dwStyle & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_3STATE;
+        }
         return {WC_BUTTONW, dwStyle};
     case WindowKind::Edit:
         // The framework refuses what is not a digit itself (AfxFilterEditChar), without the
@@ -90,7 +98,9 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
         DWORD dwStyle = info.dwStyle & 0xFFFF0000u & ~static_cast<DWORD>(WS_VISIBLE);
         DWORD dwExStyle = info.dwExStyle;
         if (info.dwStyle & DS_MODALFRAME)
+        {
             dwExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        }
         const RECT rc = FrameOf(info.rc, dwStyle, dwExStyle);
         hNative = CreateWindowExW(
             dwExStyle, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(m_atomDialogClass)),
@@ -101,7 +111,9 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
     {
         HWND hParent = NativeOf(info.hParent);
         if (hParent == nullptr)
+        {
             return;
+        }
         const NativeControl control = NativeControlOf(info);
         hNative = CreateWindowExW(
             info.dwExStyle, control.pszClass, AfxWide(info.strText), control.dwStyle, info.rc.left,
@@ -110,7 +122,9 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
         data.hParent = info.hParent;
     }
     if (hNative == nullptr)
+    {
         return;
+    }
     data.hNative = hNative;
     m_mapWindows[info.hWnd] = data;
     m_mapCores[hNative] = info.hWnd;
@@ -120,7 +134,9 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
     {
     case WindowKind::StaticIcon:
         if (HICON hIcon = NativeIconOf(info.hIcon))
+        {
             SendMessageW(hNative, STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0);
+        }
         break;
     case WindowKind::UpDown:
     {
@@ -148,7 +164,9 @@ void CWin32WindowSystem::MakeWindow(const WindowCreateInfo& info)
         // The control hides its focus frame while its dialog does.
         HWND hDialog = NativeOf(info.hParent);
         if (SendMessageW(hDialog, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)
+        {
             SendMessageW(hNative, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS), 0);
+        }
         m_mapControlProcs[hNative] = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             hNative, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
     }
@@ -165,12 +183,16 @@ void CWin32WindowSystem::DestroyWindow(HWND hWnd)
 {
     auto it = m_mapWindows.find(hWnd);
     if (it == m_mapWindows.end())
+    {
         return;
+    }
     const HWND hNative = it->second.hNative;
     const bool bTopLevel = it->second.hParent == nullptr;
     EndModalLoop(hWnd);
     if (bTopLevel && ::IsWindowVisible(hNative))
+    {
         HideTopLevel(hNative);
+    }
     // Unknown to the backend from here on, so that the messages of its destruction reach the
     // system's default processing only.
     m_mapWindows.erase(it);
@@ -182,7 +204,9 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
 {
     auto it = m_mapControlProcs.find(hNative);
     if (it == m_mapControlProcs.end())
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     const WNDPROC pfnOwn = it->second;
     switch (message)
     {
@@ -192,7 +216,9 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
         // default-button look follows it.
         const LRESULT lResult = CallWindowProcW(pfnOwn, hNative, message, wParam, lParam);
         if (HWND hWnd = CoreOf(hNative))
+        {
             AfxGuardUserAction([hWnd]() { AfxNotifyFocusChanged(hWnd); });
+        }
         return lResult;
     }
     case WM_CONTEXTMENU:
@@ -201,7 +227,9 @@ LRESULT CWin32WindowSystem::ControlProc(HWND hNative, UINT message, WPARAM wPara
         // context menu that the system's default processing makes of the key when it is
         // released opens nothing more. A right click opens the control's own menu.
         if (lParam == -1)
+        {
             return 0;
+        }
         break;
     case WM_NCDESTROY:
     {
@@ -222,7 +250,9 @@ void CWin32WindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
     HWND hNative = NativeOf(hEdit);
     auto it = m_mapControlProcs.find(hNative);
     if (hNative == nullptr || it == m_mapControlProcs.end())
+    {
         return;
+    }
     const LPARAM lPosition =
         pptAt != nullptr ? MAKELPARAM(static_cast<WORD>(pptAt->x), static_cast<WORD>(pptAt->y))
                          : static_cast<LPARAM>(-1);
@@ -236,8 +266,12 @@ void CWin32WindowSystem::HideTopLevel(HWND hNative)
     const bool bLendOwner =
         hOwner != nullptr && GetActiveWindow() == hNative && !::IsWindowEnabled(hOwner);
     if (bLendOwner)
+    {
         ::EnableWindow(hOwner, TRUE);
+    }
     ::ShowWindow(hNative, SW_HIDE);
     if (bLendOwner)
+    {
         ::EnableWindow(hOwner, FALSE);
+    }
 }

@@ -11,14 +11,18 @@
 void CWin32WindowSystem::SetText(HWND hWnd, const std::u16string& str)
 {
     if (HWND hNative = NativeOf(hWnd))
+    {
         SetWindowTextW(hNative, AfxWide(str));
+    }
 }
 
 std::u16string CWin32WindowSystem::GetText(HWND hWnd) const
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr)
+    {
         return {};
+    }
     const int nLength = GetWindowTextLengthW(hNative);
     std::vector<wchar_t> buffer(static_cast<size_t>(nLength) + 1);
     const int nCopied = GetWindowTextW(hNative, buffer.data(), nLength + 1);
@@ -28,7 +32,9 @@ std::u16string CWin32WindowSystem::GetText(HWND hWnd) const
 void CWin32WindowSystem::SetCheck(HWND hWnd, bool bChecked)
 {
     if (HWND hNative = NativeOf(hWnd))
+    {
         SendMessageW(hNative, BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
 }
 
 bool CWin32WindowSystem::GetCheck(HWND hWnd) const
@@ -40,7 +46,9 @@ bool CWin32WindowSystem::GetCheck(HWND hWnd) const
 void CWin32WindowSystem::EnableWindow(HWND hWnd, bool bEnable)
 {
     if (HWND hNative = NativeOf(hWnd))
+    {
         ::EnableWindow(hNative, bEnable ? TRUE : FALSE);
+    }
 }
 
 bool CWin32WindowSystem::IsWindowEnabled(HWND hWnd) const
@@ -53,21 +61,31 @@ void CWin32WindowSystem::ShowWindow(HWND hWnd, int nCmdShow)
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr)
+    {
         return;
+    }
     if (nCmdShow == SW_HIDE && IsTopLevel(hWnd))
+    {
         HideTopLevel(hNative);
+    }
     else
+    {
         ::ShowWindow(hNative, nCmdShow);
+    }
 }
 
 bool CWin32WindowSystem::IsWindowVisible(HWND hWnd) const
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr)
+    {
         return false;
+    }
     // A control counts as visible by its own state, even while its dialog is still hidden.
     if (!IsTopLevel(hWnd))
+    {
         return (GetWindowLongW(hNative, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
     return ::IsWindowVisible(hNative) != FALSE;
 }
 
@@ -87,23 +105,31 @@ void CWin32WindowSystem::ActivateWindow(HWND hWnd)
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr || !IsTopLevel(hWnd))
+    {
         return;
+    }
     SetForegroundWindow(hNative);
     if (GetActiveWindow() != hNative)
+    {
         SetActiveWindow(hNative);
+    }
     // As the system's dialogs do: the control that had the focus when the window last lost it
     // (to a modal window it owned, say) has it again.
     const HWND hFocus = ::GetFocus();
     const HWND hLast = m_mapWindows[hWnd].hLastFocus;
     if ((hFocus == nullptr || (hFocus != hNative && !IsChild(hNative, hFocus))) &&
         hLast != nullptr && IsWindow(hLast) && IsChild(hNative, hLast))
+    {
         ::SetFocus(hLast);
+    }
 }
 
 void CWin32WindowSystem::SetFocus(HWND hWnd)
 {
     if (HWND hNative = NativeOf(hWnd))
+    {
         ::SetFocus(hNative);
+    }
 }
 
 HWND CWin32WindowSystem::GetFocus() const { return CoreOf(::GetFocus()); }
@@ -112,13 +138,17 @@ void CWin32WindowSystem::ShowFocusCues(HWND hDlg)
 {
     // The dialog passes the change on to its controls.
     if (HWND hNative = NativeOf(hDlg))
+    {
         SendMessageW(hNative, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    }
 }
 
 void CWin32WindowSystem::SetDefaultButtonLook(HWND hButton, bool bDefault)
 {
     if (HWND hNative = NativeOf(hButton))
+    {
         SendMessageW(hNative, BM_SETSTYLE, bDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
 }
 
 void CWin32WindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos)
@@ -133,14 +163,18 @@ void CWin32WindowSystem::SetProgress(HWND hWnd, int nLower, int nUpper, int nPos
 void CWin32WindowSystem::SelectAllText(HWND hWnd)
 {
     if (HWND hNative = NativeOf(hWnd))
+    {
         SendMessageW(hNative, EM_SETSEL, 0, -1);
+    }
 }
 
 void CWin32WindowSystem::SetWindowRect(HWND hWnd, const PixelRect& rc)
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr)
+    {
         return;
+    }
     RECT rcWindow{rc.left, rc.top, rc.right, rc.bottom};
     if (IsTopLevel(hWnd))
     {
@@ -156,7 +190,9 @@ PixelRect CWin32WindowSystem::GetWindowRect(HWND hWnd) const
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr)
+    {
         return PixelRect{0, 0, 0, 0};
+    }
     if (IsTopLevel(hWnd))
     {
         RECT rcClient{0, 0, 0, 0};
@@ -192,7 +228,9 @@ void CWin32WindowSystem::SetIcon(HWND hWnd, HICON hIcon, bool bBig)
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr || !IsTopLevel(hWnd))
+    {
         return;
+    }
     SendMessageW(hNative, WM_SETICON, bBig ? ICON_BIG : ICON_SMALL,
                  reinterpret_cast<LPARAM>(NativeIconOf(hIcon)));
 }
@@ -201,7 +239,9 @@ void CWin32WindowSystem::BeginMove(HWND hWnd)
 {
     HWND hNative = NativeOf(hWnd);
     if (hNative == nullptr || !IsTopLevel(hWnd))
+    {
         return;
+    }
     // The system's own move, with the mouse when the command came from a drag of the caption
     // (its command word then says so), else with the keyboard.
     WPARAM wCommand = SC_MOVE;

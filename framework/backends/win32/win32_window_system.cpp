@@ -2,9 +2,9 @@
 // to the core, and the message loops. The other operations live by job beside it.
 #include "framework/backends/win32/win32_window_system.h"
 
-#include "framework/core/framework_string_ids.h"
 #include "framework/backends/win32/win32_backend.h"
 #include "framework/backends/win32/win32_common_dialogs.h"
+#include "framework/core/framework_string_ids.h"
 
 #include <commctrl.h>
 
@@ -18,14 +18,18 @@ CWin32WindowSystem* g_pWin32System = nullptr;
 LRESULT CALLBACK DialogWindowProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (g_pWin32System == nullptr)
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     return g_pWin32System->DialogProc(hNative, message, wParam, lParam);
 }
 
 LRESULT CALLBACK PostedWindowProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (g_pWin32System == nullptr)
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     return g_pWin32System->PostedProc(hNative, message, wParam, lParam);
 }
 
@@ -36,7 +40,9 @@ CWin32WindowSystem::CWin32WindowSystem() { g_pWin32System = this; }
 CWin32WindowSystem::~CWin32WindowSystem()
 {
     if (g_pWin32System == this)
+    {
         g_pWin32System = nullptr;
+    }
 }
 
 IWindowSystem* AfxCreateWin32WindowSystem() { return new CWin32WindowSystem; }
@@ -80,8 +86,10 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = kPostedClass;
         if (RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS)
+        {
             m_hPostWindow = CreateWindowExW(0, kPostedClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                             nullptr, wc.hInstance, nullptr);
+        }
         if (m_hPostWindow == nullptr)
         {
             rstrError =
@@ -92,7 +100,9 @@ bool CWin32WindowSystem::Start(int, char**, std::string& rstrError)
         }
     }
     if (!m_pCommonDialogs)
+    {
         m_pCommonDialogs = AfxCreateWin32CommonDialogs(*this);
+    }
     return true;
 }
 
@@ -108,7 +118,9 @@ HWND CWin32WindowSystem::CoreOf(HWND hNative) const
     {
         auto it = m_mapCores.find(hNative);
         if (it != m_mapCores.end())
+        {
             return it->second;
+        }
     }
     return nullptr;
 }
@@ -137,11 +149,15 @@ LRESULT CWin32WindowSystem::DefaultProcessing(HWND hWnd, UINT message, WPARAM, L
     // Only the native message being delivered has a default processing of the system's; one
     // the core sends itself has none.
     if (m_vecNativeMessages.empty())
+    {
         return 0;
+    }
     const NativeMessage& current = m_vecNativeMessages.back();
     HWND hNative = NativeOf(hWnd);
     if (current.hWnd != hWnd || current.message != message || hNative == nullptr)
+    {
         return 0;
+    }
     return DefWindowProcW(hNative, message, current.wParam, current.lParam);
 }
 
@@ -149,7 +165,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
 {
     const HWND hWnd = CoreOf(hNative);
     if (hWnd == nullptr || NativeOf(hWnd) != hNative)
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     switch (message)
     {
     case WM_COMMAND:
@@ -157,7 +175,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
         // A click of a button: the framework checks an auto button itself, then notifies.
         HWND hControl = CoreOf(reinterpret_cast<HWND>(lParam));
         if (lParam != 0 && HIWORD(wParam) == BN_CLICKED && hControl != nullptr && hControl != hWnd)
+        {
             AfxGuardUserAction([hControl]() { AfxNotifyButtonClicked(hControl); });
+        }
         return 0;
     }
 
@@ -172,7 +192,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
             HWND hUpDown = CoreOf(pHeader->hwndFrom);
             const int nDelta = pUpDown->iDelta > 0 ? 1 : -1;
             if (hUpDown != nullptr && pUpDown->iDelta != 0)
+            {
                 AfxGuardUserAction([hUpDown, nDelta]() { AfxNotifyUpDownStep(hUpDown, nDelta); });
+            }
             return TRUE;
         }
         return 0;
@@ -203,7 +225,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
         // Only the dialog's own: a control that was right-clicked passes its WM_CONTEXTMENU on
         // to its dialog, and has no menu of the framework's to show.
         if (reinterpret_cast<HWND>(wParam) == hNative)
+        {
             DeliverToCore(hWnd, message, reinterpret_cast<WPARAM>(hWnd), lParam);
+        }
         return 0;
 
     case WM_SYSCOMMAND:
@@ -239,11 +263,15 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
         if (LOWORD(wParam) == WA_INACTIVE)
         {
             if (bFocusInside)
+            {
                 data.hLastFocus = hFocus;
+            }
             return 0;
         }
         if (HIWORD(wParam) != 0 || bFocusInside)
+        {
             return 0;
+        }
         if (data.hLastFocus != nullptr && IsWindow(data.hLastFocus))
         {
             ::SetFocus(data.hLastFocus);
@@ -259,7 +287,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
         const WindowData& data = m_mapWindows[hWnd];
         if (data.hLastFocus != nullptr && IsWindow(data.hLastFocus) &&
             IsWindowVisible(data.hLastFocus))
+        {
             ::SetFocus(data.hLastFocus);
+        }
         return 0;
     }
 
@@ -276,7 +306,9 @@ LRESULT CWin32WindowSystem::DialogProc(HWND hNative, UINT message, WPARAM wParam
 
     case AFX_WM_CLOSE_MENU:
         if (m_hMenuOwner != nullptr)
+        {
             EndMenu();
+        }
         return 0;
 
     default:
@@ -293,18 +325,28 @@ void CWin32WindowSystem::ProcessMessage(const MSG& msg)
     {
         UINT nModifiers = 0;
         if (GetKeyState(VK_SHIFT) < 0)
+        {
             nModifiers |= AFX_KEY_SHIFT;
+        }
         if (GetKeyState(VK_CONTROL) < 0)
+        {
             nModifiers |= AFX_KEY_CONTROL;
+        }
         if (GetKeyState(VK_MENU) < 0 || (msg.message == WM_SYSKEYDOWN && (msg.lParam & (1 << 29))))
+        {
             nModifiers |= AFX_KEY_ALT;
+        }
         const UINT nVirtKey = static_cast<UINT>(msg.wParam);
         if (nVirtKey == VK_MENU)
+        {
             m_bAltUsed = false;
+        }
         if (HandleKeyDown(msg.hwnd, nVirtKey, nModifiers))
         {
             if (nModifiers & AFX_KEY_ALT)
+            {
                 m_bAltUsed = true;
+            }
             return;
         }
         break;
@@ -321,7 +363,9 @@ void CWin32WindowSystem::ProcessMessage(const MSG& msg)
 
     case WM_CHAR:
         if (!FilterChar(msg.hwnd, static_cast<char16_t>(msg.wParam)))
+        {
             return;
+        }
         break;
 
     default:
@@ -334,13 +378,17 @@ void CWin32WindowSystem::ProcessMessage(const MSG& msg)
 void CWin32WindowSystem::RunModalLoop(HWND hWnd)
 {
     if (NativeOf(hWnd) == nullptr)
+    {
         return;
+    }
     m_mapModalEnded[hWnd] = false;
     for (;;)
     {
         auto it = m_mapModalEnded.find(hWnd);
         if (it == m_mapModalEnded.end() || it->second)
+        {
             break;
+        }
         MSG msg;
         const BOOL bResult = GetMessageW(&msg, nullptr, 0, 0);
         if (bResult == 0)
@@ -350,7 +398,9 @@ void CWin32WindowSystem::RunModalLoop(HWND hWnd)
             break;
         }
         if (bResult == -1)
+        {
             break;
+        }
         ProcessMessage(msg);
     }
     m_mapModalEnded.erase(hWnd);
@@ -360,7 +410,9 @@ void CWin32WindowSystem::EndModalLoop(HWND hWnd)
 {
     auto it = m_mapModalEnded.find(hWnd);
     if (it == m_mapModalEnded.end())
+    {
         return;
+    }
     it->second = true;
     // Wakes the loop should it be waiting for a message.
     PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -381,7 +433,9 @@ int CWin32WindowSystem::RunMessageLoop()
             break;
         }
         if (bResult == -1)
+        {
             break;
+        }
         ProcessMessage(msg);
     }
     m_bMainLoopRunning = false;
@@ -393,7 +447,9 @@ void CWin32WindowSystem::QuitMessageLoop(int nExitCode)
     // Not PostQuitMessage: a WM_QUIT left in the queue would end the next modal loop that
     // runs after this one, a message box shown when the main window has gone among them.
     if (!m_bMainLoopRunning)
+    {
         return;
+    }
     m_bQuit = true;
     m_nExitCode = nExitCode;
     PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
@@ -413,12 +469,16 @@ void CWin32WindowSystem::PostToWindow(HWND hWnd, UINT message, WPARAM wParam, LP
 LRESULT CWin32WindowSystem::PostedProc(HWND hNative, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != AFX_WM_DELIVER_POSTED)
+    {
         return DefWindowProcW(hNative, message, wParam, lParam);
+    }
     PostedMessage posted{};
     {
         std::lock_guard<std::mutex> lock(m_mutexPosted);
         if (m_dequePosted.empty())
+        {
             return 0;
+        }
         posted = m_dequePosted.front();
         m_dequePosted.pop_front();
     }

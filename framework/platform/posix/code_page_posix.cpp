@@ -18,7 +18,9 @@ bool IsUtf8Name(const std::string& strCharset)
     for (char ch : strCharset)
     {
         if (ch == '-' || ch == '_')
+        {
             continue;
+        }
         strFolded.push_back((ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch);
     }
     return strFolded == "UTF8";
@@ -44,7 +46,9 @@ public:
     ~CIconv()
     {
         if (IsValid())
+        {
             iconv_close(m_cd);
+        }
     }
     CIconv(const CIconv&) = delete;
     CIconv& operator=(const CIconv&) = delete;
@@ -58,7 +62,9 @@ public:
         while (nIn > 0)
         {
             if (!Step(pIn, nIn, strPart) && errno != E2BIG)
+            {
                 return false;
+            }
         }
         strOut += strPart;
         return true;
@@ -99,7 +105,9 @@ std::string GetActiveCharset()
     const char* pszCodeset = nl_langinfo(CODESET);
     std::string strCharset = pszCodeset ? pszCodeset : "";
     if (IsUtf8Name(strCharset) || IsAsciiName(strCharset))
+    {
         return "UTF-8";
+    }
     return strCharset;
 }
 
@@ -107,7 +115,9 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
 {
     std::string strOut;
     if (IsUtf8Name(strCharset))
+    {
         return AfxEncodeUtf8(str);
+    }
     CIconv conv(strCharset.c_str(), "UTF-8");
     // One character at a time, so that a character the code page lacks becomes one '?'.
     AfxForEachCodePoint(str, [&](char32_t ch) {
@@ -123,21 +133,31 @@ std::string ConvertToCodePage(const std::u16string& str, const std::string& strC
         }
         std::string strUtf8;
         if (!AfxIsSurrogate(ch))
+        {
             AfxAppendUtf8(ch, strUtf8);
+        }
         if (!AfxIsSurrogate(ch) && conv.Convert(strUtf8.data(), strUtf8.size(), strOut))
+        {
             return;
+        }
         if (!conv.Convert("?", 1, strOut))
+        {
             strOut.push_back('?');
+        }
     });
     if (conv.IsValid())
+    {
         conv.Finish(strOut);
+    }
     return strOut;
 }
 
 std::u16string ConvertFromCodePage(const std::string& str, const std::string& strCharset)
 {
     if (IsUtf8Name(strCharset))
+    {
         return AfxDecodeUtf8(str);
+    }
     std::u16string strOut;
     CIconv conv("UTF-8", strCharset.c_str());
     if (!conv.IsValid())
@@ -155,7 +175,9 @@ std::u16string ConvertFromCodePage(const std::string& str, const std::string& st
     while (nIn > 0)
     {
         if (conv.Step(pIn, nIn, strUtf8) || errno == E2BIG)
+        {
             continue;
+        }
         // An invalid or incomplete sequence (or any other refusal): its first byte is carried
         // as itself, then the conversion goes on after it.
         conv.Finish(strUtf8);

@@ -41,8 +41,7 @@ CSessionEndWatch::CSessionEndWatch(const std::string&)
     {
         // A signal that the program's starter made it ignore stays ignored.
         struct sigaction current;
-        if (sigaction(kWatchedSignals[i], nullptr, &current) == 0 &&
-            current.sa_handler != SIG_IGN)
+        if (sigaction(kWatchedSignals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
         {
             m_pImpl->bInstalled[i] =
                 sigaction(kWatchedSignals[i], &action, &m_pImpl->previous[i]) == 0;
@@ -55,7 +54,9 @@ CSessionEndWatch::~CSessionEndWatch()
     for (int i = 0; i < 2; ++i)
     {
         if (m_pImpl->bInstalled[i])
+        {
             sigaction(kWatchedSignals[i], &m_pImpl->previous[i], nullptr);
+        }
     }
 }
 
@@ -65,7 +66,9 @@ void AfxEndForSessionEnd()
 {
     const int nSignal = g_nNotedSignal.load();
     if (nSignal == 0)
+    {
         return;
+    }
     signal(nSignal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);

@@ -19,7 +19,9 @@ UINT CodePageOfCharset(const std::string& strCharset)
 {
     const UINT nCodePage = static_cast<UINT>(CodePageOfCharsetName(strCharset));
     if (nCodePage == kUtf8CodePage)
+    {
         return nCodePage;
+    }
     return nCodePage != 0 && IsValidCodePage(nCodePage) ? nCodePage : 0;
 }
 
@@ -29,7 +31,9 @@ bool DecodeCharacter(UINT nCodePage, const char* pch, int nLength, std::u16strin
     wchar_t wsz[4];
     int n = MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, pch, nLength, wsz, 4);
     if (n <= 0)
+    {
         return false;
+    }
     strOut.append(reinterpret_cast<const char16_t*>(wsz), static_cast<size_t>(n));
     return true;
 }
@@ -37,7 +41,9 @@ bool DecodeCharacter(UINT nCodePage, const char* pch, int nLength, std::u16strin
 std::u16string DecodeCodePage(const std::string& str, UINT nCodePage)
 {
     if (nCodePage == kUtf8CodePage)
+    {
         return AfxDecodeUtf8(str);
+    }
     std::u16string strOut;
     size_t i = 0;
     while (i < str.size())
@@ -70,7 +76,9 @@ std::u16string DecodeCodePage(const std::string& str, UINT nCodePage)
 std::string EncodeCodePage(const std::u16string& str, UINT nCodePage)
 {
     if (nCodePage == kUtf8CodePage)
+    {
         return AfxEncodeUtf8(str);
+    }
     std::string strOut;
     AfxForEachCodePoint(str, [&](char32_t ch) {
         if (AfxIsEscapedByte(ch))
@@ -96,9 +104,13 @@ std::string EncodeCodePage(const std::u16string& str, UINT nCodePage)
             nCodePage, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(strChar.data()),
             static_cast<int>(strChar.size()), sz, sizeof sz, "?", &bUsedDefault);
         if (n <= 0 || bUsedDefault)
+        {
             strOut.push_back('?');
+        }
         else
+        {
             strOut.append(sz, static_cast<size_t>(n));
+        }
     });
     return strOut;
 }

@@ -13,11 +13,17 @@ std::string AfxGetExecutablePath(const char* pszArgv0)
     {
         DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0)
+        {
             break;
+        }
         if (n < buffer.size())
+        {
             return std::string(buffer.data(), n);
+        }
         if (buffer.size() >= 32768)
+        {
             break;
+        }
         buffer.resize(buffer.size() * 2);
     }
     return pszArgv0 ? pszArgv0 : "";

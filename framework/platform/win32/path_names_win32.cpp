@@ -11,7 +11,9 @@ size_t AfxFileNameOffset(const std::string& strPath)
     for (const char* p = pszStart; *p != '\0'; p = CharNextA(p))
     {
         if (*p == '\\' || *p == '/' || *p == ':')
+        {
             nOffset = static_cast<size_t>(p - pszStart) + 1;
+        }
     }
     return nOffset;
 }

@@ -36,7 +36,9 @@ struct CSessionEndWatch::Impl
         case WM_QUERYENDSESSION:
             g_bEnding.store(true);
             if (pImpl != nullptr)
+            {
                 ShutdownBlockReasonCreate(hWnd, pImpl->strReason.c_str());
+            }
             return FALSE;
         case WM_ENDSESSION:
             if (wParam != FALSE && pImpl != nullptr)
@@ -65,13 +67,19 @@ struct CSessionEndWatch::Impl
         pImpl->hWnd = CreateWindowExW(0, kWatchClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                       wc.hInstance, nullptr);
         if (pImpl->hWnd != nullptr)
+        {
             SetWindowLongPtrW(pImpl->hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pImpl));
+        }
         SetEvent(pImpl->hReady);
         if (pImpl->hWnd == nullptr)
+        {
             return 0;
+        }
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        {
             DispatchMessageW(&msg);
+        }
         return 0;
     }
 };
@@ -84,27 +92,37 @@ CSessionEndWatch::CSessionEndWatch(const std::string& strReason)
     m_pImpl->hReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_pImpl->hWorkDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (m_pImpl->hReady == nullptr || m_pImpl->hWorkDone == nullptr)
+    {
         return;
+    }
     m_pImpl->hThread = CreateThread(nullptr, 0, Impl::Run, m_pImpl.get(), 0, nullptr);
     if (m_pImpl->hThread != nullptr)
+    {
         WaitForSingleObject(m_pImpl->hReady, INFINITE);
+    }
 }
 
 CSessionEndWatch::~CSessionEndWatch()
 {
     if (m_pImpl->hWorkDone != nullptr)
+    {
         SetEvent(m_pImpl->hWorkDone);
+    }
     if (m_pImpl->hThread != nullptr)
     {
         if (m_pImpl->hWnd != nullptr)
+        {
             PostMessageW(m_pImpl->hWnd, WM_CLOSE, 0, 0);
+        }
         WaitForSingleObject(m_pImpl->hThread, INFINITE);
         CloseHandle(m_pImpl->hThread);
     }
     for (HANDLE h : {m_pImpl->hReady, m_pImpl->hWorkDone})
     {
         if (h != nullptr)
+        {
             CloseHandle(h);
+        }
     }
 }
 

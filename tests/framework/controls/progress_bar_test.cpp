@@ -68,7 +68,9 @@ public:
         m_vecParams.push_back(static_cast<int>(wParam));
         m_bOnThisThread = m_bOnThisThread && std::this_thread::get_id() == m_interfaceThread;
         if (lParam != 0)
+        {
             EndDialog(IDOK);
+        }
         return 0;
     }
 
@@ -96,7 +98,9 @@ TEST_F(ProgressBarTest, MessagesPostedFromAnotherThreadArriveInOrderOnTheInterfa
                            const HWND hWnd = d.m_hWnd;
                            std::thread worker([hWnd]() {
                                for (int i = 1; i <= 5; ++i)
+                               {
                                    AfxPostMessage(hWnd, CPostedDlg::WM_TEST_POSTED, i, i == 5);
+                               }
                            });
                            worker.join();
                            AfxRunDialogLoop(d);

@@ -41,7 +41,9 @@ public:
         m_vecCommands.push_back(nID);
         m_lLastParam = lParam;
         if ((nID & 0xFFF0) != IDM_TEST_ENTRY)
+        {
             CWnd::OnSysCommand(nID, lParam);
+        }
     }
 
     void OnOK() override
@@ -74,7 +76,9 @@ void ChooseTheEntry()
         AfxPressKey(nullptr, VK_RETURN);
     }
     else
+    {
         AfxPressKey(nullptr, 'A');
+    }
 }
 
 TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
@@ -89,7 +93,9 @@ TEST_F(SystemMenuTest, StandardItemsFollowTheStylesAndAppendedItemsComeLast)
         const UINT ids[] = {SC_RESTORE, SC_MOVE,  SC_SIZE, SC_MINIMIZE,   SC_MAXIMIZE,
                             0,          SC_CLOSE, 0,       IDM_TEST_ENTRY};
         for (size_t i = 0; i < items.size(); ++i)
+        {
             EXPECT_EQ(pMenu->GetMenuItemID(static_cast<int>(i)), ids[i]) << i;
+        }
         EXPECT_TRUE(items[5].nFlags & MF_SEPARATOR);
         EXPECT_TRUE(items[7].nFlags & MF_SEPARATOR);
         EXPECT_EQ(items[8].strText, AfxFromUtf16(u"ﾊﾞｰｼﾞｮﾝ情報 (&A)..."));
@@ -236,7 +242,9 @@ std::string StatesOf(const std::vector<OwnMenuItem>& vecItems)
         if (ch == 0 || std::string("UTCPDA").find(static_cast<char>(ch)) == std::string::npos)
         {
             if (!str.empty() && str.back() == '|')
+            {
                 str.pop_back();
+            }
             break;
         }
         str += static_cast<char>(ch);
@@ -256,7 +264,9 @@ std::string OpenEditMenu(CDialog& d, UINT nKey, char chChoose = 0,
         chChoose);
     EXPECT_TRUE(bOpened);
     if (pvecItems != nullptr)
+    {
         *pvecItems = vecItems;
+    }
     return StatesOf(vecItems);
 }
 
@@ -344,7 +354,9 @@ TEST_F(EditMenuTest, ARightClickInTheBoxOpensTheSameMenu)
 TEST_F(EditMenuTest, ItsTextsAreInTheUsersLanguage)
 {
     if (kWindowsBuild)
+    {
         GTEST_SKIP() << "the edit control's menu is the system's own, in the system's language";
+    }
     const std::vector<std::u16string> vecEnglish{u"&Undo",  u"",        u"Cu&t", u"&Copy",
                                                  u"&Paste", u"&Delete", u"",     u"Select &All"};
     const std::vector<std::u16string> vecJapanese{
@@ -361,7 +373,9 @@ TEST_F(EditMenuTest, ItsTextsAreInTheUsersLanguage)
             OpenEditMenu(d, VK_APPS, 0, &vecItems);
             std::vector<std::u16string> vecTexts;
             for (const OwnMenuItem& item : vecItems)
+            {
                 vecTexts.push_back(item.strText);
+            }
             EXPECT_EQ(vecTexts, nLanguage == kEnglish ? vecEnglish : vecJapanese);
             d.EndDialog(IDCANCEL);
         });
@@ -377,7 +391,9 @@ protected:
     void SetUp() override
     {
         if (kWindowsBuild)
+        {
             GTEST_SKIP() << "the system's own Move runs on Windows";
+        }
     }
 };
 
@@ -396,7 +412,9 @@ TEST_F(KeyboardMoveTest, TheArrowsMoveTheDialogAndEnterEndsTheMove)
         d.GetWindowRect(&rcFrom);
         ChooseMove(d);
         for (UINT nKey : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_UP})
+        {
             AfxPressKey(&d, nKey);
+        }
         AfxPressKey(&d, VK_LEFT, AFX_KEY_CONTROL);
         // Keys that would otherwise be the dialog's (Tab, a mnemonic) do nothing meanwhile.
         const HWND hFocus = CWnd::GetFocus()->m_hWnd;

@@ -23,8 +23,10 @@ TEST(UpDownStep, StepsTowardsTheBoundsWithoutWrapping)
         {0, 1, 10, 0, 0},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(AfxUpDownStep(c.nCurrent, c.nDelta, c.nLower, c.nUpper), c.nExpected)
             << c.nCurrent << " " << c.nDelta << " [" << c.nLower << ", " << c.nUpper << "]";
+    }
 }
 
 class UpDownTest : public FrameworkTest

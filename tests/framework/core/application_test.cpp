@@ -65,7 +65,9 @@ TEST_F(ApplicationTest, StringsLoadIntoTheActiveCodePage)
     for (const auto& row : lengths)
     {
         if (GetActiveCharset() != row.pszCharset)
+        {
             continue;
+        }
         bKnownCharset = true;
         EXPECT_EQ(str.GetLength(), row.nLength) << row.pszCharset;
     }

@@ -33,7 +33,9 @@ TEST(CodePage, ConvertsToUtf8AndShiftJis)
         {u"x\u6574", "NO-SUCH-CHARSET", "x?"},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(ConvertToCodePage(c.pszText, c.pszCharset), c.pszBytes) << c.pszCharset;
+    }
 
     // An unpaired surrogate is not a character of any code page.
     const std::u16string strLone = {u'a', char16_t(0xD800), u'b'};
@@ -89,11 +91,15 @@ TEST(CodePage, ConvertsFromUtf8AndShiftJis)
 TEST(CodePage, ActiveCodePageFollowsTheLocale)
 {
     if (kWindowsBuild)
+    {
         GTEST_SKIP() << "on Windows the active code page is the system's ANSI code page, which "
                         "no locale of the program changes";
+    }
     std::string strSaved = std::setlocale(LC_CTYPE, nullptr);
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+    {
         GTEST_SKIP() << "the C.UTF-8 locale is not available";
+    }
     EXPECT_EQ(GetActiveCharset(), "UTF-8");
     EXPECT_EQ(ConvertToActiveCodePage(u"整数"), u8"整数");
     EXPECT_EQ(ConvertFromActiveCodePage(u8"整数"), u"整数");
@@ -112,10 +118,14 @@ TEST(CodePage, ActiveCodePageFollowsTheLocale)
 TEST(CodePage, ActiveCodePageIsTheAnsiCodePageOnWindows)
 {
     if (!kWindowsBuild)
+    {
         GTEST_SKIP() << "only Windows has an ANSI code page; elsewhere it follows the locale";
+    }
     const char* pszCodePage = std::getenv("KOVIX_TEST_CODE_PAGE");
     if (pszCodePage == nullptr || std::string(pszCodePage) != "932")
+    {
         GTEST_SKIP() << "the environment names no code page 932 (KOVIX_TEST_CODE_PAGE)";
+    }
     EXPECT_EQ(GetActiveCharset(), "CP932");
     // 表 ends in the byte 0x5C, which is '\\' when it stands alone.
     EXPECT_EQ(ConvertToActiveCodePage(u"整数表\\"), "\x90\xae\x90\x94\x95\x5c\x5c");
@@ -160,7 +170,9 @@ TEST(PathNames, TheFileNameBeginsAfterThePlatformsLastSeparator)
     for (const Case& c : cases)
     {
         if (c.bWindows != kWindowsBuild || (c.bShiftJis && !bShiftJis))
+        {
             continue;
+        }
         EXPECT_EQ(AfxFileNameOffset(c.pszPath), c.nOffset) << c.pszPath;
     }
 }

@@ -197,7 +197,9 @@ TEST_F(DataExchangeTest, ExhaustedMemoryFailsTheExchangeWithItsOwnMessage)
         {
             DDX_Text(pDX, IDC_FILE, m_strFile);
             if (pDX->m_bSaveAndValidate)
+            {
                 throw std::bad_alloc();
+            }
         }
     };
     CGreedyDlg dlg;

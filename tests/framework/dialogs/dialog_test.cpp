@@ -33,7 +33,9 @@ public:
         CDialog::OnInitDialog();
         m_bVisibleDuringInit = IsWindowVisible();
         if (m_onInit)
+        {
             return m_onInit(*this);
+        }
         return TRUE;
     }
     void OnOK() override
@@ -45,7 +47,9 @@ public:
     {
         ++m_nBrowse;
         if (m_onBrowse)
+        {
             m_onBrowse();
+        }
     }
 
     std::function<BOOL(CProbeDlg&)> m_onInit;
@@ -161,7 +165,9 @@ TEST_F(DialogTest, ClassicTemplateShowsIconAndPrefixedTexts)
         const std::vector<HWND> vecControls = AfxFindWindowRecord(d.m_hWnd)->vecChildren;
         ASSERT_EQ(vecControls.size(), 4u);
         for (int i = 0; i < 3; ++i)
+        {
             EXPECT_EQ(NativeKindOf(vecControls[i]), NativeKind::Static) << i;
+        }
         const PixelPoint size = NativeIconSize(vecControls[0]);
         EXPECT_EQ(size.x, 32);
         EXPECT_EQ(size.y, 32);
@@ -312,7 +318,9 @@ TEST_F(DialogTest, TheDefaultButtonLookFollowsTheFocus)
             for (int nID : {IDC_BROWSE, IDOK, IDCANCEL})
             {
                 if (looksDefault(nID))
+                {
                     vec.push_back(nID);
+                }
             }
             return vec;
         };
@@ -327,7 +335,9 @@ TEST_F(DialogTest, TheDefaultButtonLookFollowsTheFocus)
         for (size_t i = 0; i < std::size(steps); ++i)
         {
             if (i > 0)
+            {
                 AfxPressKey(&d, VK_TAB);
+            }
             ASSERT_EQ(CWnd::GetFocus(), d.GetDlgItem(steps[i].nFocus)) << i;
             EXPECT_EQ(defaultLook(), steps[i].vecDefault) << "focus on " << steps[i].nFocus;
         }
@@ -353,8 +363,10 @@ TEST_F(DialogTest, TheDefaultButtonLookFollowsTheFocus)
 TEST_F(DialogTest, TheFocusShowsOnceTheKeyboardIsUsed)
 {
     if (!NativeKeepsFocusCueState())
+    {
         GTEST_SKIP() << "the window system keeps no state of the focus cues (Wine: every window "
                         "answers that it shows them)";
+    }
     auto showsFocus = [](CDialog& d) { return NativeShowsFocusCues(d.m_hWnd); };
     CProbeDlg dlg(IDD_ALL_CONTROLS);
     std::vector<bool> vecNested;

@@ -1,6 +1,6 @@
 // Dialog templates of both layouts from the compiled script, control by control.
-#include "framework/resources/dialog_template.h"
 #include "framework/core/win_constants.h"
+#include "framework/resources/dialog_template.h"
 
 #include <gtest/gtest.h>
 

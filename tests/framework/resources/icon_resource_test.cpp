@@ -49,7 +49,9 @@ TEST(IconResource, ChoosesExactSizeAndDeepestImageElseNearest)
         {16, 16, 0}, {32, 32, 2}, {24, 24, 2}, {20, 16, 2}, {8, 8, 0}, {48, 48, 2},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(ChooseIconImage(vecEntries, c.cx, c.cy), c.nChosen) << c.cx << "x" << c.cy;
+    }
     EXPECT_EQ(ChooseIconImage({}, 32, 32), -1);
 
     // Only when no image fits is a smaller one scaled up: the largest of them.
@@ -84,8 +86,10 @@ TEST(IconResource, LoadedImagesHaveTheDrawnPixels)
                 uint32_t nWant = TestIconExpectedPixel(format, x, y);
                 uint32_t nGot = image.argb[static_cast<size_t>(y) * c.nSize + x];
                 if (nGot != nWant && nWrong++ < 5)
+                {
                     ADD_FAILURE() << c.nSize << " px at " << x << "," << y << ": " << std::hex
                                   << nGot << " instead of " << nWant;
+                }
             }
         }
         EXPECT_EQ(nWrong, 0);
@@ -115,7 +119,9 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
     put16(1);
     put16(static_cast<uint32_t>(nBits));
     for (int i = 0; i < 6; ++i)
+    {
         put32(0);
+    }
     if (nBits <= 8)
     {
         for (int i = 0; i < (1 << nBits); ++i)
@@ -147,8 +153,10 @@ std::vector<uint8_t> MakeDib(int nBits, bool bWithMask = true, uint8_t nAlpha = 
             else
             {
                 for (int k = 0; k < nBits / 8; ++k)
+                {
                     row[x * (nBits / 8) + k] =
                         static_cast<uint8_t>(k < 3 ? nRgb >> (8 * k) : nAlpha);
+                }
             }
         }
         v.insert(v.end(), row.begin(), row.end());
@@ -184,7 +192,9 @@ TEST(IconResource, DecodesEveryDepthBottomUpWithItsMask)
         ASSERT_EQ(image.nHeight, 2);
         ASSERT_EQ(image.argb.size(), 4u);
         for (int i = 0; i < 4; ++i)
+        {
             EXPECT_EQ(image.argb[i], c.pixels[i]) << c.nBits << " bits, pixel " << i;
+        }
     }
 }
 

@@ -68,7 +68,9 @@ std::vector<uint8_t> MakeDib(const TestIconFormat& format)
             {
                 uint32_t nArgb = TestIconExpectedPixel(format, x, y);
                 for (int k = 0; k < 4; ++k)
+                {
                     row[x * 4 + k] = static_cast<uint8_t>(nArgb >> (8 * k));
+                }
             }
         }
         v.insert(v.end(), row.begin(), row.end());
@@ -79,7 +81,9 @@ std::vector<uint8_t> MakeDib(const TestIconFormat& format)
         for (int x = 0; x < n; ++x)
         {
             if (nBits != 32 && TestIconMasked(n, x, y))
+            {
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
         }
         v.insert(v.end(), row.begin(), row.end());
     }
@@ -98,7 +102,9 @@ int main(int argc, char** argv)
     const size_t nCount = sizeof kTestIconFormats / sizeof kTestIconFormats[0];
     std::vector<std::vector<uint8_t>> images;
     for (const TestIconFormat& format : kTestIconFormats)
+    {
         images.push_back(MakeDib(format));
+    }
 
     std::vector<uint8_t> file;
     Put16(file, 0);
@@ -119,7 +125,9 @@ int main(int argc, char** argv)
         nOffset += static_cast<uint32_t>(images[i].size());
     }
     for (const std::vector<uint8_t>& image : images)
+    {
         file.insert(file.end(), image.begin(), image.end());
+    }
 
     std::FILE* pFile = std::fopen(argv[1], "wb");
     if (!pFile)

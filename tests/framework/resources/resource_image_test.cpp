@@ -25,7 +25,9 @@ public:
         PutId(header, idType);
         PutId(header, idName);
         while ((header.size() + 8) % 4 != 0)
+        {
             header.push_back(0);
+        }
         Put32(header, 0);       // data version
         Put16(header, 0x1030);  // memory flags
         Put16(header, nLanguage);
@@ -36,7 +38,9 @@ public:
         m_bytes.insert(m_bytes.end(), header.begin(), header.end());
         m_bytes.insert(m_bytes.end(), data.begin(), data.end());
         while (m_bytes.size() % 4 != 0)
+        {
             m_bytes.push_back(0);
+        }
         return *this;
     }
 
@@ -62,7 +66,9 @@ private:
             return;
         }
         for (char16_t ch : id.strName)
+        {
             Put16(v, ch);
+        }
         Put16(v, 0);
     }
 
@@ -191,7 +197,9 @@ TEST(ResourceImage, MalformedImagesAreRefusedWithoutAddingAnything)
          [](std::vector<uint8_t>& v) {
              // The name (after the type's ordinal) becomes 'A' characters up to the data.
              for (size_t i = nRecord + 12; i < nRecord + 32; ++i)
+             {
                  v[i] = 'A';
+             }
          }},
     };
     for (const Case& c : cases)

@@ -1,6 +1,6 @@
 // String tables from the compiled script.
-#include "framework/resources/string_table.h"
 #include "framework/core/win_constants.h"
+#include "framework/resources/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,9 @@ TEST(StringTable, LoadsJapaneseTextsAsUtf16)
         {AFX_IDP_FAILED_MEMORY_ALLOC, u"メモリが不足しています。"},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(Load(c.nId), c.pszText) << c.nId;
+    }
     EXPECT_EQ(Load(101).size(), 24u);
 }
 

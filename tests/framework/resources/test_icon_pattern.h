@@ -22,7 +22,9 @@ inline int TestIconIndex(int nSize, int x, int y)
 {
     (void)nSize;
     if (y == 0)
+    {
         return 3;
+    }
     return x < y ? 1 : 2;
 }
 
@@ -38,7 +40,9 @@ inline uint32_t TestIconExpectedPixel(const TestIconFormat& format, int x, int y
 {
     uint32_t nRgb = kTestPalette[TestIconIndex(format.nSize, x, y)];
     if (format.nBits == 32)
+    {
         return (x < format.nSize / 2 ? 0x80000000u : 0xFF000000u) | nRgb;
+    }
     return TestIconMasked(format.nSize, x, y) ? nRgb : (0xFF000000u | nRgb);
 }
 

@@ -29,9 +29,13 @@ void CloseUnexpected(QWidget* pModal, const char* pszWhy)
 {
     ADD_FAILURE() << pszWhy;
     if (auto* pDialog = qobject_cast<QDialog*>(pModal))
+    {
         pDialog->reject();
+    }
     else
+    {
         pModal->close();
+    }
 }
 
 // Runs act on the modal widget of type T that opens next (the window system's own Open dialog
@@ -47,19 +51,27 @@ void OnNextModal(std::function<void(T&)> act)
         if (pWidget == nullptr)
         {
             if (pModal != nullptr)
+            {
                 CloseUnexpected(pModal, "another modal window is open");
+            }
             else
+            {
                 ADD_FAILURE() << "no modal window is open";
+            }
             return;
         }
         QTimer::singleShot(0, pWidget, [pWidget]() {
             QWidget* pNested = QApplication::activeModalWidget();
             if (pNested != nullptr && pNested != pWidget)
+            {
                 CloseUnexpected(pNested, "the action opened another modal window");
+            }
         });
         act(*pWidget);
         if (pWidget->isVisible())
+        {
             CloseUnexpected(pWidget, "the modal window was left open");
+        }
     });
 }
 
@@ -161,20 +173,26 @@ TEST_F(QtCommonDialogsTest, ActionBoxHasOkAndTheActionAndEscapeAnswersOk)
                 // The dialogs' push buttons carry no icons, and neither do the box's.
                 EXPECT_TRUE(pButton->icon().isNull()) << pButton->text().toStdString();
                 if (pButton->text() == QStringLiteral("&Undo"))
+                {
                     pAction = pButton;
+                }
             }
             ASSERT_NE(pAction, nullptr);
             EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()),
                       box.button(QMessageBox::Ok));
             if (c.bPressAction)
+            {
                 pAction->click();
+            }
             else if (c.bEscape)
             {
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(&box, &escape);
             }
             else
+            {
                 box.button(QMessageBox::Ok)->click();
+            }
         });
         EXPECT_EQ(common.RunActionMessageBox(nullptr, "Renamed 3 files.", "kovix",
                                              MB_ICONINFORMATION, "&Undo"),
@@ -201,7 +219,9 @@ TEST(QtMessageBoxText, PathsBreakOnlyAfterTheirSeparators)
          "/" + zw + QString::fromUtf8("\xF0\x9F\x93\xB7") + wj + "x"},
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(AfxBreakPathsAtSeparators(c.strText), c.strShown) << c.strText.toStdString();
+    }
 }
 
 }  // namespace

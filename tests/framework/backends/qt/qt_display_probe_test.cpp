@@ -24,7 +24,9 @@ TEST(StartUpWithoutDisplay, SaysSoOnOneLineAndFails)
     for (const Case& c : cases)
     {
         if (c.bNeedsX11Probe && !X11_PROBE_BUILT)
+        {
             GTEST_SKIP() << "built without xcb: Qt itself reports an X server that does not answer";
+        }
         std::string strErr = ::testing::TempDir() + "no_display_probe.err";
         std::string strCommand = std::string("env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") +
                                  c.pszEnvironment + " " NO_DISPLAY_PROBE " 2>" + strErr;

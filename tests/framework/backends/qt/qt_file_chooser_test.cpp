@@ -59,7 +59,9 @@ public:
         QElapsedTimer clock;
         clock.start();
         while (m_pDialog->IsReading() && clock.elapsed() < 10000)
+        {
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
         ASSERT_FALSE(m_pDialog->IsReading());
     }
 
@@ -69,7 +71,9 @@ public:
         std::vector<std::string> rows;
         QAbstractItemModel* pModel = List()->model();
         for (int i = 0; i < pModel->rowCount(); ++i)
+        {
             rows.push_back(pModel->index(i, 0).data().toString().toStdString());
+        }
         return rows;
     }
 
@@ -79,18 +83,24 @@ public:
     {
         QWidget* pTarget = m_pDialog->focusWidget();
         if (pTarget == nullptr)
+        {
             pTarget = m_pDialog.get();
+        }
         QKeyEvent press(QEvent::KeyPress, nKey, modifiers, strText);
         QApplication::sendEvent(pTarget, &press);
         QKeyEvent release(QEvent::KeyRelease, nKey, modifiers, strText);
         QApplication::sendEvent(pTarget, &release);
         if (m_pDialog->isVisible())
+        {
             WaitListed();
+        }
     }
     void Type(const QString& strText)
     {
         for (QChar ch : strText)
+        {
             Press(Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        }
     }
     // Types into the File name field, after what it held, and presses Enter.
     void Enter(const QString& strText)
@@ -117,9 +127,13 @@ void AnswerNextBox(QString& rstrText, bool bYes = false)
         }
         rstrText = pBox->text();
         if (pBox->button(QMessageBox::Yes) != nullptr)
+        {
             pBox->button(bYes ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
         else
+        {
             pBox->button(QMessageBox::Ok)->click();
+        }
     });
 }
 
@@ -235,7 +249,9 @@ TEST_F(QtFileChooserTest, TypedNameIsCompletedToTheFileItBegins)
         chooser.Name()->setFocus();
         chooser.Type(c.strTyped);
         if (c.bErase)
+        {
             chooser.Press(Qt::Key_Backspace);
+        }
         EXPECT_EQ(chooser.Name()->text(), c.strShown);
         chooser.Press(Qt::Key_Return);
         EXPECT_EQ(chooser->result(), QDialog::Accepted);
@@ -265,7 +281,9 @@ TEST_F(QtFileChooserTest, InitialNameIsOfferedInItsFolder)
         EXPECT_EQ(chooser->Folder(), c.strFolder);
         EXPECT_EQ(chooser.Name()->text(), c.strName);
         if (c.strName.isEmpty())
+        {
             continue;
+        }
         // Enter takes it as it is, bytes and all; the list shows it selected.
         EXPECT_EQ(chooser.List()->currentIndex().data().toString(), c.strName);
         chooser.Press(Qt::Key_Return);
@@ -399,8 +417,12 @@ TEST_F(QtFileChooserTest, LabelsSpeakTheUsersLanguage)
         CChooser chooser(Settings());
         std::vector<std::string> labels;
         for (QLabel* pLabel : chooser->findChildren<QLabel*>())
+        {
             if (pLabel->objectName() != QStringLiteral("status"))
+            {
                 labels.push_back(pLabel->text().toStdString());
+            }
+        }
         EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(chooser.Part<QPushButton>("open")->text().toStdString(), c.strOpen);
         EXPECT_EQ(chooser.Part<QPushButton>("cancel")->text().toStdString(), c.strCancel);

@@ -37,5 +37,7 @@ TEST(QtFileNameBytes, NamesInAnotherEncodingComeBackWithTheirOwnBytes)
          folder / "missing/f\xEF\xBF\xBDte.jpg"},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(AfxQtFileNameBytes(c.qstrShown), c.strExpected) << c.strExpected;
+    }
 }

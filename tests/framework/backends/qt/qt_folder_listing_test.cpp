@@ -50,7 +50,9 @@ TEST(QtFolderListing, NamesCompareAsPeopleReadThem)
     std::sort(entries.begin(), entries.end(), AfxFolderEntryBefore);
     std::vector<std::string> names;
     for (const FolderEntry& entry : entries)
+    {
         names.push_back(entry.strName);
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "img2.jpg", "img10.jpg"}));
 }
 
@@ -70,11 +72,15 @@ TEST(QtFolderListing, ReadsNamesAndKindsWithoutHiddenEntries)
     std::sort(entries.begin(), entries.end(), AfxFolderEntryBefore);
     std::vector<std::string> listed;
     for (const FolderEntry& entry : entries)
+    {
         listed.push_back((entry.bFolder ? "folder " : "file ") + entry.strName);
+    }
     std::vector<std::string> expected = {"folder sub", "file caf\xE9.jpg", "file img1.jpg"};
     if (bLinks)
+    {
         expected = {"folder sub", "folder to-sub", "file caf\xE9.jpg", "file dangling",
                     "file img1.jpg"};
+    }
     EXPECT_EQ(listed, expected);
 
     // A reading that is cancelled stops at once; a folder that is not there gives its error.
@@ -108,8 +114,10 @@ TEST(QtFolderListing, PatternsMatchAsTheFilterSyntaxReads)
         {"", "anything", true},  // no pattern lets every name through
     };
     for (const Case& c : cases)
+    {
         EXPECT_EQ(CNamePatterns(c.pszPatterns).Matches(c.pszName), c.bMatches)
             << c.pszPatterns << " / " << c.pszName;
+    }
 
     // The list shows every folder and the files that match.
     const std::vector<FolderEntry> entries = {

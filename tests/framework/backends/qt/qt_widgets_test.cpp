@@ -24,7 +24,9 @@ TEST_F(QtWidgetsTest, TheGroupBoxFrameRunsThroughTheMiddleOfItsTitle)
         const QRgb line = pGroup->palette().color(QPalette::Mid).rgb();
         int yLine = 0;
         while (yLine < image.height() && image.pixel(0, yLine) != line)
+        {
             ++yLine;
+        }
         EXPECT_EQ(yLine, QFontMetrics(pGroup->font()).height() / 2);
         EXPECT_LT(pGroup->y() + yLine, AfxQtWidgetOf(d.GetDlgItem(IDC_ASC)->m_hWnd)->y());
         d.EndDialog(IDCANCEL);

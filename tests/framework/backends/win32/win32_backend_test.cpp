@@ -18,9 +18,11 @@ TEST_F(Win32BackendTest, NativeControlsLeaveToTheFrameworkWhatItDoesItself)
     RunModal(dlg, [](CDialog& d) {
         // Radio buttons are checked by the framework, in their group, not by the system.
         for (int nID : {IDC_ASC, IDC_DESC})
+        {
             EXPECT_EQ(NativeStylesOf(d.GetDlgItem(nID)->m_hWnd).dwStyle & BS_TYPEMASK,
                       static_cast<DWORD>(BS_RADIOBUTTON))
                 << nID;
+        }
         // The framework refuses what is not a digit, without the system's balloon.
         EXPECT_EQ(NativeStylesOf(d.GetDlgItem(IDC_DIGIT)->m_hWnd).dwStyle & ES_NUMBER, 0u);
         // The up-down control leaves its buddy, its place and the arrow keys to the framework.
@@ -66,14 +68,18 @@ TEST_F(Win32BackendTest, TheRealSystemMenuShowsTheAppendedItemsAfterTheStandardO
         for (size_t i = 0; i < vecItems.size(); ++i)
         {
             if (vecItems[i].nID == SC_CLOSE)
+            {
                 nClose = i;
+            }
         }
         ASSERT_LT(nClose, vecItems.size());
         for (UINT nID : {SC_RESTORE, SC_MOVE, SC_MINIMIZE})
         {
             bool bFound = false;
             for (const NativeMenuItem& item : vecItems)
+            {
                 bFound = bFound || item.nID == nID;
+            }
             EXPECT_TRUE(bFound) << nID;
         }
         // The appended ones last: the separator and the entry, its text in UTF-16.
@@ -84,7 +90,9 @@ TEST_F(Win32BackendTest, TheRealSystemMenuShowsTheAppendedItemsAfterTheStandardO
         // Reverting gives the system's standard menu back.
         d.GetSystemMenu(TRUE);
         for (const NativeMenuItem& item : NativeSystemMenuOf(d.m_hWnd))
+        {
             EXPECT_NE(item.nID, 0x0010u);
+        }
         d.EndDialog(IDCANCEL);
     });
 }
@@ -149,8 +157,10 @@ TEST_F(Win32BackendTest, AMinimisedDialogPaintsItsIconIntoTheSystemsPaint)
 TEST(Win32ChosenPath, IsTakenOnlyWhenTheCodePageHoldsItExactly)
 {
     if (GetActiveCharset() != "CP932")
+    {
         GTEST_SKIP() << "the rows are written for code page 932; the ANSI code page is "
                      << GetActiveCharset();
+    }
     const struct
     {
         const char16_t* pszWide;

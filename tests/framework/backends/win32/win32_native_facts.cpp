@@ -26,7 +26,9 @@ NativeStyles NativeStylesOf(HWND hWnd)
 void NativeSendPaint(HWND hWnd)
 {
     if (HWND hNative = Native(hWnd))
+    {
         SendMessageW(hNative, WM_PAINT, 0, 0);
+    }
 }
 
 std::vector<NativeMenuItem> NativeSystemMenuOf(HWND hWnd)

@@ -14,10 +14,12 @@ namespace {
 HWND FindWatchWindow()
 {
     HWND hWnd = nullptr;
-    while ((hWnd = FindWindowExW(nullptr, hWnd, L"AfxSessionEndWatch", nullptr)) != nullptr) {
+    while ((hWnd = FindWindowExW(nullptr, hWnd, L"AfxSessionEndWatch", nullptr)) != nullptr)
+    {
         DWORD nProcess = 0;
         GetWindowThreadProcessId(hWnd, &nProcess);
-        if (nProcess == GetCurrentProcessId()) {
+        if (nProcess == GetCurrentProcessId())
+        {
             return hWnd;
         }
     }
@@ -45,8 +47,7 @@ TEST(SessionEndWatch, EndSessionIsHeldUntilTheWatchEnds)
     ASSERT_NE(hWatch, nullptr);
     // The end goes ahead: the window returns only once the work is done.
     DWORD_PTR nResult = 1;
-    EXPECT_EQ(SendMessageTimeoutW(hWatch, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 200, &nResult),
-              0);
+    EXPECT_EQ(SendMessageTimeoutW(hWatch, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 200, &nResult), 0);
     EXPECT_TRUE(AfxIsSessionEnding());
     delete pWatch;
     EXPECT_EQ(FindWatchWindow(), nullptr);
