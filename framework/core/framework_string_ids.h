@@ -31,4 +31,24 @@
 #define AFX_IDS_EDIT_DELETE           0xF1B4
 #define AFX_IDS_EDIT_SELECT_ALL       0xF1B5
 
+/* The texts of the Open dialog where the framework draws it itself (Qt, where the desktop
+   offers no file dialog of its own). */
+#define AFX_IDS_FILE_OPEN_TITLE 0xF1C0
+#define AFX_IDS_FILE_SAVE_TITLE 0xF1C1
+#define AFX_IDS_FILE_LOOK_IN    0xF1C2
+#define AFX_IDS_FILE_PARENT     0xF1C3
+#define AFX_IDS_FILE_NAME       0xF1C4
+#define AFX_IDS_FILE_TYPES      0xF1C5
+#define AFX_IDS_FILE_ALL_FILES  0xF1C6
+#define AFX_IDS_FILE_OPEN       0xF1C7
+#define AFX_IDS_FILE_SAVE       0xF1C8
+#define AFX_IDS_FILE_CANCEL     0xF1C9
+#define AFX_IDS_FILE_UNREADABLE 0xF1CA
+#define AFX_IDS_FILE_READING    0xF1CB
+#define AFX_IDS_FILE_NO_FOLDER  0xF1CC
+#define AFX_IDS_FILE_NO_FILE    0xF1CD
+#define AFX_IDS_FILE_REPLACE    0xF1CE
+#define AFX_IDS_FILE_YES        0xF1CF
+#define AFX_IDS_FILE_NO         0xF1D0
+
 #endif /* FRAMEWORK_CORE_FRAMEWORK_STRING_IDS_H */

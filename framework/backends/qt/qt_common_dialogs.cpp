@@ -2,13 +2,13 @@
 // offers one (through QFileDialog), the backend's own chooser (qt_file_chooser.h) elsewhere.
 #include "framework/backends/qt/qt_common_dialogs.h"
 
-#include "engine/message_catalogue.h"
 #include "framework/backends/qt/qt_file_chooser.h"
 #include "framework/backends/qt/qt_file_dialog.h"
 #include "framework/backends/qt/qt_file_names.h"
 #include "framework/backends/qt/qt_message_box.h"
 #include "framework/backends/qt/qt_text.h"
 #include "framework/backends/qt/qt_window_system.h"
+#include "framework/core/framework_string_ids.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -77,8 +77,8 @@ public:
 private:
     static QString TitleOf(const OpenFileRequest& request)
     {
-        return AfxBytesToQString(request.bOpenFileDialog ? Translate("Open")
-                                                         : Translate("Save As"));
+        return request.bOpenFileDialog ? AfxQtFrameworkText(AFX_IDS_FILE_OPEN_TITLE, "Open")
+                                       : AfxQtFrameworkText(AFX_IDS_FILE_SAVE_TITLE, "Save As");
     }
 
     // Where no desktop offers a dialog (a bare X display, say): the backend's own chooser.

@@ -1,7 +1,7 @@
 #include "framework/backends/qt/qt_file_chooser.h"
 
-#include "engine/message_catalogue.h"
 #include "framework/backends/qt/qt_text.h"
+#include "framework/core/framework_string_ids.h"
 
 #include <QAbstractButton>
 #include <QAbstractListModel>
@@ -62,9 +62,6 @@ struct CQtFileChooser::Reading
 };
 
 namespace {
-
-// A text of the catalogue (in the active code page, as Translate gives it) as Qt's.
-QString QtText(const char* pszText) { return AfxBytesToQString(pszText); }
 
 QString ShownName(std::string_view name)
 {
@@ -308,15 +305,15 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     setWindowTitle(m_settings.strTitle);
     setSizeGripEnabled(true);
 
-    auto* pLookInLabel = new QLabel(QtText(Translate("Look &in:")), this);
+    auto* pLookInLabel = new QLabel(AfxQtFrameworkText(AFX_IDS_FILE_LOOK_IN, "Look &in:"), this);
     m_pLookIn = new QLineEdit(this);
     m_pLookIn->setObjectName(QStringLiteral("lookIn"));
     pLookInLabel->setBuddy(m_pLookIn);
     m_pUp = new QToolButton(this);
     m_pUp->setObjectName(QStringLiteral("up"));
     m_pUp->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    m_pUp->setToolTip(QtText(Translate("Parent Folder")));
-    m_pUp->setAccessibleName(QtText(Translate("Parent Folder")));
+    m_pUp->setToolTip(AfxQtFrameworkText(AFX_IDS_FILE_PARENT, "Parent Folder"));
+    m_pUp->setAccessibleName(AfxQtFrameworkText(AFX_IDS_FILE_PARENT, "Parent Folder"));
     m_pUp->setAutoRaise(true);
     m_pUp->setFocusPolicy(Qt::StrongFocus);
 
@@ -336,13 +333,14 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     m_pStatus->setObjectName(QStringLiteral("status"));
     m_pStatus->hide();
 
-    auto* pNameLabel = new QLabel(QtText(Translate("File &name:")), this);
+    auto* pNameLabel = new QLabel(AfxQtFrameworkText(AFX_IDS_FILE_NAME, "File &name:"), this);
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("fileName"));
     m_pName->setInputMethodHints(Qt::ImhNoPredictiveText);
     pNameLabel->setBuddy(m_pName);
 
-    auto* pFilterLabel = new QLabel(QtText(Translate("Files of &type:")), this);
+    auto* pFilterLabel =
+        new QLabel(AfxQtFrameworkText(AFX_IDS_FILE_TYPES, "Files of &type:"), this);
     m_pFilter = new QComboBox(this);
     m_pFilter->setObjectName(QStringLiteral("fileType"));
     m_pFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -354,14 +352,16 @@ CQtFileChooser::CQtFileChooser(QWidget* pParent, FileChooserSettings settings)
     }
     if (m_settings.vecFilters.empty())
     {
-        m_pFilter->addItem(QtText(Translate("All Files")) + QStringLiteral(" (*)"));
+        m_pFilter->addItem(AfxQtFrameworkText(AFX_IDS_FILE_ALL_FILES, "All Files") +
+                           QStringLiteral(" (*)"));
     }
 
-    m_pOpen = new QPushButton(
-        m_settings.bSave ? QtText(Translate("&Save")) : QtText(Translate("&Open")), this);
+    m_pOpen = new QPushButton(m_settings.bSave ? AfxQtFrameworkText(AFX_IDS_FILE_SAVE, "&Save")
+                                               : AfxQtFrameworkText(AFX_IDS_FILE_OPEN, "&Open"),
+                              this);
     m_pOpen->setObjectName(QStringLiteral("open"));
     m_pOpen->setDefault(true);
-    m_pCancel = new QPushButton(QtText(Translate("Cancel")), this);
+    m_pCancel = new QPushButton(AfxQtFrameworkText(AFX_IDS_FILE_CANCEL, "Cancel"), this);
     m_pCancel->setObjectName(QStringLiteral("cancel"));
 
     auto* pGrid = new QGridLayout(this);
@@ -565,7 +565,8 @@ void CQtFileChooser::OnListingDone(unsigned nGeneration, FolderListing& listing)
     }
     if (listing.nError != 0)
     {
-        m_pStatus->setText(QtText(Translate("This folder cannot be read.")));
+        m_pStatus->setText(
+            AfxQtFrameworkText(AFX_IDS_FILE_UNREADABLE, "This folder cannot be read."));
         m_pStatus->show();
     }
     else
@@ -608,7 +609,7 @@ void CQtFileChooser::OnProgress()
     // A folder that takes a moment (a slow disk, a network share) says that it is being read.
     if (m_pReading->started.elapsed() >= 300 && m_pStatus->isHidden())
     {
-        m_pStatus->setText(QtText(Translate("Reading the folder...")));
+        m_pStatus->setText(AfxQtFrameworkText(AFX_IDS_FILE_READING, "Reading the folder..."));
         m_pStatus->show();
     }
 }
@@ -808,7 +809,8 @@ void CQtFileChooser::OnOpen()
     }
     if (strText.endsWith(u'/'))
     {
-        Warn(QtText(Translate("%1\nThe folder was not found.")).arg(strText));
+        Warn(AfxQtFrameworkText(AFX_IDS_FILE_NO_FOLDER, "%1\nThe folder was not found.")
+                 .arg(strText));
         return;
     }
     if (!m_settings.strDefaultExtension.empty() && !Exists(strPath) &&
@@ -839,7 +841,7 @@ void CQtFileChooser::NavigateTyped(const QString& strTyped)
         m_pName->setFocus();
         return;
     }
-    Warn(QtText(Translate("%1\nThe folder was not found.")).arg(strTyped));
+    Warn(AfxQtFrameworkText(AFX_IDS_FILE_NO_FOLDER, "%1\nThe folder was not found.").arg(strTyped));
     m_pLookIn->setText(Shown(m_strFolder));
 }
 
@@ -848,12 +850,14 @@ void CQtFileChooser::ChooseFile(std::string strPath)
     const bool bExists = Exists(strPath);
     if (!bExists && m_settings.bFileMustExist)
     {
-        Warn(QtText(Translate("%1\nThe file was not found. Check the file name."))
+        Warn(AfxQtFrameworkText(AFX_IDS_FILE_NO_FILE,
+                                "%1\nThe file was not found. Check the file name.")
                  .arg(Shown(LastComponent(strPath))));
         return;
     }
     if (bExists && m_settings.bSave && m_settings.bConfirmOverwrite &&
-        !Ask(QtText(Translate("%1 already exists.\nDo you want to replace it?"))
+        !Ask(AfxQtFrameworkText(AFX_IDS_FILE_REPLACE,
+                                "%1 already exists.\nDo you want to replace it?")
                  .arg(Shown(LastComponent(strPath)))))
     {
         return;
@@ -926,8 +930,8 @@ bool CQtFileChooser::Ask(const QString& strText)
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QtText(Translate("&Yes")));
-    box.button(QMessageBox::No)->setText(QtText(Translate("&No")));
+    box.button(QMessageBox::Yes)->setText(AfxQtFrameworkText(AFX_IDS_FILE_YES, "&Yes"));
+    box.button(QMessageBox::No)->setText(AfxQtFrameworkText(AFX_IDS_FILE_NO, "&No"));
     for (QAbstractButton* pButton : box.buttons())
     {
         pButton->setIcon(QIcon());

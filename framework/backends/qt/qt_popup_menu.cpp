@@ -17,15 +17,6 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-
-QString FrameworkText(UINT nID, const char* pszEnglish)
-{
-    return AfxBytesToQString(AfxFormatFrameworkString(nID, pszEnglish, {}).Str());
-}
-
-}  // namespace
-
 void CQtWindowSystem::SetSystemMenu(HWND hWnd, const std::vector<MenuItem>& vecItems)
 {
     if (WidgetOf(hWnd) != nullptr)
@@ -87,7 +78,7 @@ void CQtWindowSystem::TrackEditMenu(HWND hEdit, const PixelPoint* pptAt)
 
     QMenu menu(pEdit);
     auto add = [&menu](UINT nID, const char* pszEnglish, bool bEnabled) {
-        QAction* pAction = menu.addAction(FrameworkText(nID, pszEnglish));
+        QAction* pAction = menu.addAction(AfxQtFrameworkText(nID, pszEnglish));
         pAction->setEnabled(bEnabled);
         return pAction;
     };

@@ -4,6 +4,7 @@
 #define FRAMEWORK_BACKENDS_QT_QT_TEXT_H
 
 #include "framework/core/code_page.h"
+#include "framework/core/cstring.h"
 #include "framework/core/window_system.h"
 
 #include <QFont>
@@ -29,6 +30,13 @@ inline QString AfxBytesToQString(const std::string& str)
 }
 
 // A text shown as it is by a widget that reads '&' as a mnemonic mark.
+// The framework's own string nID (framework_string_ids.h) in the resources' language, or
+// pszEnglish where the program has no such entry, as Qt's text.
+inline QString AfxQtFrameworkText(UINT nID, const char* pszEnglish)
+{
+    return AfxBytesToQString(AfxFormatFrameworkString(nID, pszEnglish).Str());
+}
+
 inline QString AfxQtEscapeAmpersands(QString str)
 {
     return str.replace(u'&', QStringLiteral("&&"));

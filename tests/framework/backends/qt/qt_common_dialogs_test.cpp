@@ -5,6 +5,7 @@
 #include "framework/backends/qt/qt_file_dialog.h"
 #include "framework/backends/qt/qt_message_box.h"
 #include "framework/backends/qt/qt_window_system.h"
+#include "framework/resources/resource_image.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,8 +76,21 @@ void OnNextModal(std::function<void(T&)> act)
     });
 }
 
+// The backend's own dialogs in English, the language the texts below are written in.
 class QtCommonDialogsTest : public FrameworkTest
-{};
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        AfxSetResourceLanguage(0x0409);
+    }
+    void TearDown() override
+    {
+        AfxSetResourceLanguage(0x0411);
+        FrameworkTest::TearDown();
+    }
+};
 
 TEST_F(QtCommonDialogsTest, WindowSystemsOwnOpenDialogAndMessageBox)
 {

@@ -2,8 +2,8 @@
 // in its list or typed into its File name field.
 #include "framework_test_support.h"
 
-#include "engine/message_catalogue.h"
 #include "framework/backends/qt/qt_file_chooser.h"
+#include "framework/resources/resource_image.h"
 #include "test_folders.h"
 
 #include <QAbstractItemModel>
@@ -137,11 +137,15 @@ void AnswerNextBox(QString& rstrText, bool bYes = false)
     });
 }
 
+// The chooser in English, the language the texts below are written in, unless a test chooses
+// another.
 class QtFileChooserTest : public FrameworkTest
 {
 protected:
     void SetUp() override
     {
+        FrameworkTest::SetUp();
+        AfxSetResourceLanguage(0x0409);
         WriteFile(m_folder / "img10.jpg", "img10.jpg");
         WriteFile(m_folder / "img2.jpg", "img2.jpg");
         WriteFile(m_folder / "Img3.png", "Img3.png");
@@ -162,6 +166,12 @@ protected:
         settings.vecFilters.push_back({QStringLiteral("All Files (*)"), "*.*"});
         settings.strFolder = m_folder.GetPath();
         return settings;
+    }
+
+    void TearDown() override
+    {
+        AfxSetResourceLanguage(0x0411);
+        FrameworkTest::TearDown();
     }
 
     CTempFolder m_folder;
@@ -394,26 +404,24 @@ TEST_F(QtFileChooserTest, FilterListsItsFilesAndEveryFolder)
 
 TEST_F(QtFileChooserTest, LabelsSpeakTheUsersLanguage)
 {
-    const MessageLanguage eSaved = GetMessageLanguage();
+    // The framework's own texts, in the language of the resources the program chose.
+    const uint16_t nSaved = AfxResourceLanguage();
     struct Case
     {
-        MessageLanguage eLanguage;
+        uint16_t nLanguage;
         std::vector<std::string> labels;
         std::string strOpen;
         std::string strCancel;
     } const cases[] = {
-        {MessageLanguage::English,
-         {"Look &in:", "File &name:", "Files of &type:"},
-         "&Open",
-         "Cancel"},
-        {MessageLanguage::Japanese,
+        {0x0409, {"Look &in:", "File &name:", "Files of &type:"}, "&Open", "Cancel"},
+        {0x0411,
          {"ファイルの場所(&I):", "ファイル名(&N):", "ファイルの種類(&T):"},
          "開く(&O)",
          "キャンセル"},
     };
     for (const Case& c : cases)
     {
-        SetMessageLanguage(c.eLanguage);
+        AfxSetResourceLanguage(c.nLanguage);
         CChooser chooser(Settings());
         std::vector<std::string> labels;
         for (QLabel* pLabel : chooser->findChildren<QLabel*>())
@@ -427,7 +435,7 @@ TEST_F(QtFileChooserTest, LabelsSpeakTheUsersLanguage)
         EXPECT_EQ(chooser.Part<QPushButton>("open")->text().toStdString(), c.strOpen);
         EXPECT_EQ(chooser.Part<QPushButton>("cancel")->text().toStdString(), c.strCancel);
     }
-    SetMessageLanguage(eSaved);
+    AfxSetResourceLanguage(nSaved);
 }
 
 }  // namespace
