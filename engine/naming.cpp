@@ -83,18 +83,7 @@ std::size_t GetFieldLimit(PathSyntax eSyntax)
 int CodePageFromCharset(std::string_view strCharset)
 {
     const int nCodePage = CodePageOfCharsetName(strCharset);
-    switch (nCodePage)
-    {
-    case kCodePageShiftJis:
-    case kCodePageGbk:
-    case kCodePageKorean:
-    case kCodePageBig5:
-    case kCodePageJohab:
-    case kCodePageUtf8:
-        return nCodePage;
-    default:
-        return kCodePageSingleByte;
-    }
+    return HasLeadBytes(nCodePage) || nCodePage == kCodePageUtf8 ? nCodePage : kCodePageSingleByte;
 }
 
 int GetActiveCodePage()
