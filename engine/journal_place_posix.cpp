@@ -7,7 +7,7 @@
 JournalPlace GetUserJournalPlace()
 {
     JournalPlace place;
-    // A relative path is to be ignored, as the base folder specification of XDG asks.
+    // A relative path is ignored: the XDG base directories must be absolute.
     const char* pszState = std::getenv("XDG_STATE_HOME");
     if (pszState != nullptr && pszState[0] == '/')
     {
