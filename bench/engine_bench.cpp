@@ -12,8 +12,9 @@
 // - Pass: RunSequencePass in this process.
 // - Floor: the same job and nothing else, done by hand: one read of the folder, the work folder
 //   made, the same no-replace moves between descriptors of the folder and the work folder with
-//   the same new names in the same order (taken from the pass's own plan before the clock
-//   starts), the work folder removed, and the flushes of both folders that make the moves
+//   the same new names in the same order (the parks in the folder's listing order, the new names
+//   in the order of the pass's own plan, both taken before the clock starts), the work folder
+//   removed, and the flushes of both folders that make the moves
 //   durable. It leaves out what only the pass needs: the lock, the checks, and the numbering
 //   record that lets a later pass complete an interrupted one.
 // - kovix-renumber -y and -n, each a whole process: its plan read and printed (to /dev/null,
@@ -74,6 +75,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/sequence_pass.h"
@@ -481,15 +483,37 @@ public:
         : m_strFolder(folder.Path())
     {
         const SequencePlan plan = PlanSequencePass(folder.Request());
+        std::unordered_set<std::string> setMoving;
         for (const PlannedRename& rename : plan.vecRenames)
         {
             if (rename.strOldName != rename.strNewName)
             {
                 m_vecOld.push_back(rename.strOldName);
                 m_vecNew.push_back(rename.strNewName);
+                setMoving.insert(rename.strOldName);
             }
         }
         m_pBuffer.reset(new char[kReadBytes]);
+        // The pass parks the entries in the order in which the folder lists them.
+        const int fdRead = open(m_strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        long nRead = 0;
+        while ((nRead = syscall(SYS_getdents64, fdRead, m_pBuffer.get(), kReadBytes)) > 0)
+        {
+            for (long nAt = 0; nAt < nRead;)
+            {
+                const auto* pEntry = reinterpret_cast<const struct dirent64*>(m_pBuffer.get() + nAt);
+                nAt += pEntry->d_reclen;
+                if (setMoving.count(pEntry->d_name) != 0)
+                {
+                    m_vecParked.emplace_back(pEntry->d_name);
+                }
+            }
+        }
+        close(fdRead);
+        if (m_vecParked.size() != m_vecOld.size())
+        {
+            throw std::runtime_error("the floor's listing does not hold the plan's entries");
+        }
     }
 
     // How many entries the job moves.
@@ -513,7 +537,7 @@ public:
         bFailed |= fsync(fdFolder) != 0;
         const int fdWork =
             openat(fdFolder, kWorkFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        for (const std::string& strOld : m_vecOld)
+        for (const std::string& strOld : m_vecParked)
         {
             bFailed |=
                 renameat2(fdFolder, strOld.c_str(), fdWork, strOld.c_str(), RENAME_NOREPLACE) != 0;
@@ -541,6 +565,7 @@ private:
     std::string m_strFolder;
     std::vector<std::string> m_vecOld;
     std::vector<std::string> m_vecNew;
+    std::vector<std::string> m_vecParked;  // the old names in the folder's listing order
     std::unique_ptr<char[]> m_pBuffer;
 };
 

@@ -158,7 +158,7 @@ int NumberOf(std::uint64_t nValue)
 std::uint32_t IndexOf(std::uint64_t nValue) { return static_cast<std::uint32_t>(nValue); }
 }  // namespace
 
-void CNumbering::Order(const PassSetup& setup)
+void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
 {
     const std::size_t nNames = m_snapshot.GetCount();
     std::vector<std::uint64_t> vecOrder;
@@ -190,16 +190,19 @@ void CNumbering::Order(const PassSetup& setup)
         }
         it = itEnd;
     }
-    // The listed file numbers in the list's order, and those in the folder's order let go,
-    // before the list takes its memory.
-    if (const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
-        !vecListed.empty())
+    // Without the listing kept, the listed file numbers in the list's order, and those in the
+    // folder's order let go, before the list takes its memory.
+    if (!bKeepListing)
     {
-        m_vecListedFiles.reserve(vecOrder.size());
-        for (const std::uint64_t nValue : vecOrder)
+        if (const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
+            !vecListed.empty())
         {
-            const std::uint32_t nIndex = IndexOf(nValue);
-            m_vecListedFiles.push_back(nIndex < vecListed.size() ? vecListed[nIndex] : 0);
+            m_vecListedFiles.reserve(vecOrder.size());
+            for (const std::uint64_t nValue : vecOrder)
+            {
+                const std::uint32_t nIndex = IndexOf(nValue);
+                m_vecListedFiles.push_back(nIndex < vecListed.size() ? vecListed[nIndex] : 0);
+            }
         }
     }
     std::string strKey = setup.strBase;
@@ -216,7 +219,52 @@ void CNumbering::Order(const PassSetup& setup)
     }
     m_nCount = vecOrder.size();
     m_bDescending = setup.bDescending;
+    if (!bKeepListing)
+    {
+        CNameSnapshot().Swap(m_snapshot);
+        return;
+    }
+    // The same values turned into the listing: each entry's index in the snapshot above its
+    // place in the list, sorted, which is the folder's order.
+    for (std::size_t i = 0; i < vecOrder.size(); ++i)
+    {
+        vecOrder[i] = static_cast<std::uint64_t>(IndexOf(vecOrder[i])) << 32 | i;
+    }
+    std::sort(vecOrder.begin(), vecOrder.end());
+    m_vecListing.swap(vecOrder);
+}
+
+void CNumbering::ReleaseListing() noexcept
+{
+    if (m_vecListing.empty())
+    {
+        return;
+    }
+    // The listed file numbers in the list's order, from the entries' places in it, once the
+    // names are let go. Where memory runs out for them, none is kept, and the identities are
+    // looked up by name instead.
+    const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
     CNameSnapshot().Swap(m_snapshot);
+    if (!vecListed.empty())
+    {
+        try
+        {
+            m_vecListedFiles.assign(m_nCount, 0);
+            for (const std::uint64_t nValue : m_vecListing)
+            {
+                const auto nIndex = static_cast<std::size_t>(nValue >> 32);
+                if (nIndex < vecListed.size())
+                {
+                    m_vecListedFiles[static_cast<std::uint32_t>(nValue)] = vecListed[nIndex];
+                }
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::vector<std::uint32_t>().swap(m_vecListedFiles);
+        }
+    }
+    std::vector<std::uint64_t>().swap(m_vecListing);
 }
 
 bool CNumbering::Start()

@@ -164,6 +164,7 @@ public:
     {
         m_snapshot.Clear();
         m_snapshot.KeepListedFiles(bListedFiles);
+        std::vector<std::uint64_t>().swap(m_vecListing);
         m_pList.reset();
         std::vector<std::uint32_t>().swap(m_vecListedFiles);
         m_nCount = 0;
@@ -180,15 +181,31 @@ public:
         }
     }
 
-    // Lists the candidates among the names read in numbering order and lets the names read go.
-    // Throws std::bad_alloc when memory runs out.
-    void Order(const PassSetup& setup);
+    // Lists the candidates among the names read in numbering order and lets the names read go,
+    // or with bKeepListing keeps them in the folder's order until ReleaseListing, each with its
+    // place in the numbering. Throws std::bad_alloc when memory runs out.
+    void Order(const PassSetup& setup, bool bKeepListing = false);
+
+    // The entries of the run as the folder listed them, while the listing is kept: how many
+    // there are, the name of the one at nListed and its position in numbering order.
+    std::size_t GetListedCount() const { return m_vecListing.size(); }
+    const char* GetListedName(std::size_t nListed) const
+    {
+        return m_snapshot.GetName(static_cast<std::size_t>(m_vecListing[nListed] >> 32));
+    }
+    std::size_t GetListedPosition(std::size_t nListed) const
+    {
+        const auto nPlace = static_cast<std::uint32_t>(m_vecListing[nListed]);
+        return m_bDescending ? m_nCount - 1 - nPlace : nPlace;
+    }
+    // Lets the kept listing go; the listed file numbers stay, for GetListedFile.
+    void ReleaseListing() noexcept;
 
     std::size_t GetCount() const { return m_nCount; }
 
     // The file number the folder's listing gave the entry at nPosition in numbering order (the
-    // entry that takes number nPosition + 1), on the folder's own volume; 0 when it gave none
-    // or the names were read without them.
+    // entry that takes number nPosition + 1), on the folder's own volume; 0 when it gave none,
+    // the names were read without them or a kept listing was not let go yet.
     std::uint32_t GetListedFile(std::size_t nPosition) const
     {
         if (m_vecListedFiles.empty())
@@ -232,7 +249,10 @@ private:
         return m_bDescending == bFirst ? m_pList->GetTail() : m_pList->GetHead();
     }
 
-    CNameSnapshot m_snapshot;  // the names read, until they are listed
+    CNameSnapshot m_snapshot;  // the names read, until they are listed or the listing is let go
+    // While the listing is kept: the entries in the folder's order, each as its index in the
+    // snapshot above its place in the list from its head.
+    std::vector<std::uint64_t> m_vecListing;
     std::unique_ptr<CNameList> m_pList;
     // The listed file numbers of the list's entries from its head, when they were read.
     std::vector<std::uint32_t> m_vecListedFiles;

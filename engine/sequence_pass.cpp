@@ -48,8 +48,8 @@ bool KeepsName(CTargetNamer& namer, std::size_t nSequence, const char* pszName)
 
 // What became of each entry of the numbering, by position: whether it already holds its new
 // name and is not moved, and whether a move of it failed. Made whole before the first move.
-// The error of a failed move is kept beside the flags for the failed entries alone; each phase
-// meets the positions once and in order, so that the errors stay in the order of positions.
+// The error of a failed move is kept beside the flags for the failed entries alone, in the
+// order of positions, which a look-up takes.
 class CEntryStates
 {
 public:
@@ -63,7 +63,8 @@ public:
     bool Fine(std::size_t i) const { return m_vecFlags[i] == 0; }
 
     // Keeping the error takes memory; where none is left the entry keeps its mark of failure
-    // and GetError says only that the move failed.
+    // and GetError says only that the move failed. A phase that meets the positions out of
+    // order puts the errors in order (OrderErrors) before any is read.
     void SetError(std::size_t i, const std::error_code& ec)
     {
         m_vecFlags[i] |= kFailed;
@@ -73,6 +74,14 @@ public:
         }
         catch (const std::bad_alloc&)
         {}
+    }
+    void OrderErrors()
+    {
+        std::sort(m_vecErrors.begin(), m_vecErrors.end(),
+                  [](const std::pair<std::size_t, std::error_code>& a,
+                     const std::pair<std::size_t, std::error_code>& b) {
+                      return a.first < b.first;
+                  });
     }
     // The error of the entry's failed move, empty for an entry whose moves succeeded.
     std::error_code GetError(std::size_t i) const
@@ -101,27 +110,30 @@ private:
     std::vector<std::pair<std::size_t, std::error_code>> m_vecErrors;
 };
 
-// Moves the parked entries (those before position nEnd, pEnd, that are moved and fine) back
-// under their old names, the last parked first. Allocates nothing but for an entry whose way
-// back fails. Returns how many entries stay in the work folder.
+// Moves the parked entries (those that are moved and fine among the first nTried entries of the
+// kept listing, or among all entries once the listing is let go after a whole phase) back under
+// their old names, the last parked first. Allocates nothing but for an entry whose way back
+// fails. Returns how many entries stay in the work folder.
 std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& numbering,
-                        const CEntryStates& states, const NameNode* pEnd, std::size_t nEnd,
-                        std::size_t nParked, const PassSetup& setup, CSequenceObserver* pObserver,
+                        const CEntryStates& states, std::size_t nTried, std::size_t nParked,
+                        const PassSetup& setup, CSequenceObserver* pObserver,
                         SequenceReport& report)
 {
     report.bUndone = true;
     CProgress progress(pObserver, Phase::Undoing, nParked);
     std::size_t nDone = 0;
     std::size_t nLeft = 0;
-    std::size_t i = nEnd;
-    for (const NameNode* pNode = pEnd != nullptr ? numbering.Before(pEnd) : numbering.Last();
-         pNode != nullptr && i-- > 0; pNode = numbering.Before(pNode))
+    const bool bListed = numbering.GetListedCount() != 0;
+    const NameNode* pNode = numbering.Last();
+    for (std::size_t n = bListed ? nTried : numbering.GetCount(); n-- > 0;
+         pNode = bListed ? pNode : numbering.Before(pNode))
     {
+        const std::size_t i = bListed ? numbering.GetListedPosition(n) : n;
         if (!states.Fine(i))
         {
             continue;
         }
-        const char* pszName = pNode->pszName;
+        const char* pszName = bListed ? numbering.GetListedName(n) : pNode->pszName;
         if (const std::error_code ecMove = work.MoveEntry(pszName, folder, pszName))
         {
             try
@@ -421,7 +433,8 @@ public:
             Refuse(m_report, PassReason::FolderCannotBeSearched, ecRead);
             return false;
         }
-        m_numbering.Order(m_setup);
+        // The listing kept in the folder's order, in which the entries are parked.
+        m_numbering.Order(m_setup, true);
         m_report.bStarted = true;
         if (m_options.pShownPlan != nullptr &&
             !MatchesShownPlan(m_numbering, *m_options.pShownPlan))
@@ -487,9 +500,11 @@ public:
         m_options.onPlan(plan);
     }
 
-    // Phase 1: every entry that changes its name moves into the work folder. A failure does not
-    // stop the phase, so that the report can name every entry that cannot be parked. Returns
-    // false when not every entry was parked (a failure, a stop, memory run out).
+    // Phase 1: every entry that changes its name moves into the work folder, in the order in
+    // which the folder listed them: that is the order of the folder's own index, which a file
+    // system updates fastest in its own order. A failure does not stop the phase, so that the
+    // report can name every entry that cannot be parked. Returns false when not every entry was
+    // parked (a failure, a stop, memory run out).
     bool Park()
     {
         CFolder& folder = *m_pFolder;
@@ -499,10 +514,11 @@ public:
         CProgress progress(m_options.pObserver, Phase::Parking, m_nMoving);
         try
         {
-            for (m_pEnd = m_numbering.First(); m_pEnd != nullptr;
-                 m_pEnd = m_numbering.After(m_pEnd), ++m_nEnd)
+            const std::size_t nListed = m_numbering.GetListedCount();
+            for (; m_nTried < nListed; ++m_nTried)
             {
-                if (states.IsUnchanged(m_nEnd))
+                const std::size_t i = m_numbering.GetListedPosition(m_nTried);
+                if (states.IsUnchanged(i))
                 {
                     continue;
                 }
@@ -510,10 +526,10 @@ public:
                 {
                     break;
                 }
-                const char* pszName = m_pEnd->pszName;
+                const char* pszName = m_numbering.GetListedName(m_nTried);
                 if (const std::error_code ecMove = folder.MoveEntry(pszName, work, pszName))
                 {
-                    states.SetError(m_nEnd, ecMove);
+                    states.SetError(i, ecMove);
                     bFailed = true;
                 }
                 else
@@ -529,11 +545,17 @@ public:
         catch (const std::bad_alloc&)
         {
             // Only the observer can allocate here; the moves themselves allocate nothing. The
-            // entry at m_nEnd was not tried.
+            // entry at m_nTried was not tried.
             m_bOutOfMemory = true;
         }
+        states.OrderErrors();
         m_report.bCancelled = progress.IsStopRequested();
-        return !bFailed && !m_bOutOfMemory && !m_report.bCancelled;
+        const bool bParked = !bFailed && !m_bOutOfMemory && !m_report.bCancelled;
+        if (bParked)
+        {
+            m_numbering.ReleaseListing();
+        }
+        return bParked;
     }
 
     // The numbering record, on stable storage before the first entry takes its new name. Both
@@ -582,15 +604,17 @@ public:
         CFolder& work = *m_pWork;
         const CEntryStates& states = *m_pStates;
         m_report.bOutOfMemory = m_bOutOfMemory;
-        const std::size_t nLeft = UndoParking(folder, work, m_numbering, states, m_pEnd, m_nEnd,
+        const std::size_t nLeft = UndoParking(folder, work, m_numbering, states, m_nTried,
                                               m_nParked, m_setup, m_options.pObserver, m_report);
+        m_numbering.ReleaseListing();
         m_report.eMoveMethod = work.GetMoveMethod();
         try
         {
             RemoveWorkFolder(folder, work, nLeft != 0, m_report);
             FlushAtEnd(folder, m_report);
+            // In numbering order; an entry that was not tried has no error.
             std::size_t i = 0;
-            for (const NameNode* pNode = m_numbering.First(); pNode != m_pEnd;
+            for (const NameNode* pNode = m_numbering.First(); pNode != nullptr;
                  pNode = m_numbering.After(pNode), ++i)
             {
                 const std::error_code ecMove = states.GetError(i);
@@ -809,9 +833,8 @@ private:
     std::unique_ptr<CEntryStates> m_pStates;
     std::size_t m_nMoving = 0;     // entries whose name changes
     std::size_t m_nNameBytes = 0;  // the bytes of their names, for the record
-    // Park tried the entries before position m_nEnd, the entry m_pEnd (null after the last).
-    const NameNode* m_pEnd = nullptr;
-    std::size_t m_nEnd = 0;
+    // Park tried the first m_nTried entries of the folder's listing.
+    std::size_t m_nTried = 0;
     std::size_t m_nParked = 0;
     bool m_bOutOfMemory = false;
     bool m_bWorkFolderFound = false;  // before any completion took it away

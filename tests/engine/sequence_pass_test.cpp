@@ -1130,10 +1130,12 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
     EXPECT_TRUE(report.IsClean());
     EXPECT_EQ(report.nRenamed, 3u);
     EXPECT_EQ(report.strWorkFolder, "C:\\photos\\rename.tmp");
+    // Parked as the folder lists them (this one in the names' byte order), named in the
+    // numbering's order.
     EXPECT_EQ(watching.m_vecMoves, (std::vector<std::string>{
+                                       "folder/img10.jpg -> work/img10.jpg",
                                        "folder/img2.jpg -> work/img2.jpg",
                                        "folder/img7.jpg -> work/img7.jpg",
-                                       "folder/img10.jpg -> work/img10.jpg",
                                        "work/img2.jpg -> folder/img001.jpg",
                                        "work/img7.jpg -> folder/img002.jpg",
                                        "work/img10.jpg -> folder/img003.jpg",
@@ -1142,6 +1144,39 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
         memory.Paths(),
         (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
                                "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+}
+
+// Entries that fail to be parked in an order other than the numbering's (this folder lists
+// img10 first) are each reported with their own error, in numbering order, and the entry that
+// was parked goes back.
+TEST(SequencePass, ParkFailuresOutOfNumberingOrderKeepTheirOwnErrors)
+{
+    CMemoryFileSystem memory;
+    memory.AddFolder("C:\\photos\\");
+    for (const char* pszName : {"img2.jpg", "img10.jpg", "img7.jpg"})
+    {
+        memory.AddFile("C:\\photos\\", pszName);
+    }
+    CFaultyFileSystem faulty(memory);
+    faulty.m_mapMoveErrors["folder/img10.jpg"] = Error(std::errc::permission_denied);
+    faulty.m_mapMoveErrors["folder/img2.jpg"] = Error(std::errc::device_or_resource_busy);
+
+    const SequenceReport report =
+        RunSequencePass(Request("C:\\photos\\img7.jpg", "img", 3), faulty, PathSyntax::Windows,
+                        kCodePageSingleByte);
+
+    const char* const pszNotParked = "it could not be moved into the work folder";
+    ASSERT_EQ(report.vecKept.size(), 2u);
+    EXPECT_EQ(report.vecKept[0].strName, "img2.jpg");
+    EXPECT_EQ(report.vecKept[0].ecError, Error(std::errc::device_or_resource_busy));
+    EXPECT_EQ(report.vecKept[0].strReason,
+              ErrorText(pszNotParked, std::errc::device_or_resource_busy));
+    EXPECT_EQ(report.vecKept[1].strName, "img10.jpg");
+    EXPECT_EQ(report.vecKept[1].ecError, Error(std::errc::permission_denied));
+    EXPECT_EQ(faulty.m_vecMoves.back(), "work/img7.jpg -> folder/img7.jpg");
+    EXPECT_EQ(memory.Paths(),
+              (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img10.jpg",
+                                     "C:\\photos\\img2.jpg", "C:\\photos\\img7.jpg"}));
 }
 
 // The 0x5C byte that ends a two-byte character is no separator in Windows syntax: a base and
