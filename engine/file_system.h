@@ -107,6 +107,10 @@ public:
             nIndex + 1 < m_vecStarts.size() ? m_vecStarts[nIndex + 1] : m_strNames.size();
         return nEnd - m_vecStarts[nIndex] - 1;
     }
+    // Hints that the name at nIndex (its place among the names, or the name itself) is read
+    // soon, for a reader that goes through the names out of their order.
+    void FetchStartAhead(std::size_t nIndex) const { __builtin_prefetch(&m_vecStarts[nIndex]); }
+    void FetchNameAhead(std::size_t nIndex) const { __builtin_prefetch(GetName(nIndex)); }
     // The entry's listed file number, 0 when none is known.
     std::uint32_t GetListedFile(std::size_t nIndex) const
     {

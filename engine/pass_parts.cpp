@@ -208,8 +208,21 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
     std::string strKey = setup.strBase;
     strKey.resize(setup.strBase.size() + kOrderKeyDigits);
     m_pList = std::make_unique<CNameList>();
-    for (const std::uint64_t nValue : vecOrder)
+    // The names are read in an order other than the snapshot's: the place of a name some way
+    // ahead and a nearer name itself are fetched while the list takes the present one, so that
+    // reading them does not wait for memory.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < vecOrder.size(); ++i)
     {
+        if (i + 2 * kAhead < vecOrder.size())
+        {
+            m_snapshot.FetchStartAhead(IndexOf(vecOrder[i + 2 * kAhead]));
+        }
+        if (i + kAhead < vecOrder.size())
+        {
+            m_snapshot.FetchNameAhead(IndexOf(vecOrder[i + kAhead]));
+        }
+        const std::uint64_t nValue = vecOrder[i];
         WriteOrderKeyDigits(NumberOf(nValue), &strKey[setup.strBase.size()]);
         if (m_pList->Insert(strKey.c_str(), m_snapshot.GetName(IndexOf(nValue))) != 0)
         {

@@ -459,6 +459,10 @@ public:
                 m_nNameBytes += std::strlen(pNode->pszName);
             }
         }
+        // Parking meets only the entries that move.
+        m_numbering.DropFromListing([&](std::size_t nPosition) {
+            return m_pStates->IsUnchanged(nPosition);
+        });
         if (m_nMoving == 0)
         {
             ShowPlan();
@@ -500,8 +504,9 @@ public:
         m_options.onPlan(plan);
     }
 
-    // Phase 1: every entry that changes its name moves into the work folder, in the order in
-    // which the folder listed them: that is the order of the folder's own index, which a file
+    // Phase 1: every entry that changes its name (the kept listing holds those alone) moves
+    // into the work folder, in the order in which the folder listed them: that is the order of
+    // the folder's own index, which a file
     // system updates fastest in its own order. A failure does not stop the phase, so that the
     // report can name every entry that cannot be parked. Returns false when not every entry was
     // parked (a failure, a stop, memory run out).
@@ -517,11 +522,6 @@ public:
             const std::size_t nListed = m_numbering.GetListedCount();
             for (; m_nTried < nListed; ++m_nTried)
             {
-                const std::size_t i = m_numbering.GetListedPosition(m_nTried);
-                if (states.IsUnchanged(i))
-                {
-                    continue;
-                }
                 if (!progress.Step(m_nParked))
                 {
                     break;
@@ -529,7 +529,7 @@ public:
                 const char* pszName = m_numbering.GetListedName(m_nTried);
                 if (const std::error_code ecMove = folder.MoveEntry(pszName, work, pszName))
                 {
-                    states.SetError(i, ecMove);
+                    states.SetError(m_numbering.GetListedPosition(m_nTried), ecMove);
                     bFailed = true;
                 }
                 else
