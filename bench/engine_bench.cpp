@@ -501,7 +501,8 @@ public:
         {
             for (long nAt = 0; nAt < nRead;)
             {
-                const auto* pEntry = reinterpret_cast<const struct dirent64*>(m_pBuffer.get() + nAt);
+                const auto* pEntry =
+                    reinterpret_cast<const struct dirent64*>(m_pBuffer.get() + nAt);
                 nAt += pEntry->d_reclen;
                 if (setMoving.count(pEntry->d_name) != 0)
                 {

@@ -203,13 +203,13 @@ public:
     template <typename Predicate>
     void DropFromListing(Predicate bDrop)
     {
-        m_vecListing.erase(std::remove_if(m_vecListing.begin(), m_vecListing.end(),
-                                          [&](std::uint64_t nValue) {
-                                              const auto nPlace = static_cast<std::uint32_t>(nValue);
-                                              return bDrop(m_bDescending ? m_nCount - 1 - nPlace
-                                                                         : nPlace);
-                                          }),
-                           m_vecListing.end());
+        m_vecListing.erase(
+            std::remove_if(m_vecListing.begin(), m_vecListing.end(),
+                           [&](std::uint64_t nValue) {
+                               const auto nPlace = static_cast<std::uint32_t>(nValue);
+                               return bDrop(m_bDescending ? m_nCount - 1 - nPlace : nPlace);
+                           }),
+            m_vecListing.end());
     }
     // Lets the kept listing go; the listed file numbers stay, for GetListedFile.
     void ReleaseListing() noexcept;

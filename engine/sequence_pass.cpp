@@ -77,11 +77,10 @@ public:
     }
     void OrderErrors()
     {
-        std::sort(m_vecErrors.begin(), m_vecErrors.end(),
-                  [](const std::pair<std::size_t, std::error_code>& a,
-                     const std::pair<std::size_t, std::error_code>& b) {
-                      return a.first < b.first;
-                  });
+        std::sort(
+            m_vecErrors.begin(), m_vecErrors.end(),
+            [](const std::pair<std::size_t, std::error_code>& a,
+               const std::pair<std::size_t, std::error_code>& b) { return a.first < b.first; });
     }
     // The error of the entry's failed move, empty for an entry whose moves succeeded.
     std::error_code GetError(std::size_t i) const
@@ -460,9 +459,8 @@ public:
             }
         }
         // Parking meets only the entries that move.
-        m_numbering.DropFromListing([&](std::size_t nPosition) {
-            return m_pStates->IsUnchanged(nPosition);
-        });
+        m_numbering.DropFromListing(
+            [&](std::size_t nPosition) { return m_pStates->IsUnchanged(nPosition); });
         if (m_nMoving == 0)
         {
             ShowPlan();

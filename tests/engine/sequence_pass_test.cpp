@@ -1161,9 +1161,8 @@ TEST(SequencePass, ParkFailuresOutOfNumberingOrderKeepTheirOwnErrors)
     faulty.m_mapMoveErrors["folder/img10.jpg"] = Error(std::errc::permission_denied);
     faulty.m_mapMoveErrors["folder/img2.jpg"] = Error(std::errc::device_or_resource_busy);
 
-    const SequenceReport report =
-        RunSequencePass(Request("C:\\photos\\img7.jpg", "img", 3), faulty, PathSyntax::Windows,
-                        kCodePageSingleByte);
+    const SequenceReport report = RunSequencePass(Request("C:\\photos\\img7.jpg", "img", 3), faulty,
+                                                  PathSyntax::Windows, kCodePageSingleByte);
 
     const char* const pszNotParked = "it could not be moved into the work folder";
     ASSERT_EQ(report.vecKept.size(), 2u);
