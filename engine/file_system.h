@@ -107,6 +107,16 @@ public:
             nIndex + 1 < m_vecStarts.size() ? m_vecStarts[nIndex + 1] : m_strNames.size();
         return nEnd - m_vecStarts[nIndex] - 1;
     }
+    // Where the name at nIndex starts in the names' text that TakeNames gives.
+    std::uint32_t GetStart(std::size_t nIndex) const { return m_vecStarts[nIndex]; }
+    // Gives up the names' text, each name ended by a zero byte; the snapshot holds no names
+    // afterwards and is to be cleared.
+    std::string TakeNames()
+    {
+        std::string strNames;
+        strNames.swap(m_strNames);
+        return strNames;
+    }
     // Hints that the name at nIndex (its place among the names, or the name itself) is read
     // soon, for a reader that goes through the names out of their order.
     void FetchStartAhead(std::size_t nIndex) const { __builtin_prefetch(&m_vecStarts[nIndex]); }

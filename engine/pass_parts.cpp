@@ -237,14 +237,36 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
         CNameSnapshot().Swap(m_snapshot);
         return;
     }
-    // The same values turned into the listing: each entry's index in the snapshot above its
-    // place in the list, sorted, which is the folder's order.
+    // The same values turned into the listing: sorted by the entries' indexes in the snapshot,
+    // which is the folder's order, then each made the start of its name above its place in the
+    // list; the listed file numbers put in the listing's order in their own memory (an entry's
+    // index is never below its place in the listing). The names' text is all that is kept of
+    // the snapshot.
     for (std::size_t i = 0; i < vecOrder.size(); ++i)
     {
         vecOrder[i] = static_cast<std::uint64_t>(IndexOf(vecOrder[i])) << 32 | i;
     }
     std::sort(vecOrder.begin(), vecOrder.end());
+    std::vector<std::uint32_t> vecInodes = m_snapshot.TakeListedFiles();
+    const std::size_t nInodes = vecInodes.size();
+    for (std::size_t i = 0; i < vecOrder.size(); ++i)
+    {
+        const auto nIndex = static_cast<std::size_t>(vecOrder[i] >> 32);
+        if (i < nInodes)
+        {
+            vecInodes[i] = nIndex < nInodes ? vecInodes[nIndex] : 0;
+        }
+        vecOrder[i] = static_cast<std::uint64_t>(m_snapshot.GetStart(nIndex)) << 32 |
+                      static_cast<std::uint32_t>(vecOrder[i]);
+    }
+    if (!vecInodes.empty())
+    {
+        vecInodes.resize(vecOrder.size(), 0);
+    }
+    m_strListedNames = m_snapshot.TakeNames();
+    CNameSnapshot().Swap(m_snapshot);
     m_vecListing.swap(vecOrder);
+    m_vecListedInodes.swap(vecInodes);
 }
 
 void CNumbering::ReleaseListing() noexcept
@@ -256,20 +278,16 @@ void CNumbering::ReleaseListing() noexcept
     // The listed file numbers in the list's order, from the entries' places in it, once the
     // names are let go. Where memory runs out for them, none is kept, and the identities are
     // looked up by name instead.
-    const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
-    CNameSnapshot().Swap(m_snapshot);
-    if (!vecListed.empty())
+    std::string().swap(m_strListedNames);
+    if (!m_vecListedInodes.empty())
     {
         try
         {
             m_vecListedFiles.assign(m_nCount, 0);
-            for (const std::uint64_t nValue : m_vecListing)
+            for (std::size_t i = 0; i < m_vecListing.size(); ++i)
             {
-                const auto nIndex = static_cast<std::size_t>(nValue >> 32);
-                if (nIndex < vecListed.size())
-                {
-                    m_vecListedFiles[static_cast<std::uint32_t>(nValue)] = vecListed[nIndex];
-                }
+                m_vecListedFiles[static_cast<std::uint32_t>(m_vecListing[i])] =
+                    m_vecListedInodes[i];
             }
         }
         catch (const std::bad_alloc&)
@@ -277,6 +295,7 @@ void CNumbering::ReleaseListing() noexcept
             std::vector<std::uint32_t>().swap(m_vecListedFiles);
         }
     }
+    std::vector<std::uint32_t>().swap(m_vecListedInodes);
     std::vector<std::uint64_t>().swap(m_vecListing);
 }
 

@@ -165,6 +165,8 @@ public:
         m_snapshot.Clear();
         m_snapshot.KeepListedFiles(bListedFiles);
         std::vector<std::uint64_t>().swap(m_vecListing);
+        std::string().swap(m_strListedNames);
+        std::vector<std::uint32_t>().swap(m_vecListedInodes);
         m_pList.reset();
         std::vector<std::uint32_t>().swap(m_vecListedFiles);
         m_nCount = 0;
@@ -191,25 +193,35 @@ public:
     std::size_t GetListedCount() const { return m_vecListing.size(); }
     const char* GetListedName(std::size_t nListed) const
     {
-        return m_snapshot.GetName(static_cast<std::size_t>(m_vecListing[nListed] >> 32));
+        return m_strListedNames.data() + static_cast<std::size_t>(m_vecListing[nListed] >> 32);
     }
     std::size_t GetListedPosition(std::size_t nListed) const
     {
-        const auto nPlace = static_cast<std::uint32_t>(m_vecListing[nListed]);
-        return m_bDescending ? m_nCount - 1 - nPlace : nPlace;
+        return PositionOfPlace(static_cast<std::uint32_t>(m_vecListing[nListed]));
     }
     // Takes out of the kept listing the entries for whose position in numbering order
     // bDrop(position) is true.
     template <typename Predicate>
     void DropFromListing(Predicate bDrop)
     {
-        m_vecListing.erase(
-            std::remove_if(m_vecListing.begin(), m_vecListing.end(),
-                           [&](std::uint64_t nValue) {
-                               const auto nPlace = static_cast<std::uint32_t>(nValue);
-                               return bDrop(m_bDescending ? m_nCount - 1 - nPlace : nPlace);
-                           }),
-            m_vecListing.end());
+        std::size_t nKept = 0;
+        for (std::size_t i = 0; i < m_vecListing.size(); ++i)
+        {
+            if (!bDrop(GetListedPosition(i)))
+            {
+                m_vecListing[nKept] = m_vecListing[i];
+                if (!m_vecListedInodes.empty())
+                {
+                    m_vecListedInodes[nKept] = m_vecListedInodes[i];
+                }
+                ++nKept;
+            }
+        }
+        m_vecListing.resize(nKept);
+        if (!m_vecListedInodes.empty())
+        {
+            m_vecListedInodes.resize(nKept);
+        }
     }
     // Lets the kept listing go; the listed file numbers stay, for GetListedFile.
     void ReleaseListing() noexcept;
@@ -225,7 +237,7 @@ public:
         {
             return 0;
         }
-        return m_vecListedFiles[m_bDescending ? m_nCount - 1 - nPosition : nPosition];
+        return m_vecListedFiles[PositionOfPlace(static_cast<std::uint32_t>(nPosition))];
     }
 
     // The entries in numbering order: First is the entry that takes number 1, After the one
@@ -262,10 +274,18 @@ private:
         return m_bDescending == bFirst ? m_pList->GetTail() : m_pList->GetHead();
     }
 
-    CNameSnapshot m_snapshot;  // the names read, until they are listed or the listing is let go
-    // While the listing is kept: the entries in the folder's order, each as its index in the
-    // snapshot above its place in the list from its head.
+    std::size_t PositionOfPlace(std::uint32_t nPlace) const
+    {
+        return m_bDescending ? m_nCount - 1 - nPlace : nPlace;
+    }
+
+    CNameSnapshot m_snapshot;  // the names read, until they are listed
+    // While the listing is kept: the entries in the folder's order, each as the start of its
+    // name in the names' text above its place in the list from its head; the names' text; the
+    // listed file numbers in the listing's order, when they were read.
     std::vector<std::uint64_t> m_vecListing;
+    std::string m_strListedNames;
+    std::vector<std::uint32_t> m_vecListedInodes;
     std::unique_ptr<CNameList> m_pList;
     // The listed file numbers of the list's entries from its head, when they were read.
     std::vector<std::uint32_t> m_vecListedFiles;

@@ -267,41 +267,47 @@ TEST_F(UndoTest, AChangedEntryStopsTheUndoBeforeAnythingMoves)
 }
 
 // The journal keeps each moved entry's identity as the entry has it under its new name: from
-// the folder's listing where the listing tells it, looked up by name where it does not.
+// the folder's listing where the listing tells it, looked up by name where it does not; in
+// either order, beside an entry that keeps its name in ascending order.
 TEST_F(UndoTest, TheJournalHoldsTheIdentityOfEachEntryUnderItsNewName)
 {
     for (const bool bHideListedFiles : {false, true})
     {
-        SCOPED_TRACE(bHideListedFiles ? "looked up" : "listed");
-        fs::remove_all(Run());
-        fs::remove_all(m_root / "state");
-        MakeFolder(Run());
-        MakeFolder(m_root / "state");
-        BuildEntries(Run(), {{"img3.jpg"}, {"img7.jpg"}, {"img12.jpg"}});
-        SequenceRequest request;
-        request.strPath = m_root / "run/img7.jpg";
-        request.strBase = "img";
-        request.nWidth = 3;
-        CKillingFileSystem fileSystem(-1, bHideListedFiles);
-        ASSERT_TRUE(
-            RunSequencePass(request, fileSystem, kNativePathSyntax, GetActiveCodePage(), m_options)
-                .IsClean());
-        std::unique_ptr<CFolder> pJournal;
-        ASSERT_FALSE(OpenJournal(GetNativeFileSystem(), m_place, false, pJournal));
-        std::vector<JournalRenaming> vecRenamings;
-        ASSERT_FALSE(
-            ReadJournal(*pJournal, kNativePathSyntax, GetActiveCodePage(), true, vecRenamings));
-        ASSERT_EQ(vecRenamings.size(), 1u);
-        ASSERT_EQ(vecRenamings[0].vecMoves.size(), 3u);
-        for (const JournalMove& move : vecRenamings[0].vecMoves)
+        for (const bool bDescending : {false, true})
         {
-            const std::string strNew = "img00" + std::to_string(move.nSequence) + ".jpg";
-            struct stat st;
-            ASSERT_EQ(lstat((m_root / ("run/" + strNew)).c_str(), &st), 0) << strNew;
-            EXPECT_EQ(move.identity.nVolume, static_cast<std::uint64_t>(st.st_dev)) << strNew;
-            EXPECT_EQ(move.identity.nFile, static_cast<std::uint64_t>(st.st_ino)) << strNew;
+            SCOPED_TRACE(bHideListedFiles ? "looked up" : "listed");
+            SCOPED_TRACE(bDescending ? "descending" : "ascending");
+            fs::remove_all(Run());
+            fs::remove_all(m_root / "state");
+            MakeFolder(Run());
+            MakeFolder(m_root / "state");
+            BuildEntries(Run(), {{"img001.jpg"}, {"img3.jpg"}, {"img7.jpg"}, {"img12.jpg"}});
+            SequenceRequest request;
+            request.strPath = m_root / "run/img7.jpg";
+            request.strBase = "img";
+            request.nWidth = 3;
+            request.bDescending = bDescending;
+            CKillingFileSystem fileSystem(-1, bHideListedFiles);
+            ASSERT_TRUE(RunSequencePass(request, fileSystem, kNativePathSyntax, GetActiveCodePage(),
+                                        m_options)
+                            .IsClean());
+            std::unique_ptr<CFolder> pJournal;
+            ASSERT_FALSE(OpenJournal(GetNativeFileSystem(), m_place, false, pJournal));
+            std::vector<JournalRenaming> vecRenamings;
+            ASSERT_FALSE(
+                ReadJournal(*pJournal, kNativePathSyntax, GetActiveCodePage(), true, vecRenamings));
+            ASSERT_EQ(vecRenamings.size(), 1u);
+            ASSERT_EQ(vecRenamings[0].vecMoves.size(), bDescending ? 4u : 3u);
+            for (const JournalMove& move : vecRenamings[0].vecMoves)
+            {
+                const std::string strNew = "img00" + std::to_string(move.nSequence) + ".jpg";
+                struct stat st;
+                ASSERT_EQ(lstat((m_root / ("run/" + strNew)).c_str(), &st), 0) << strNew;
+                EXPECT_EQ(move.identity.nVolume, static_cast<std::uint64_t>(st.st_dev)) << strNew;
+                EXPECT_EQ(move.identity.nFile, static_cast<std::uint64_t>(st.st_ino)) << strNew;
+            }
+            EXPECT_TRUE(UndoLastRenaming(Run(), m_options).IsClean());
         }
-        EXPECT_TRUE(UndoLastRenaming(Run(), m_options).IsClean());
     }
 }
 
