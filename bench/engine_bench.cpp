@@ -4,8 +4,10 @@
 // Every measured run starts from a freshly made folder that looks like a user's run: N empty
 // files img0000001.jpg and up whose numbers have gaps of 1 to 3, made in shuffled order, so that
 // the folder's own order is not the numbers' order. Each run numbers them ascending, as a user
-// would, and nearly every entry takes a new name. The folder is made (and flushed to the disk)
-// before the clock starts and removed after it stops.
+// would, and nearly every entry takes a new name. The folder is made before the clock starts
+// and removed after it stops, and right before each timed run the whole file system is written
+// back (syncfs), so that no run pays for the writing of the folders made beside it or of the
+// runs before it: each pays for its own flushes.
 //
 // For each file system ("disk": the temporary folder's own, "tmpfs": /dev/shm) and size N:
 //
@@ -391,6 +393,18 @@ public:
     }
 
     const std::string& Path() const { return m_strPath; }
+
+    // Writes back whatever the file system still holds in memory (the making of other folders,
+    // the runs before), so that a run timed next pays for its own writing alone. Not timed.
+    void Settle() const
+    {
+        const int fdFolder = open(m_strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdFolder >= 0)
+        {
+            syncfs(fdFolder);
+            close(fdFolder);
+        }
+    }
     // The numbers of the run as it was made, before any renaming.
     const std::vector<int>& Numbers() const { return m_vecNumbers; }
     // The file a user would pick: the first of the run.
@@ -732,6 +746,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
             const CRunFolder& folder = supply.Next();
             CFloor floor(folder);
             nMoves = floor.GetMoves();
+            folder.Settle();
             const auto start = std::chrono::steady_clock::now();
             if (!floor.Run())
             {
@@ -742,6 +757,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         }
         {
             const CRunFolder& folder = supply.Next();
+            folder.Settle();
             const auto start = std::chrono::steady_clock::now();
             const SequenceReport report = RunSequencePass(folder.Request());
             vecPass.push_back(SecondsSince(start));
@@ -755,6 +771,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
             const CRunFolder& folder = supply.Next();
             SequenceOptions options;
             options.pJournal = &g_journal;
+            folder.Settle();
             auto start = std::chrono::steady_clock::now();
             const SequenceReport report = RunSequencePass(folder.Request(), options);
             vecJournaled.push_back(SecondsSince(start));
@@ -764,6 +781,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
                 throw std::runtime_error("the pass with the journal did not rename every entry "
                                          "or did not write its journal");
             }
+            folder.Settle();
             start = std::chrono::steady_clock::now();
             const SequenceReport undo = UndoLastRenaming(folder.Path(), options);
             vecUndo.push_back(SecondsSince(start));
@@ -776,9 +794,11 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         if (!g_strRenumber.empty())
         {
             const CRunFolder& folder = supply.Next();
+            folder.Settle();
             const RenumberProcess dry = RunRenumberProcess("-n", folder.Chosen());
             vecDry.push_back(dry.dSeconds);
             nDryKb = std::max(nDryKb, dry.nPeakKb);
+            folder.Settle();
             const RenumberProcess yes = RunRenumberProcess("-y", folder.Chosen());
             vecYes.push_back(yes.dSeconds);
             nYesKb = std::max(nYesKb, yes.nPeakKb);
