@@ -190,21 +190,6 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
         }
         it = itEnd;
     }
-    // Without the listing kept, the listed file numbers in the list's order, and those in the
-    // folder's order let go, before the list takes its memory.
-    if (!bKeepListing)
-    {
-        if (const std::vector<std::uint32_t> vecListed = m_snapshot.TakeListedFiles();
-            !vecListed.empty())
-        {
-            m_vecListedFiles.reserve(vecOrder.size());
-            for (const std::uint64_t nValue : vecOrder)
-            {
-                const std::uint32_t nIndex = IndexOf(nValue);
-                m_vecListedFiles.push_back(nIndex < vecListed.size() ? vecListed[nIndex] : 0);
-            }
-        }
-    }
     std::string strKey = setup.strBase;
     strKey.resize(setup.strBase.size() + kOrderKeyDigits);
     m_pList = std::make_unique<CNameList>();

@@ -159,7 +159,7 @@ class CNumbering
 public:
     // Reads the folder's names that match the run's pattern, in place of any read before; with
     // bListedFiles, also the file numbers its listing gives (see CNameSnapshot), which
-    // GetListedFile then gives in numbering order.
+    // GetListedFile gives in numbering order once a listing kept by Order is let go.
     std::error_code Read(CFolder& folder, const PassSetup& setup, bool bListedFiles = false)
     {
         m_snapshot.Clear();
@@ -183,13 +183,15 @@ public:
         }
     }
 
-    // Lists the candidates among the names read in numbering order and lets the names read go,
-    // or with bKeepListing keeps them in the folder's order until ReleaseListing, each with its
-    // place in the numbering. Throws std::bad_alloc when memory runs out.
+    // Lists the candidates among the names read in numbering order and lets the names read go
+    // (their listed file numbers too), or with bKeepListing keeps them in the folder's order
+    // until ReleaseListing, each with its place in the numbering. Throws std::bad_alloc when
+    // memory runs out.
     void Order(const PassSetup& setup, bool bKeepListing = false);
 
-    // The entries of the run as the folder listed them, while the listing is kept: how many
-    // there are, the name of the one at nListed and its position in numbering order.
+    // The entries of the run as the folder listed them, while the listing is kept (none once it
+    // is let go): how many there are, the name of the one at nListed and its position in
+    // numbering order.
     std::size_t GetListedCount() const { return m_vecListing.size(); }
     const char* GetListedName(std::size_t nListed) const
     {
@@ -197,7 +199,7 @@ public:
     }
     std::size_t GetListedPosition(std::size_t nListed) const
     {
-        return PositionOfPlace(static_cast<std::uint32_t>(m_vecListing[nListed]));
+        return MirrorIfDescending(static_cast<std::uint32_t>(m_vecListing[nListed]));
     }
     // Takes out of the kept listing the entries for whose position in numbering order
     // bDrop(position) is true.
@@ -237,7 +239,7 @@ public:
         {
             return 0;
         }
-        return m_vecListedFiles[PositionOfPlace(static_cast<std::uint32_t>(nPosition))];
+        return m_vecListedFiles[MirrorIfDescending(nPosition)];
     }
 
     // The entries in numbering order: First is the entry that takes number 1, After the one
@@ -274,9 +276,10 @@ private:
         return m_bDescending == bFirst ? m_pList->GetTail() : m_pList->GetHead();
     }
 
-    std::size_t PositionOfPlace(std::uint32_t nPlace) const
+    // A place in the list from its head as a position in numbering order, and back.
+    std::size_t MirrorIfDescending(std::size_t n) const
     {
-        return m_bDescending ? m_nCount - 1 - nPlace : nPlace;
+        return m_bDescending ? m_nCount - 1 - n : n;
     }
 
     CNameSnapshot m_snapshot;  // the names read, until they are listed

@@ -122,17 +122,11 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
     CProgress progress(pObserver, Phase::Undoing, nParked);
     std::size_t nDone = 0;
     std::size_t nLeft = 0;
-    const bool bListed = numbering.GetListedCount() != 0;
-    const NameNode* pNode = numbering.Last();
-    for (std::size_t n = bListed ? nTried : numbering.GetCount(); n-- > 0;
-         pNode = bListed ? pNode : numbering.Before(pNode))
-    {
-        const std::size_t i = bListed ? numbering.GetListedPosition(n) : n;
+    const auto putBack = [&](std::size_t i, const char* pszName) {
         if (!states.Fine(i))
         {
-            continue;
+            return;
         }
-        const char* pszName = bListed ? numbering.GetListedName(n) : pNode->pszName;
         if (const std::error_code ecMove = work.MoveEntry(pszName, folder, pszName))
         {
             try
@@ -157,6 +151,22 @@ std::size_t UndoParking(CFolder& folder, CFolder& work, const CNumbering& number
             }
         }
         progress.Step(++nDone);
+    };
+    if (numbering.GetListedCount() != 0)
+    {
+        for (std::size_t n = nTried; n-- > 0;)
+        {
+            putBack(numbering.GetListedPosition(n), numbering.GetListedName(n));
+        }
+    }
+    else
+    {
+        std::size_t i = numbering.GetCount();
+        for (const NameNode* pNode = numbering.Last(); pNode != nullptr;
+             pNode = numbering.Before(pNode))
+        {
+            putBack(--i, pNode->pszName);
+        }
     }
     progress.Finish(nDone);
     return nLeft;
@@ -504,10 +514,9 @@ public:
 
     // Phase 1: every entry that changes its name (the kept listing holds those alone) moves
     // into the work folder, in the order in which the folder listed them: that is the order of
-    // the folder's own index, which a file
-    // system updates fastest in its own order. A failure does not stop the phase, so that the
-    // report can name every entry that cannot be parked. Returns false when not every entry was
-    // parked (a failure, a stop, memory run out).
+    // the folder's own index, which a file system updates fastest. A failure does not stop the
+    // phase, so that the report can name every entry that cannot be parked. Returns false when
+    // not every entry was parked (a failure, a stop, memory run out).
     bool Park()
     {
         CFolder& folder = *m_pFolder;
