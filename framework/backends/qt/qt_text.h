@@ -29,7 +29,6 @@ inline QString AfxBytesToQString(const std::string& str)
     return AfxToQString(ConvertFromActiveCodePage(str));
 }
 
-// A text shown as it is by a widget that reads '&' as a mnemonic mark.
 // The framework's own string nID (framework_string_ids.h) in the resources' language, or
 // pszEnglish where the program has no such entry, as Qt's text.
 inline QString AfxQtFrameworkText(UINT nID, const char* pszEnglish)
@@ -37,6 +36,7 @@ inline QString AfxQtFrameworkText(UINT nID, const char* pszEnglish)
     return AfxBytesToQString(AfxFormatFrameworkString(nID, pszEnglish).Str());
 }
 
+// A text shown as it is by a widget that reads '&' as a mnemonic mark.
 inline QString AfxQtEscapeAmpersands(QString str)
 {
     return str.replace(u'&', QStringLiteral("&&"));
