@@ -27,6 +27,9 @@
 //   renaming leaves under its old name again: the undo's own check of each entry's identity
 //   and of each old name, its two phases and its record, and the journal's mark.
 //
+// The variants run in rounds, each on a fresh folder of its own, in an order that changes from
+// round to round so that none always follows the same other one.
+//
 // The journal is a temporary folder of this run (XDG_STATE_HOME for kovix-renumber too), never
 // the user's own, removed at the end.
 //
@@ -70,6 +73,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -722,9 +726,22 @@ private:
     std::size_t m_nNext = 0;
 };
 
-// nIterations runs each of floor, pass and kovix-renumber (-n, then -y on the same folder),
-// each on a fresh folder of its own, and in the first iteration one pass in a fresh process for
-// its memory.
+// The order of the timed variants in each round. At a million entries the kernel is still
+// freeing the names that the run before moved while the next one runs, so the variant that
+// always came second paid for the first; in these rows each variant follows each other one
+// once in four rounds (a balanced Latin square).
+constexpr int kVariants = 4;
+constexpr int kOrders[kVariants][kVariants] = {
+    {0, 1, 3, 2},
+    {1, 2, 0, 3},
+    {2, 3, 1, 0},
+    {3, 0, 2, 1},
+};
+
+// nIterations rounds of floor, pass, pass with the journal then its undo, and kovix-renumber
+// (-n, then -y on the same folder), each on a fresh folder of its own and in an order that
+// changes from round to round; after the first round, one pass in a fresh process for its
+// memory.
 void Measure(const std::string& strKey, const std::string& strParent, int nEntries, int nIterations,
              const EmptyPeaks& empty)
 {
@@ -740,69 +757,80 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     std::size_t nMoves = 0;
     PassProcess pass;
     CFolderSupply supply(strParent, vecNumbers, 4 * nIterations + 1);
+    // Every variant checks its count of moves against the floor's; the first round starts with
+    // the floor.
+    const auto runFloor = [&] {
+        const CRunFolder& folder = supply.Next();
+        CFloor floor(folder);
+        nMoves = floor.GetMoves();
+        folder.Settle();
+        const auto start = std::chrono::steady_clock::now();
+        if (!floor.Run())
+        {
+            throw std::runtime_error("a step of the floor failed");
+        }
+        vecFloor.push_back(SecondsSince(start));
+        folder.CheckRenumbered("the floor");
+    };
+    const auto runPass = [&] {
+        const CRunFolder& folder = supply.Next();
+        folder.Settle();
+        const auto start = std::chrono::steady_clock::now();
+        const SequenceReport report = RunSequencePass(folder.Request());
+        vecPass.push_back(SecondsSince(start));
+        if (!report.IsClean() || report.nRenamed != nMoves)
+        {
+            throw std::runtime_error("the pass did not rename every entry");
+        }
+        folder.CheckRenumbered("the pass");
+    };
+    const auto runJournaled = [&] {
+        const CRunFolder& folder = supply.Next();
+        SequenceOptions options;
+        options.pJournal = &g_journal;
+        folder.Settle();
+        auto start = std::chrono::steady_clock::now();
+        const SequenceReport report = RunSequencePass(folder.Request(), options);
+        vecJournaled.push_back(SecondsSince(start));
+        if (!report.IsClean() || report.nRenamed != nMoves ||
+            report.eJournal != PassReason::None)
+        {
+            throw std::runtime_error("the pass with the journal did not rename every entry "
+                                     "or did not write its journal");
+        }
+        folder.Settle();
+        start = std::chrono::steady_clock::now();
+        const SequenceReport undo = UndoLastRenaming(folder.Path(), options);
+        vecUndo.push_back(SecondsSince(start));
+        if (!undo.IsClean() || undo.nRenamed != nMoves || undo.eJournal != PassReason::None)
+        {
+            throw std::runtime_error("the undo did not give every entry its old name back");
+        }
+        folder.CheckAsMade("the undo");
+    };
+    const auto runRenumber = [&] {
+        if (g_strRenumber.empty())
+        {
+            return;
+        }
+        const CRunFolder& folder = supply.Next();
+        folder.Settle();
+        const RenumberProcess dry = RunRenumberProcess("-n", folder.Chosen());
+        vecDry.push_back(dry.dSeconds);
+        nDryKb = std::max(nDryKb, dry.nPeakKb);
+        folder.Settle();
+        const RenumberProcess yes = RunRenumberProcess("-y", folder.Chosen());
+        vecYes.push_back(yes.dSeconds);
+        nYesKb = std::max(nYesKb, yes.nPeakKb);
+        folder.CheckRenumbered("kovix-renumber -y");
+    };
+    const std::function<void()> variants[kVariants] = {runFloor, runPass, runJournaled,
+                                                        runRenumber};
     for (int i = 0; i < nIterations; ++i)
     {
+        for (const int nVariant : kOrders[i % kVariants])
         {
-            const CRunFolder& folder = supply.Next();
-            CFloor floor(folder);
-            nMoves = floor.GetMoves();
-            folder.Settle();
-            const auto start = std::chrono::steady_clock::now();
-            if (!floor.Run())
-            {
-                throw std::runtime_error("a step of the floor failed");
-            }
-            vecFloor.push_back(SecondsSince(start));
-            folder.CheckRenumbered("the floor");
-        }
-        {
-            const CRunFolder& folder = supply.Next();
-            folder.Settle();
-            const auto start = std::chrono::steady_clock::now();
-            const SequenceReport report = RunSequencePass(folder.Request());
-            vecPass.push_back(SecondsSince(start));
-            if (!report.IsClean() || report.nRenamed != nMoves)
-            {
-                throw std::runtime_error("the pass did not rename every entry");
-            }
-            folder.CheckRenumbered("the pass");
-        }
-        {
-            const CRunFolder& folder = supply.Next();
-            SequenceOptions options;
-            options.pJournal = &g_journal;
-            folder.Settle();
-            auto start = std::chrono::steady_clock::now();
-            const SequenceReport report = RunSequencePass(folder.Request(), options);
-            vecJournaled.push_back(SecondsSince(start));
-            if (!report.IsClean() || report.nRenamed != nMoves ||
-                report.eJournal != PassReason::None)
-            {
-                throw std::runtime_error("the pass with the journal did not rename every entry "
-                                         "or did not write its journal");
-            }
-            folder.Settle();
-            start = std::chrono::steady_clock::now();
-            const SequenceReport undo = UndoLastRenaming(folder.Path(), options);
-            vecUndo.push_back(SecondsSince(start));
-            if (!undo.IsClean() || undo.nRenamed != nMoves || undo.eJournal != PassReason::None)
-            {
-                throw std::runtime_error("the undo did not give every entry its old name back");
-            }
-            folder.CheckAsMade("the undo");
-        }
-        if (!g_strRenumber.empty())
-        {
-            const CRunFolder& folder = supply.Next();
-            folder.Settle();
-            const RenumberProcess dry = RunRenumberProcess("-n", folder.Chosen());
-            vecDry.push_back(dry.dSeconds);
-            nDryKb = std::max(nDryKb, dry.nPeakKb);
-            folder.Settle();
-            const RenumberProcess yes = RunRenumberProcess("-y", folder.Chosen());
-            vecYes.push_back(yes.dSeconds);
-            nYesKb = std::max(nYesKb, yes.nPeakKb);
-            folder.CheckRenumbered("kovix-renumber -y");
+            variants[nVariant]();
         }
         if (i == 0)
         {
