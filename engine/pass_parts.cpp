@@ -156,6 +156,61 @@ int NumberOf(std::uint64_t nValue)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(nValue >> 32) ^ 0x80000000u);
 }
 std::uint32_t IndexOf(std::uint64_t nValue) { return static_cast<std::uint32_t>(nValue); }
+
+// Sorts the values a byte at a time from the lowest, each step stable: a few sweeps over memory
+// where a comparison sort takes twenty. A byte that every value shares costs no sweep. A few
+// values, or too little memory for the sweeps' second array, go to a comparison sort in place.
+void SortByBytes(std::vector<std::uint64_t>& vecValues)
+{
+    constexpr int kBytes = 8;
+    constexpr std::size_t kFewest = 256;
+    const std::size_t nCount = vecValues.size();
+    std::vector<std::uint64_t> vecOther;
+    try
+    {
+        if (nCount >= kFewest)
+        {
+            vecOther.resize(nCount);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    if (vecOther.empty())
+    {
+        std::sort(vecValues.begin(), vecValues.end());
+        return;
+    }
+    std::vector<std::size_t> vecCounts(std::size_t{kBytes} * 256, 0);
+    for (const std::uint64_t nValue : vecValues)
+    {
+        for (int nByte = 0; nByte < kBytes; ++nByte)
+        {
+            ++vecCounts[static_cast<std::size_t>(nByte) * 256 + ((nValue >> (8 * nByte)) & 0xFF)];
+        }
+    }
+    for (int nByte = 0; nByte < kBytes; ++nByte)
+    {
+        std::size_t* pCounts = &vecCounts[static_cast<std::size_t>(nByte) * 256];
+        if (pCounts[(vecValues[0] >> (8 * nByte)) & 0xFF] == nCount)
+        {
+            continue;
+        }
+        // Each count becomes where its first value goes.
+        std::size_t nAt = 0;
+        for (int i = 0; i < 256; ++i)
+        {
+            const std::size_t nHere = pCounts[i];
+            pCounts[i] = nAt;
+            nAt += nHere;
+        }
+        for (const std::uint64_t nValue : vecValues)
+        {
+            vecOther[pCounts[(nValue >> (8 * nByte)) & 0xFF]++] = nValue;
+        }
+        vecValues.swap(vecOther);
+    }
+}
 }  // namespace
 
 void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
@@ -174,8 +229,8 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
         }
     }
     // Sorted first, the pairs go into the list in its own order: each lands at the tail. One
-    // comparison of integers each; only the entries of one number compare their names.
-    std::sort(vecOrder.begin(), vecOrder.end());
+    // sort of integers; only the entries of one number compare their names.
+    SortByBytes(vecOrder);
     const CNameSnapshot& snapshot = m_snapshot;
     for (auto it = vecOrder.begin(); it != vecOrder.end();)
     {
@@ -231,6 +286,7 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
     {
         vecOrder[i] = static_cast<std::uint64_t>(IndexOf(vecOrder[i])) << 32 | i;
     }
+    // In place: the list is made, and a second array for the byte sort would raise the peak.
     std::sort(vecOrder.begin(), vecOrder.end());
     std::vector<std::uint32_t> vecInodes = m_snapshot.TakeListedFiles();
     const std::size_t nInodes = vecInodes.size();
