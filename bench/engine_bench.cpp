@@ -40,6 +40,9 @@
 // entry that already holds its name, which costs the code, the libraries and the buffers of any
 // run.
 //
+// Beside the times of pass and floor it prints their processor time in user space and in the
+// kernel (getrusage): the moves are the kernel's work, what the pass adds is mostly its own.
+//
 // After the runs the program prints, for each file system at 100,000 entries (and 1,000,000
 // with --full), pass/floor for the engine and for kovix-renumber -y, how the time grows from
 // 100,000 to 1,000,000 entries, and the peak memory per entry, each with its target and whether
@@ -590,6 +593,20 @@ private:
 
 // ---- The measurements ----
 
+// The processor time of this process so far, in user space and in the kernel, in seconds.
+struct CpuSeconds
+{
+    double dUser = 0;
+    double dSystem = 0;
+};
+CpuSeconds CpuNow()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return {static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
+            static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6};
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -752,6 +769,12 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     std::vector<double> vecDry;
     std::vector<double> vecJournaled;
     std::vector<double> vecUndo;
+    // Processor time of the pass and of the floor, user and system: the pass's own work shows
+    // as user time, the moves' as system time.
+    std::vector<double> vecPassUser;
+    std::vector<double> vecPassSystem;
+    std::vector<double> vecFloorUser;
+    std::vector<double> vecFloorSystem;
     long nYesKb = 0;
     long nDryKb = 0;
     std::size_t nMoves = 0;
@@ -764,20 +787,26 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         CFloor floor(folder);
         nMoves = floor.GetMoves();
         folder.Settle();
+        const CpuSeconds cpu = CpuNow();
         const auto start = std::chrono::steady_clock::now();
         if (!floor.Run())
         {
             throw std::runtime_error("a step of the floor failed");
         }
         vecFloor.push_back(SecondsSince(start));
+        vecFloorUser.push_back(CpuNow().dUser - cpu.dUser);
+        vecFloorSystem.push_back(CpuNow().dSystem - cpu.dSystem);
         folder.CheckRenumbered("the floor");
     };
     const auto runPass = [&] {
         const CRunFolder& folder = supply.Next();
         folder.Settle();
+        const CpuSeconds cpu = CpuNow();
         const auto start = std::chrono::steady_clock::now();
         const SequenceReport report = RunSequencePass(folder.Request());
         vecPass.push_back(SecondsSince(start));
+        vecPassUser.push_back(CpuNow().dUser - cpu.dUser);
+        vecPassSystem.push_back(CpuNow().dSystem - cpu.dSystem);
         if (!report.IsClean() || report.nRenamed != nMoves)
         {
             throw std::runtime_error("the pass did not rename every entry");
@@ -852,6 +881,10 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
                 figures.dPassHeap, figures.dPassResident);
     std::printf("%-14s undo %8.3f s  beside its renaming, with the journal %8.3f s\n", "",
                 figures.dUndoSeconds, figures.dJournaledSeconds);
+    std::printf("%-14s processor  pass user %7.3f s  system %8.3f s   floor user %7.3f s  "
+                "system %8.3f s\n",
+                "", Median(vecPassUser), Median(vecPassSystem), Median(vecFloorUser),
+                Median(vecFloorSystem));
     if (!g_strRenumber.empty())
     {
         figures.dYesSeconds = Median(vecYes);
