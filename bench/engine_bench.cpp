@@ -821,8 +821,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         auto start = std::chrono::steady_clock::now();
         const SequenceReport report = RunSequencePass(folder.Request(), options);
         vecJournaled.push_back(SecondsSince(start));
-        if (!report.IsClean() || report.nRenamed != nMoves ||
-            report.eJournal != PassReason::None)
+        if (!report.IsClean() || report.nRenamed != nMoves || report.eJournal != PassReason::None)
         {
             throw std::runtime_error("the pass with the journal did not rename every entry "
                                      "or did not write its journal");
@@ -854,7 +853,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         folder.CheckRenumbered("kovix-renumber -y");
     };
     const std::function<void()> variants[kVariants] = {runFloor, runPass, runJournaled,
-                                                        runRenumber};
+                                                       runRenumber};
     for (int i = 0; i < nIterations; ++i)
     {
         for (const int nVariant : kOrders[i % kVariants])

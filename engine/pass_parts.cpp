@@ -174,8 +174,7 @@ void SortByBytes(std::vector<std::uint64_t>& vecValues)
         }
     }
     catch (const std::bad_alloc&)
-    {
-    }
+    {}
     if (vecOther.empty())
     {
         std::sort(vecValues.begin(), vecValues.end());
