@@ -606,6 +606,11 @@ CpuSeconds CpuNow()
     return {static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
             static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6};
 }
+CpuSeconds CpuSince(CpuSeconds start)
+{
+    const CpuSeconds now = CpuNow();
+    return {now.dUser - start.dUser, now.dSystem - start.dSystem};
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -616,6 +621,16 @@ double Median(std::vector<double> vecValues)
 {
     std::sort(vecValues.begin(), vecValues.end());
     return vecValues[vecValues.size() / 2];
+}
+// The median of one field of the processor times.
+double Median(const std::vector<CpuSeconds>& vecTimes, double CpuSeconds::*pField)
+{
+    std::vector<double> vecValues;
+    for (const CpuSeconds& times : vecTimes)
+    {
+        vecValues.push_back(times.*pField);
+    }
+    return Median(vecValues);
 }
 
 // The figures of one file system and size; times are medians, memory is per entry beyond the
@@ -769,12 +784,10 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     std::vector<double> vecDry;
     std::vector<double> vecJournaled;
     std::vector<double> vecUndo;
-    // Processor time of the pass and of the floor, user and system: the pass's own work shows
-    // as user time, the moves' as system time.
-    std::vector<double> vecPassUser;
-    std::vector<double> vecPassSystem;
-    std::vector<double> vecFloorUser;
-    std::vector<double> vecFloorSystem;
+    // Processor time of the pass and of the floor: the pass's own work shows as user time, the
+    // moves' as system time.
+    std::vector<CpuSeconds> vecPassCpu;
+    std::vector<CpuSeconds> vecFloorCpu;
     long nYesKb = 0;
     long nDryKb = 0;
     std::size_t nMoves = 0;
@@ -794,8 +807,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
             throw std::runtime_error("a step of the floor failed");
         }
         vecFloor.push_back(SecondsSince(start));
-        vecFloorUser.push_back(CpuNow().dUser - cpu.dUser);
-        vecFloorSystem.push_back(CpuNow().dSystem - cpu.dSystem);
+        vecFloorCpu.push_back(CpuSince(cpu));
         folder.CheckRenumbered("the floor");
     };
     const auto runPass = [&] {
@@ -805,8 +817,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
         const auto start = std::chrono::steady_clock::now();
         const SequenceReport report = RunSequencePass(folder.Request());
         vecPass.push_back(SecondsSince(start));
-        vecPassUser.push_back(CpuNow().dUser - cpu.dUser);
-        vecPassSystem.push_back(CpuNow().dSystem - cpu.dSystem);
+        vecPassCpu.push_back(CpuSince(cpu));
         if (!report.IsClean() || report.nRenamed != nMoves)
         {
             throw std::runtime_error("the pass did not rename every entry");
@@ -882,8 +893,9 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
                 figures.dUndoSeconds, figures.dJournaledSeconds);
     std::printf("%-14s processor  pass user %7.3f s  system %8.3f s   floor user %7.3f s  "
                 "system %8.3f s\n",
-                "", Median(vecPassUser), Median(vecPassSystem), Median(vecFloorUser),
-                Median(vecFloorSystem));
+                "", Median(vecPassCpu, &CpuSeconds::dUser),
+                Median(vecPassCpu, &CpuSeconds::dSystem), Median(vecFloorCpu, &CpuSeconds::dUser),
+                Median(vecFloorCpu, &CpuSeconds::dSystem));
     if (!g_strRenumber.empty())
     {
         figures.dYesSeconds = Median(vecYes);
