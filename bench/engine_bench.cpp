@@ -84,7 +84,9 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/sequence_pass.h"
@@ -342,6 +344,55 @@ std::vector<int> RunNumbers(int nEntries)
     return vecNumbers;
 }
 
+// The processor time the whole machine has spent busy and in all, in clock ticks, from the
+// first line of /proc/stat (user, nice, system, idle, iowait, irq, softirq, steal); waiting for
+// the disk counts as idle. {0, 0} where it cannot be read.
+std::pair<unsigned long long, unsigned long long> MachineTicks()
+{
+    std::ifstream stat("/proc/stat");
+    std::string strLabel;
+    unsigned long long nTicks[8] = {};
+    stat >> strLabel;
+    for (unsigned long long& nField : nTicks)
+    {
+        stat >> nField;
+    }
+    if (!stat || strLabel != "cpu")
+    {
+        return {0, 0};
+    }
+    const unsigned long long nIdle = nTicks[3] + nTicks[4];
+    unsigned long long nAll = 0;
+    for (const unsigned long long nField : nTicks)
+    {
+        nAll += nField;
+    }
+    return {nAll - nIdle, nAll};
+}
+
+// Waits until less than half a processor of the machine is busy over a fifth of a second, ten
+// seconds at most. After a run of a million entries the kernel goes on freeing and writing
+// back for a while; a run timed then would pay for the one before.
+void WaitForQuiet()
+{
+    const long nTicksPerSecond = sysconf(_SC_CLK_TCK);
+    const auto window = std::chrono::milliseconds(200);
+    const unsigned long long nMostBusy =
+        nTicksPerSecond > 0 ? static_cast<unsigned long long>(nTicksPerSecond) / 10 : 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto before = MachineTicks();
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(window);
+        const auto after = MachineTicks();
+        if (after.second == 0 || after.first - before.first < nMostBusy)
+        {
+            return;
+        }
+        before = after;
+    }
+}
+
 // A temporary folder holding an empty file for each number, made in shuffled order and flushed,
 // so that its writeback does not fall into the timed run. Removed at the end.
 class CRunFolder
@@ -402,7 +453,8 @@ public:
     const std::string& Path() const { return m_strPath; }
 
     // Writes back whatever the file system still holds in memory (the making of other folders,
-    // the runs before), so that a run timed next pays for its own writing alone. Not timed.
+    // the runs before) and waits for the machine to be quiet, so that a run timed next pays for
+    // its own work alone. Not timed.
     void Settle() const
     {
         const int fdFolder = open(m_strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -411,6 +463,7 @@ public:
             syncfs(fdFolder);
             close(fdFolder);
         }
+        WaitForQuiet();
     }
     // The numbers of the run as it was made, before any renaming.
     const std::vector<int>& Numbers() const { return m_vecNumbers; }
@@ -620,7 +673,21 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 double Median(std::vector<double> vecValues)
 {
     std::sort(vecValues.begin(), vecValues.end());
-    return vecValues[vecValues.size() / 2];
+    const std::size_t nHalf = vecValues.size() / 2;
+    return vecValues.size() % 2 != 0 ? vecValues[nHalf]
+                                     : (vecValues[nHalf - 1] + vecValues[nHalf]) / 2;
+}
+// The median of the ratios of two runs of the same round: the machine's speed drifts within
+// an hour by more than the margin of a target, and a ratio of two runs made a minute apart
+// leaves the drift out.
+double MedianRatio(const std::vector<double>& vecTimes, const std::vector<double>& vecFloor)
+{
+    std::vector<double> vecRatios;
+    for (std::size_t i = 0; i < vecTimes.size() && i < vecFloor.size(); ++i)
+    {
+        vecRatios.push_back(vecTimes[i] / vecFloor[i]);
+    }
+    return Median(vecRatios);
 }
 // The median of one field of the processor times.
 double Median(const std::vector<CpuSeconds>& vecTimes, double CpuSeconds::*pField)
@@ -633,12 +700,26 @@ double Median(const std::vector<CpuSeconds>& vecTimes, double CpuSeconds::*pFiel
     return Median(vecValues);
 }
 
+// The ratios of two variants round by round, so that a median can be judged by its spread.
+void PrintRounds(const char* pszWhat, const std::vector<double>& vecTimes,
+                 const std::vector<double>& vecFloor)
+{
+    std::printf("%-14s %s by round:", "", pszWhat);
+    for (std::size_t i = 0; i < vecTimes.size() && i < vecFloor.size(); ++i)
+    {
+        std::printf(" %.3f", vecTimes[i] / vecFloor[i]);
+    }
+    std::printf("\n");
+}
+
 // The figures of one file system and size; times are medians, memory is per entry beyond the
 // run of one entry.
 struct Figures
 {
     double dPassSeconds = 0;
     double dFloorSeconds = 0;
+    double dPassRatio = 0;         // pass/floor, the median of the rounds' ratios
+    double dYesRatio = 0;          // kovix-renumber -y/floor, the same
     double dYesSeconds = 0;        // kovix-renumber -y, a whole process
     double dDrySeconds = 0;        // kovix-renumber -n
     double dJournaledSeconds = 0;  // the pass that also writes its entry into the journal
@@ -880,6 +961,7 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     Figures& figures = g_figures[strKey];
     figures.dPassSeconds = Median(vecPass);
     figures.dFloorSeconds = Median(vecFloor);
+    figures.dPassRatio = MedianRatio(vecPass, vecFloor);
     figures.dPassHeap = PerEntry(static_cast<double>(pass.nHeapBytes - empty.nPassHeap), nEntries);
     figures.dPassResident =
         PerEntry(1024.0 * static_cast<double>(pass.nPeakKb - empty.nPassKb), nEntries);
@@ -896,10 +978,13 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
                 "", Median(vecPassCpu, &CpuSeconds::dUser),
                 Median(vecPassCpu, &CpuSeconds::dSystem), Median(vecFloorCpu, &CpuSeconds::dUser),
                 Median(vecFloorCpu, &CpuSeconds::dSystem));
+    PrintRounds("pass/floor", vecPass, vecFloor);
     if (!g_strRenumber.empty())
     {
+        PrintRounds("kovix-renumber -y/floor", vecYes, vecFloor);
         figures.dYesSeconds = Median(vecYes);
         figures.dDrySeconds = Median(vecDry);
+        figures.dYesRatio = MedianRatio(vecYes, vecFloor);
         figures.dYesResident =
             PerEntry(1024.0 * static_cast<double>(nYesKb - empty.nYesKb), nEntries);
         figures.dDryResident =
@@ -954,12 +1039,10 @@ bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetS
     {
         const Figures& f = g_figures[strName + "/" + std::to_string(nEntries)];
         std::printf("%s at %d entries:\n", strName.c_str(), nEntries);
-        bAllMet &=
-            PrintAgainst("engine pass/floor", f.dPassSeconds / f.dFloorSeconds, "", kRatioTarget);
+        bAllMet &= PrintAgainst("engine pass/floor", f.dPassRatio, "", kRatioTarget);
         if (bRenumber)
         {
-            bAllMet &= PrintAgainst("kovix-renumber -y/floor", f.dYesSeconds / f.dFloorSeconds, "",
-                                    kRatioTarget);
+            bAllMet &= PrintAgainst("kovix-renumber -y/floor", f.dYesRatio, "", kRatioTarget);
         }
         bAllMet &= PrintAgainst("engine peak memory, resident", f.dPassResident, " B/entry",
                                 kMemoryTarget);
