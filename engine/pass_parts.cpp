@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "engine/pass_report.h"
 
@@ -210,6 +211,54 @@ void SortByBytes(std::vector<std::uint64_t>& vecValues)
         vecValues.swap(vecOther);
     }
 }
+
+// Puts values whose upper halves are distinct numbers below nLimit in the order of those
+// numbers, in place. A value's place is the count of numbers below its own, read from a bitmap
+// of the numbers present (a bit for each number below nLimit and a count for every 64), and
+// each value moves round its cycle to its place: a swap per value where a comparison sort
+// compares some twenty times. Too little memory for the bitmap leaves it to a comparison sort.
+void OrderByDistinctUpperHalves(std::vector<std::uint64_t>& vecValues, std::size_t nLimit)
+{
+    const std::size_t nWords = (nLimit + 63) / 64;
+    std::vector<std::uint64_t> vecBits;
+    std::vector<std::uint32_t> vecBefore;
+    try
+    {
+        vecBits.assign(nWords, 0);
+        vecBefore.resize(nWords);
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::sort(vecValues.begin(), vecValues.end());
+        return;
+    }
+    for (const std::uint64_t nValue : vecValues)
+    {
+        const std::size_t nNumber = static_cast<std::size_t>(nValue >> 32);
+        vecBits[nNumber / 64] |= std::uint64_t{1} << (nNumber % 64);
+    }
+    std::uint32_t nBelow = 0;
+    for (std::size_t i = 0; i < nWords; ++i)
+    {
+        vecBefore[i] = nBelow;
+        nBelow += static_cast<std::uint32_t>(__builtin_popcountll(vecBits[i]));
+    }
+    const auto placeOf = [&](std::uint64_t nValue) {
+        const std::size_t nNumber = static_cast<std::size_t>(nValue >> 32);
+        const std::uint64_t nLower =
+            vecBits[nNumber / 64] & ((std::uint64_t{1} << (nNumber % 64)) - 1);
+        return static_cast<std::size_t>(vecBefore[nNumber / 64]) +
+               static_cast<std::size_t>(__builtin_popcountll(nLower));
+    };
+    for (std::size_t i = 0; i < vecValues.size(); ++i)
+    {
+        for (std::size_t nPlace = placeOf(vecValues[i]); nPlace != i;
+             nPlace = placeOf(vecValues[i]))
+        {
+            std::swap(vecValues[i], vecValues[nPlace]);
+        }
+    }
+}
 }  // namespace
 
 void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
@@ -286,7 +335,7 @@ void CNumbering::Order(const PassSetup& setup, bool bKeepListing)
         vecOrder[i] = static_cast<std::uint64_t>(IndexOf(vecOrder[i])) << 32 | i;
     }
     // In place: the list is made, and a second array for the byte sort would raise the peak.
-    std::sort(vecOrder.begin(), vecOrder.end());
+    OrderByDistinctUpperHalves(vecOrder, nNames);
     std::vector<std::uint32_t> vecInodes = m_snapshot.TakeListedFiles();
     const std::size_t nInodes = vecInodes.size();
     for (std::size_t i = 0; i < vecOrder.size(); ++i)

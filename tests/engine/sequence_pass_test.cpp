@@ -1119,7 +1119,7 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
 {
     CMemoryFileSystem memory;
     memory.AddFolder("C:\\photos\\");
-    for (const char* pszName : {"img2.jpg", "img10.jpg", "img7.jpg", "other.jpg"})
+    for (const char* pszName : {"img2.jpg", "img10.jpg", "img7.jpg", "cover.jpg", "other.jpg"})
     {
         memory.AddFile("C:\\photos\\", pszName);
     }
@@ -1130,8 +1130,8 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
     EXPECT_TRUE(report.IsClean());
     EXPECT_EQ(report.nRenamed, 3u);
     EXPECT_EQ(report.strWorkFolder, "C:\\photos\\rename.tmp");
-    // Parked as the folder lists them (this one in the names' byte order), named in the
-    // numbering's order.
+    // Parked as the folder lists them (this one in the names' byte order, with an entry of no
+    // run first), named in the numbering's order.
     EXPECT_EQ(watching.m_vecMoves, (std::vector<std::string>{
                                        "folder/img10.jpg -> work/img10.jpg",
                                        "folder/img2.jpg -> work/img2.jpg",
@@ -1140,10 +1140,39 @@ TEST(SequencePass, WindowsSyntaxWorksInNamesRelativeToTheFolder)
                                        "work/img7.jpg -> folder/img002.jpg",
                                        "work/img10.jpg -> folder/img003.jpg",
                                    }));
-    EXPECT_EQ(
-        memory.Paths(),
-        (std::set<std::string>{"C:\\photos\\", "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
-                               "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+    EXPECT_EQ(memory.Paths(),
+              (std::set<std::string>{"C:\\photos\\", "C:\\photos\\cover.jpg",
+                                     "C:\\photos\\img001.jpg", "C:\\photos\\img002.jpg",
+                                     "C:\\photos\\img003.jpg", "C:\\photos\\other.jpg"}));
+}
+
+// A base and extension whose pattern takes in the work folder's own name: the empty work folder
+// left behind is listed with the run, first, but is no entry of it; the entries after it are
+// parked in the order listed all the same.
+TEST(SequencePass, TheWorkFolderListedAmongTheRunIsNoEntryOfIt)
+{
+    CMemoryFileSystem memory;
+    memory.AddFolder("C:\\d\\");
+    memory.AddSubfolder("C:\\d\\", "rename.tmp");
+    for (const char* pszName : {"rename9.tmp", "rename3.tmp", "rename5.tmp"})
+    {
+        memory.AddFile("C:\\d\\", pszName);
+    }
+    CFaultyFileSystem watching(memory);
+    const SequenceReport report =
+        RunSequencePass(Request("C:\\d\\rename3.tmp", "rename", 1), watching, PathSyntax::Windows,
+                        kCodePageSingleByte);
+    EXPECT_TRUE(report.IsClean());
+    EXPECT_EQ(watching.m_vecMoves, (std::vector<std::string>{
+                                       "folder/rename3.tmp -> work/rename3.tmp",
+                                       "folder/rename5.tmp -> work/rename5.tmp",
+                                       "folder/rename9.tmp -> work/rename9.tmp",
+                                       "work/rename3.tmp -> folder/rename1.tmp",
+                                       "work/rename5.tmp -> folder/rename2.tmp",
+                                       "work/rename9.tmp -> folder/rename3.tmp",
+                                   }));
+    EXPECT_EQ(memory.Paths(), (std::set<std::string>{"C:\\d\\", "C:\\d\\rename1.tmp",
+                                                     "C:\\d\\rename2.tmp", "C:\\d\\rename3.tmp"}));
 }
 
 // Entries that fail to be parked in an order other than the numbering's (this folder lists
