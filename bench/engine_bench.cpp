@@ -452,17 +452,14 @@ public:
 
     const std::string& Path() const { return m_strPath; }
 
-    // Writes back whatever the file system still holds in memory (the making of other folders,
-    // the runs before) and waits for the machine to be quiet, so that a run timed next pays for
-    // its own work alone. Not timed.
+    // Writes back whatever every file system still holds in memory (the making and removal of
+    // other folders, the runs before, the journal's entries on the disk) and waits for the
+    // machine to be quiet, so that a run timed next pays for its own work alone: a flush of the
+    // journal, on the disk also while the folder is on tmpfs, would otherwise commit whatever
+    // the disk's own journal still held of the folders removed before. Not timed.
     void Settle() const
     {
-        const int fdFolder = open(m_strPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fdFolder >= 0)
-        {
-            syncfs(fdFolder);
-            close(fdFolder);
-        }
+        sync();
         WaitForQuiet();
     }
     // The numbers of the run as it was made, before any renaming.
