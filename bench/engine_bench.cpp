@@ -1073,9 +1073,18 @@ bool PrintSummary(const std::string& strName, const std::vector<int>& vecTargetS
                                     kGrowthTarget);
         }
         std::printf("  %-40s %8.3f\n", "undo (no target)", large.dUndoSeconds / small.dUndoSeconds);
-        // The file system's own growth, for comparison; no target.
-        std::printf("  %-40s %8.3f\n", "floor (the file system's own)",
-                    large.dFloorSeconds / small.dFloorSeconds);
+        // The file system's own growth, for comparison; no target. Where it is above the
+        // target, no program that makes these moves can be below it, so the pass's growth is
+        // also given beside the floor's.
+        const double dFloorGrowth = large.dFloorSeconds / small.dFloorSeconds;
+        std::printf("  %-40s %8.3f\n", "floor (the file system's own)", dFloorGrowth);
+        std::printf("  %-40s %8.3f\n", "engine pass beside the floor (no target)",
+                    large.dPassSeconds / small.dPassSeconds / dFloorGrowth);
+        if (bRenumber)
+        {
+            std::printf("  %-40s %8.3f\n", "kovix-renumber -y beside the floor (no target)",
+                        large.dYesSeconds / small.dYesSeconds / dFloorGrowth);
+        }
     }
     return bAllMet;
 }
