@@ -81,6 +81,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -344,10 +345,10 @@ std::vector<int> RunNumbers(int nEntries)
     return vecNumbers;
 }
 
-// The processor time the whole machine has spent busy and in all, in clock ticks, from the
-// first line of /proc/stat (user, nice, system, idle, iowait, irq, softirq, steal); waiting for
-// the disk counts as idle. {0, 0} where it cannot be read.
-std::pair<unsigned long long, unsigned long long> MachineTicks()
+// The processor time the whole machine has spent busy, in clock ticks, from the first line of
+// /proc/stat (user, nice, system, idle, iowait, irq, softirq, steal); waiting for the disk
+// counts as idle. Nothing where it cannot be read.
+std::optional<unsigned long long> MachineBusyTicks()
 {
     std::ifstream stat("/proc/stat");
     std::string strLabel;
@@ -359,15 +360,14 @@ std::pair<unsigned long long, unsigned long long> MachineTicks()
     }
     if (!stat || strLabel != "cpu")
     {
-        return {0, 0};
+        return std::nullopt;
     }
-    const unsigned long long nIdle = nTicks[3] + nTicks[4];
     unsigned long long nAll = 0;
     for (const unsigned long long nField : nTicks)
     {
         nAll += nField;
     }
-    return {nAll - nIdle, nAll};
+    return nAll - nTicks[3] - nTicks[4];
 }
 
 // Waits until less than half a processor of the machine is busy over a fifth of a second, ten
@@ -380,12 +380,12 @@ void WaitForQuiet()
     const unsigned long long nMostBusy =
         nTicksPerSecond > 0 ? static_cast<unsigned long long>(nTicksPerSecond) / 10 : 10;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto before = MachineTicks();
-    while (std::chrono::steady_clock::now() < deadline)
+    std::optional<unsigned long long> before = MachineBusyTicks();
+    while (before && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(window);
-        const auto after = MachineTicks();
-        if (after.second == 0 || after.first - before.first < nMostBusy)
+        const std::optional<unsigned long long> after = MachineBusyTicks();
+        if (!after || *after - *before < nMostBusy)
         {
             return;
         }
@@ -674,17 +674,18 @@ double Median(std::vector<double> vecValues)
     return vecValues.size() % 2 != 0 ? vecValues[nHalf]
                                      : (vecValues[nHalf - 1] + vecValues[nHalf]) / 2;
 }
-// The median of the ratios of two runs of the same round: the machine's speed drifts within
+// The ratios of two runs of the same round, round by round: the machine's speed drifts within
 // an hour by more than the margin of a target, and a ratio of two runs made a minute apart
 // leaves the drift out.
-double MedianRatio(const std::vector<double>& vecTimes, const std::vector<double>& vecFloor)
+std::vector<double> RoundRatios(const std::vector<double>& vecTimes,
+                                const std::vector<double>& vecFloor)
 {
     std::vector<double> vecRatios;
     for (std::size_t i = 0; i < vecTimes.size() && i < vecFloor.size(); ++i)
     {
         vecRatios.push_back(vecTimes[i] / vecFloor[i]);
     }
-    return Median(vecRatios);
+    return vecRatios;
 }
 // The median of one field of the processor times.
 double Median(const std::vector<CpuSeconds>& vecTimes, double CpuSeconds::*pField)
@@ -697,16 +698,18 @@ double Median(const std::vector<CpuSeconds>& vecTimes, double CpuSeconds::*pFiel
     return Median(vecValues);
 }
 
-// The ratios of two variants round by round, so that a median can be judged by its spread.
-void PrintRounds(const char* pszWhat, const std::vector<double>& vecTimes,
-                 const std::vector<double>& vecFloor)
+// The ratios of the rounds, so that their median can be judged by its spread; returns the median.
+double PrintRounds(const char* pszWhat, const std::vector<double>& vecTimes,
+                   const std::vector<double>& vecFloor)
 {
+    const std::vector<double> vecRatios = RoundRatios(vecTimes, vecFloor);
     std::printf("%-14s %s by round:", "", pszWhat);
-    for (std::size_t i = 0; i < vecTimes.size() && i < vecFloor.size(); ++i)
+    for (const double dRatio : vecRatios)
     {
-        std::printf(" %.3f", vecTimes[i] / vecFloor[i]);
+        std::printf(" %.3f", dRatio);
     }
     std::printf("\n");
+    return Median(vecRatios);
 }
 
 // The figures of one file system and size; times are medians, memory is per entry beyond the
@@ -958,7 +961,6 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
     Figures& figures = g_figures[strKey];
     figures.dPassSeconds = Median(vecPass);
     figures.dFloorSeconds = Median(vecFloor);
-    figures.dPassRatio = MedianRatio(vecPass, vecFloor);
     figures.dPassHeap = PerEntry(static_cast<double>(pass.nHeapBytes - empty.nPassHeap), nEntries);
     figures.dPassResident =
         PerEntry(1024.0 * static_cast<double>(pass.nPeakKb - empty.nPassKb), nEntries);
@@ -975,13 +977,12 @@ void Measure(const std::string& strKey, const std::string& strParent, int nEntri
                 "", Median(vecPassCpu, &CpuSeconds::dUser),
                 Median(vecPassCpu, &CpuSeconds::dSystem), Median(vecFloorCpu, &CpuSeconds::dUser),
                 Median(vecFloorCpu, &CpuSeconds::dSystem));
-    PrintRounds("pass/floor", vecPass, vecFloor);
+    figures.dPassRatio = PrintRounds("pass/floor", vecPass, vecFloor);
     if (!g_strRenumber.empty())
     {
-        PrintRounds("kovix-renumber -y/floor", vecYes, vecFloor);
+        figures.dYesRatio = PrintRounds("kovix-renumber -y/floor", vecYes, vecFloor);
         figures.dYesSeconds = Median(vecYes);
         figures.dDrySeconds = Median(vecDry);
-        figures.dYesRatio = MedianRatio(vecYes, vecFloor);
         figures.dYesResident =
             PerEntry(1024.0 * static_cast<double>(nYesKb - empty.nYesKb), nEntries);
         figures.dDryResident =
